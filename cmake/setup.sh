@@ -1,0 +1,30 @@
+# Shared set-up of ./run and ./test: Debian packages, then a configured build folder.
+# Sourced, not run; sets BUILD_DIR.
+set -euo pipefail
+
+MXT_PACKAGES=(cmake ninja-build g++ pkg-config libsqlite3-dev libmsgpack-cxx-dev libasio-dev
+              googletest libgtest-dev libgmock-dev libbenchmark-dev)
+
+mxt_install_packages() {
+  local missing=()
+  for p in "${MXT_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+mxt_configure() {
+  BUILD_DIR="${MXT_BUILD_DIR:-$ROOT/build}"
+  if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+}
+
+mxt_build() {
+  cmake --build "$BUILD_DIR" -- -j"$(nproc)" "$@"
+}

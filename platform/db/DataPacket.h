@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/db/FieldDef.h"
+#include "platform/db/Variant.h"
+
+namespace db {
+
+using Row = std::vector<Variant>;
+
+// Field metadata plus rows: what a read answers and what loads a client dataset.
+struct DataPacket {
+  std::vector<FieldDef> fields;
+  std::vector<Row> rows;
+
+  // Index of a field by name, without regard to case; -1 when absent.
+  int IndexOf(const std::string& name) const;
+  bool operator==(const DataPacket&) const = default;
+};
+
+enum class ChangeKind { Insert, Modify, Delete };
+
+// One changed row: an insert has only new values, a delete only original values.
+struct RowChange {
+  ChangeKind kind = ChangeKind::Insert;
+  Row original;
+  Row current;
+  bool operator==(const RowChange&) const = default;
+};
+
+// Everything changed since the last merge, in the order the rows were first changed.
+struct DeltaPacket {
+  std::vector<FieldDef> fields;
+  std::vector<RowChange> changes;
+
+  int IndexOf(const std::string& name) const;
+  bool IsEmpty() const { return changes.empty(); }
+  bool operator==(const DeltaPacket&) const = default;
+};
+
+// MessagePack encodings (docs/protocol.md). Decoding throws EPacketError on a malformed packet.
+std::string EncodeDataPacket(const DataPacket& p);
+DataPacket DecodeDataPacket(const std::string& bytes);
+std::string EncodeDeltaPacket(const DeltaPacket& p);
+DeltaPacket DecodeDeltaPacket(const std::string& bytes);
+
+}  // namespace db

@@ -1,0 +1,163 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/DataPacket.h"
+#include "platform/db/TField.h"
+
+namespace db {
+
+class TDataSource;
+
+enum class TDataSetState { Inactive, Browse, Edit, Insert, CalcFields };
+
+enum TLocateOption : unsigned { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = unsigned;
+
+// What a dataset tells its data sources (and, through them, the data-aware controls).
+enum class TDataEvent {
+  ActiveChange,     // opened or closed
+  DataSetChange,    // rows replaced, many records changed
+  DataSetScroll,    // another record became current
+  RecordChange,     // one field of the current record changed (field given)
+  StateChange,      // browse, edit, insert...
+  UpdateData,       // before a post: controls write their pending text back to the field
+  CheckBrowseMode,  // the dataset is about to leave edit or insert
+};
+
+using TDataSetNotifyEvent = std::function<void(TDataSet& dataSet)>;
+
+// A cursor over rows held in memory, with the states and events of an editable table.
+// A throw from any Before... handler stops the operation and leaves state, cursor and values as they were.
+class TDataSet {
+ public:
+  explicit TDataSet(std::string name = {});
+  virtual ~TDataSet();
+  TDataSet(const TDataSet&) = delete;
+  TDataSet& operator=(const TDataSet&) = delete;
+
+  std::string Name;
+
+  // --- fields
+  // Declares a field; only while the dataset is inactive. Throws EDatabaseError on a duplicate name.
+  TField& AddField(const std::string& name, TFieldType type, int size = 0, TFieldKind kind = TFieldKind::Data);
+  TField* FindField(const std::string& name) const;  // without regard to case; null when absent
+  TField& FieldByName(const std::string& name) const;  // throws EDatabaseError when absent
+  TField& Field(int index) const { return *fields_[index]; }
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  const std::vector<std::unique_ptr<TField>>& Fields() const { return fields_; }
+
+  // --- state
+  void Open();
+  void Close();
+  bool Active() const { return state_ != TDataSetState::Inactive; }
+  void SetActive(bool active) { active ? Open() : Close(); }
+  TDataSetState State() const { return state_; }
+  bool Modified() const { return modified_; }
+
+  // --- navigation (each posts a pending edit first, then fires BeforeScroll and AfterScroll)
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  void MoveBy(int distance);
+  int RecNo() const;  // 1-based; 0 when empty
+  void SetRecNo(int recNo);
+  int RecordCount() const;
+  bool Bof() const { return bof_; }
+  bool Eof() const { return eof_; }
+  bool IsEmpty() const { return RecordCount() == 0; }
+  // keyFields: names separated by ';' with one value each. Moves there and answers true, or stays.
+  bool Locate(const std::string& keyFields, const VariantList& values, TLocateOptions options = 0);
+
+  // --- editing
+  void Append();
+  void Insert();
+  void Edit();  // on an empty dataset this inserts
+  void Post();
+  void Cancel();
+  void Delete();  // throws EDatabaseError on an empty dataset
+  void CheckBrowseMode();  // posts a modified edit, cancels an unmodified one
+
+  void DisableControls();
+  void EnableControls();
+  bool ControlsDisabled() const { return disableCount_ > 0; }
+
+  TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+  TDataSetNotifyEvent BeforeInsert, OnNewRecord, AfterInsert;
+  TDataSetNotifyEvent BeforeEdit, AfterEdit;
+  TDataSetNotifyEvent BeforePost, AfterPost;
+  TDataSetNotifyEvent BeforeCancel, AfterCancel;
+  TDataSetNotifyEvent BeforeDelete, AfterDelete;
+  TDataSetNotifyEvent BeforeScroll, AfterScroll;
+  TDataSetNotifyEvent OnCalcFields;
+
+  // --- for grids: rows as shown (a pending insert included) without moving the cursor
+  int DisplayRowCount() const { return static_cast<int>(rows_.size()); }
+  int DisplayRowIndex() const { return cur_; }  // -1 when empty
+  // Runs fn with row `index` as the record the fields read; fires no event.
+  void WithDisplayRow(int index, const std::function<void()>& fn) const;
+  // Moves to the display row `index` as a person clicking a grid row would (scroll events).
+  void GoToDisplayRow(int index);
+
+  // Data sources register themselves.
+  void AttachDataSource(TDataSource* ds);
+  void DetachDataSource(TDataSource* ds);
+
+  // Field metadata of the data fields, in order.
+  std::vector<FieldDef> FieldDefs() const;
+
+ protected:
+  // Fills rows_ on Open; the base opens with the rows already held.
+  virtual void InternalOpen() {}
+  virtual void InternalClose() { rows_.clear(); }
+  // Change-log hooks, called after the row store changed.
+  virtual void RowPosted(int index, bool inserted, const Row& before) {}
+  virtual void RowDeleted(int index, Row&& before) {}
+  virtual void RowsReplaced() {}
+
+  // Replaces every row (packet order of this dataset's fields); calculated values recomputed.
+  void ReplaceRows(std::vector<Row> rows);
+  std::vector<Row>& RowStore() { return rows_; }
+  const std::vector<Row>& RowStore() const { return rows_; }
+  void SetCursor(int index);  // no events
+  void NotifyDataSources(TDataEvent event, TField* field = nullptr);
+  void RefreshAfterChange();  // resync cursor flags, recalc, tell the data sources
+
+ private:
+  friend class TField;
+  const Row* CurrentRow() const;
+  Row* CurrentRowForWrite();
+  void FieldChanged(TField& field);
+  void CalculateRow(int index);
+  void CalculateCurrent();
+  bool AllowsWrite(const TField& field) const;
+  void SetState(TDataSetState s);
+  void BeginInsert(int position);
+  void CheckActive() const;
+  void ScrollTo(int index, bool moved);
+  Row NewRow() const;
+
+  std::vector<std::unique_ptr<TField>> fields_;
+  std::vector<Row> rows_;
+  std::vector<TDataSource*> dataSources_;
+  TDataSetState state_ = TDataSetState::Inactive;
+  int cur_ = -1;
+  bool bof_ = true;
+  bool eof_ = true;
+  bool modified_ = false;
+  int disableCount_ = 0;
+  bool eventsWhileDisabled_ = false;
+  TDataSetState stateWhenDisabled_ = TDataSetState::Inactive;
+  // Edit: the row as it was when the edit began; Insert: where the new row sits.
+  std::optional<Row> editOriginal_;
+  int insertedAt_ = -1;
+  int cursorBeforeInsert_ = -1;
+  mutable const Row* displayRow_ = nullptr;  // set by WithDisplayRow
+  TDataSetState calcOuterState_ = TDataSetState::Inactive;
+};
+
+}  // namespace db
