@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/db/TDataSet.h"
@@ -11,47 +12,43 @@ class TClientDataSet : public TDataSet {
  public:
   using TDataSet::TDataSet;
 
-  // Creates an empty table of the declared fields and opens it.
+  // Creates an empty table of the declared fields and opens it (closing it first when open).
   void CreateDataSet();
-  // Replaces every row with the packet's; declared fields keep their settings, undeclared packet
-  // fields are added. Opens the dataset (AfterOpen, then AfterScroll when there are rows);
-  // an empty packet leaves it open and empty. Clears the change log.
+  // Replaces every row with the packet's: closes, adds the packet fields that were not declared
+  // (declared fields keep labels, masks and events), opens (AfterOpen, then AfterScroll when there
+  // are rows). An empty packet leaves it open and empty. Clears the change log.
   void SetData(const DataPacket& packet);
-  // The current rows as a packet of the data fields.
+  // The rows as last posted, as a packet of the data fields.
   DataPacket Data() const;
 
+  // When false, posts and deletes are not logged: they count as merged at once.
   bool LogChanges = true;
   int ChangeCount() const;
   // Every change since the last merge, in the order the rows were first changed.
   DeltaPacket Delta() const;
   void MergeChangeLog();
-  // Back to the last merged rows; the cursor stays on the same row when it still exists.
+  // Back to the last merged rows (a pending edit dropped, no events but a data change);
+  // the cursor stays on the same row when it still exists, else on the nearest one.
   void CancelUpdates() noexcept;
+  // Removes every row and the change log.
   void EmptyDataSet();
 
  protected:
-  void InternalClose() override;
-  void RowPosted(int index, bool inserted, const Row& before) override;
-  void RowDeleted(int index, Row&& before) override;
-  void RowsReplaced() override;
+  void InternalOpen() override;
+  void RecordPosted(TRecord& record, bool inserted, const Row& before) override;
+  void RecordDeleted(TRecord&& record) override;
 
  private:
-  enum class RowStatus : std::uint8_t { Unchanged, Inserted, Modified };
-  struct RowLog {
-    RowStatus status = RowStatus::Unchanged;
-    std::int64_t mergedPos = -1;  // position at the last merge; -1 for rows inserted since
-    std::int64_t changeSeq = 0;   // order of the first change
-    std::shared_ptr<Row> original;  // merged values of a modified row
-  };
-  struct DeletedRow {
-    std::int64_t mergedPos;
+  struct DeletedRecord {
+    double mergedPos;
     std::int64_t changeSeq;
     Row original;
   };
-  void ResetLog();
+  Row DataValues(const Row& values) const;  // calculated slots left out
+  void MarkAllMerged();
 
-  std::vector<RowLog> log_;
-  std::vector<DeletedRow> deleted_;
+  std::optional<std::vector<TRecord>> pending_;  // rows of SetData, taken by InternalOpen
+  std::vector<DeletedRecord> deleted_;
   std::int64_t nextSeq_ = 1;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +30,18 @@ enum class TDataEvent {
 };
 
 using TDataSetNotifyEvent = std::function<void(TDataSet& dataSet)>;
+
+// Where a stored record stands against the last merge of a change log.
+enum class TRecordStatus : std::uint8_t { Unchanged, Inserted, Modified };
+
+// One stored record: its values (one per field, calculated ones included) and its change-log entry.
+struct TRecord {
+  Row values;
+  TRecordStatus status = TRecordStatus::Unchanged;
+  double mergedPos = -1;  // order key at the last merge; -1 for a record inserted since
+  std::int64_t changeSeq = 0;  // order of the record's first change
+  std::shared_ptr<const Row> original;  // values at the last merge of a modified record
+};
 
 // A cursor over rows held in memory, with the states and events of an editable table.
 // A throw from any Before... handler stops the operation and leaves state, cursor and values as they were.
@@ -114,35 +127,39 @@ class TDataSet {
   // Fills rows_ on Open; the base opens with the rows already held.
   virtual void InternalOpen() {}
   virtual void InternalClose() { rows_.clear(); }
-  // Change-log hooks, called after the row store changed.
-  virtual void RowPosted(int index, bool inserted, const Row& before) {}
-  virtual void RowDeleted(int index, Row&& before) {}
-  virtual void RowsReplaced() {}
+  // Change-log hooks, called after a post or a delete changed the record store.
+  virtual void RecordPosted(TRecord& record, bool inserted, const Row& before) {}
+  virtual void RecordDeleted(TRecord&& record) {}
 
-  // Replaces every row (packet order of this dataset's fields); calculated values recomputed.
-  void ReplaceRows(std::vector<Row> rows);
-  std::vector<Row>& RowStore() { return rows_; }
-  const std::vector<Row>& RowStore() const { return rows_; }
-  void SetCursor(int index);  // no events
+  std::vector<TRecord>& Records() { return rows_; }
+  const std::vector<TRecord>& Records() const { return rows_; }
+  // Values of a record as last posted (a pending edit of the current record left out).
+  const Row& PostedValues(int index) const;
+  // Drops a pending edit or insert without events; for undo paths that cannot fail.
+  void DiscardEditSilently() noexcept;
+  // After the record store was rebuilt: recalculates every record, puts the cursor on `index`
+  // (clamped) and tells the data sources; no scroll events.
+  void RecordsRebuilt(int index);
   void NotifyDataSources(TDataEvent event, TField* field = nullptr);
-  void RefreshAfterChange();  // resync cursor flags, recalc, tell the data sources
+  void CalculateAll();
+  int CurrentIndex() const { return cur_; }
 
  private:
   friend class TField;
-  const Row* CurrentRow() const;
-  Row* CurrentRowForWrite();
+  const Row* ReadRow() const;
+  Row* WriteRow();
   void FieldChanged(TField& field);
   void CalculateRow(int index);
   void CalculateCurrent();
-  bool AllowsWrite(const TField& field) const;
+  void CheckWritable(const TField& field) const;
   void SetState(TDataSetState s);
   void BeginInsert(int position);
   void CheckActive() const;
-  void ScrollTo(int index, bool moved);
   Row NewRow() const;
+  bool HasCalcFields() const;
 
   std::vector<std::unique_ptr<TField>> fields_;
-  std::vector<Row> rows_;
+  std::vector<TRecord> rows_;
   std::vector<TDataSource*> dataSources_;
   TDataSetState state_ = TDataSetState::Inactive;
   int cur_ = -1;
@@ -156,8 +173,7 @@ class TDataSet {
   std::optional<Row> editOriginal_;
   int insertedAt_ = -1;
   int cursorBeforeInsert_ = -1;
-  mutable const Row* displayRow_ = nullptr;  // set by WithDisplayRow
-  TDataSetState calcOuterState_ = TDataSetState::Inactive;
+  mutable int rowOverride_ = -1;  // the record fields read and calculations write, when not the current one
 };
 
 }  // namespace db

@@ -49,7 +49,7 @@ class TField {
   std::int64_t AsInteger() const;
   double AsDateTime() const;
   bool AsBoolean() const;
-  // The value before the current edit; null when the record is new or the dataset is not editing.
+  // The value before the current edit; null while a new record is inserted; the value itself otherwise.
   Variant OldValue() const;
 
   // Writes need the dataset in edit or insert (calculated fields: inside OnCalcFields) and throw

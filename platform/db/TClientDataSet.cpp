@@ -1,0 +1,208 @@
+#include "platform/db/TClientDataSet.h"
+
+#include <algorithm>
+
+#include "platform/db/Errors.h"
+
+namespace db {
+
+namespace {
+
+// A value of a packet converted to the kind of the field that receives it.
+Variant ToFieldType(const Variant& v, TFieldType type) {
+  if (v.IsNull()) return v;
+  switch (type) {
+    case TFieldType::DateTime:
+      return v.Type() == VarType::DateTime ? v : Variant::FromDateTime(v.AsFloat());
+    case TFieldType::Float: return v.Type() == VarType::Float ? v : Variant(v.AsFloat());
+    case TFieldType::Integer: return v.Type() == VarType::Int ? v : Variant(v.AsInt());
+    case TFieldType::Boolean: return Variant(v.AsBool());
+    default:
+      if (v.Type() == VarType::String) return v.AsString().empty() ? Variant() : v;
+      return Variant(v.AsString());
+  }
+}
+
+}  // namespace
+
+void TClientDataSet::CreateDataSet() {
+  Close();
+  pending_.emplace();
+  Open();
+}
+
+void TClientDataSet::SetData(const DataPacket& packet) {
+  Close();
+  for (const auto& def : packet.fields) {
+    if (FindField(def.name)) continue;
+    TField& f = AddField(def.name, def.type, def.size);
+    f.Required = def.required;
+    f.ProviderFlags = def.providerFlags;
+  }
+  // Column of each packet field in this dataset.
+  std::vector<std::pair<int, TFieldType>> target;
+  target.reserve(packet.fields.size());
+  for (const auto& def : packet.fields) {
+    const TField& f = FieldByName(def.name);
+    target.emplace_back(f.Index(), f.DataType());
+  }
+  std::vector<TRecord> records;
+  records.reserve(packet.rows.size());
+  for (const auto& row : packet.rows) {
+    TRecord rec{Row(FieldCount())};
+    for (size_t c = 0; c < target.size() && c < row.size(); ++c)
+      rec.values[target[c].first] = ToFieldType(row[c], target[c].second);
+    records.push_back(std::move(rec));
+  }
+  pending_ = std::move(records);
+  Open();
+}
+
+void TClientDataSet::InternalOpen() {
+  if (!pending_) pending_.emplace();
+  Records() = std::move(*pending_);
+  pending_.reset();
+  deleted_.clear();
+  MarkAllMerged();
+}
+
+Row TClientDataSet::DataValues(const Row& values) const {
+  Row out;
+  out.reserve(values.size());
+  for (const auto& f : Fields())
+    if (f->FieldKind == TFieldKind::Data) out.push_back(values[f->Index()]);
+  return out;
+}
+
+DataPacket TClientDataSet::Data() const {
+  DataPacket p;
+  p.fields = FieldDefs();
+  const auto& recs = Records();
+  const bool insertPending = State() == TDataSetState::Insert;
+  p.rows.reserve(recs.size());
+  for (int i = 0; i < static_cast<int>(recs.size()); ++i) {
+    if (insertPending && i == CurrentIndex()) continue;
+    p.rows.push_back(DataValues(PostedValues(i)));
+  }
+  return p;
+}
+
+int TClientDataSet::ChangeCount() const {
+  const auto& recs = Records();
+  int n = static_cast<int>(deleted_.size());
+  for (const auto& r : recs)
+    if (r.status != TRecordStatus::Unchanged) ++n;
+  return n;
+}
+
+DeltaPacket TClientDataSet::Delta() const {
+  struct Entry {
+    std::int64_t seq;
+    RowChange change;
+  };
+  std::vector<Entry> entries;
+  const auto& recs = Records();
+  for (int i = 0; i < static_cast<int>(recs.size()); ++i) {
+    const TRecord& r = recs[i];
+    if (r.status == TRecordStatus::Inserted)
+      entries.push_back({r.changeSeq, {ChangeKind::Insert, {}, DataValues(PostedValues(i))}});
+    else if (r.status == TRecordStatus::Modified)
+      entries.push_back({r.changeSeq, {ChangeKind::Modify, DataValues(*r.original), DataValues(PostedValues(i))}});
+  }
+  for (const auto& d : deleted_) entries.push_back({d.changeSeq, {ChangeKind::Delete, DataValues(d.original), {}}});
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
+  DeltaPacket delta;
+  delta.fields = FieldDefs();
+  for (auto& e : entries) delta.changes.push_back(std::move(e.change));
+  return delta;
+}
+
+void TClientDataSet::RecordPosted(TRecord& record, bool inserted, const Row& before) {
+  if (!LogChanges) {
+    if (inserted) {
+      // Order key between the neighbours, so a later CancelUpdates keeps the row where it is.
+      const auto& recs = Records();
+      const int i = CurrentIndex();
+      double prev = -1, next = -1;
+      for (int k = i - 1; k >= 0 && prev < 0; --k) prev = recs[k].mergedPos;
+      for (int k = i + 1; k < static_cast<int>(recs.size()) && next < 0; ++k) next = recs[k].mergedPos;
+      record.mergedPos = next < 0 ? std::max(prev, 0.0) + 1 : (std::max(prev, next - 1) + next) / 2;
+    }
+    return;
+  }
+  if (inserted) {
+    record.status = TRecordStatus::Inserted;
+    record.mergedPos = -1;
+    record.changeSeq = nextSeq_++;
+  } else if (record.status == TRecordStatus::Unchanged) {
+    record.status = TRecordStatus::Modified;
+    record.original = std::make_shared<const Row>(before);
+    record.changeSeq = nextSeq_++;
+  }
+}
+
+void TClientDataSet::RecordDeleted(TRecord&& record) {
+  if (!LogChanges || record.status == TRecordStatus::Inserted) return;
+  if (record.status == TRecordStatus::Modified)
+    deleted_.push_back({record.mergedPos, record.changeSeq, *record.original});
+  else
+    deleted_.push_back({record.mergedPos, nextSeq_++, std::move(record.values)});
+}
+
+void TClientDataSet::MarkAllMerged() {
+  auto& recs = Records();
+  for (size_t i = 0; i < recs.size(); ++i) {
+    recs[i].status = TRecordStatus::Unchanged;
+    recs[i].original.reset();
+    recs[i].mergedPos = static_cast<double>(i);
+  }
+  deleted_.clear();
+}
+
+void TClientDataSet::MergeChangeLog() { MarkAllMerged(); }
+
+void TClientDataSet::CancelUpdates() noexcept {
+  const bool wasEditing = State() == TDataSetState::Edit || State() == TDataSetState::Insert;
+  DiscardEditSilently();
+  auto& recs = Records();
+  const int cur = CurrentIndex();
+  // Merge key of the current row, or of the nearest merged row before it.
+  double anchor = -1;
+  for (int k = cur; k >= 0 && anchor < 0; --k)
+    if (k < static_cast<int>(recs.size())) anchor = recs[k].mergedPos;
+  std::vector<TRecord> restored;
+  restored.reserve(recs.size() + deleted_.size());
+  for (auto& r : recs) {
+    if (r.status == TRecordStatus::Inserted) continue;
+    if (r.status == TRecordStatus::Modified) r.values = *r.original;
+    restored.push_back(std::move(r));
+  }
+  for (auto& d : deleted_) {
+    TRecord rec{std::move(d.original)};
+    rec.mergedPos = d.mergedPos;
+    restored.push_back(std::move(rec));
+  }
+  std::stable_sort(restored.begin(), restored.end(),
+                   [](const TRecord& a, const TRecord& b) { return a.mergedPos < b.mergedPos; });
+  for (auto& r : restored) r.values.resize(FieldCount());
+  recs = std::move(restored);
+  int index = 0;
+  for (int k = 0; k < static_cast<int>(recs.size()); ++k)
+    if (recs[k].mergedPos <= anchor) index = k;
+  MarkAllMerged();
+  try {
+    if (wasEditing) NotifyDataSources(TDataEvent::StateChange);
+    RecordsRebuilt(index);
+  } catch (...) {
+    // Observers that fail while following the restore cannot undo it; the rows are back.
+  }
+}
+
+void TClientDataSet::EmptyDataSet() {
+  CheckBrowseMode();
+  Records().clear();
+  deleted_.clear();
+  RecordsRebuilt(0);
+}
+
+}  // namespace db

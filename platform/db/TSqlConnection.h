@@ -1,0 +1,76 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/Variant.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// SQL dialect of a database: queries pick their text by it.
+enum class TDialect { Default, Oracle, MSSQL, InterBase };
+
+class TSqlConnection;
+
+// A prepared statement; parameters are bound, never pasted into the text.
+class TSqlStatement {
+ public:
+  TSqlStatement(TSqlStatement&&) noexcept;
+  TSqlStatement& operator=(TSqlStatement&&) noexcept;
+  ~TSqlStatement();
+
+  // Binds by 1-based position or by name (":P_NAME"); throws EDatabaseError on an unknown name.
+  void Bind(int position, const Variant& value);
+  void Bind(const std::string& name, const Variant& value);
+  int ParameterCount() const;
+  std::string ParameterName(int position) const;  // with its ':' prefix; empty for '?'
+
+  // Advances to the next row; false when done. Throws EDatabaseError on an engine error.
+  bool Step();
+  void Reset();  // rewinds and keeps the bindings
+  int ColumnCount() const;
+  std::string ColumnName(int column) const;
+  Variant Column(int column) const;  // null, Int, Float, String or Bytes as stored
+
+ private:
+  friend class TSqlConnection;
+  explicit TSqlStatement(sqlite3_stmt* stmt);
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// One open database. Not shared between threads; open one per thread.
+class TSqlConnection {
+ public:
+  // Opens (creating) a SQLite file in WAL mode with a busy timeout, with PARAM, NVLSTR and NVL
+  // registered. Throws EDatabaseError when the file cannot be opened.
+  static std::unique_ptr<TSqlConnection> OpenSqlite(const std::string& path, int busyTimeoutMs = 5000);
+  ~TSqlConnection();
+
+  // The dialect whose texts this connection runs; SQLite runs the default texts. Settable for tests.
+  TDialect Dialect() const { return dialect_; }
+  void SetDialect(TDialect d) { dialect_ = d; }
+
+  void Exec(const std::string& sql);  // one or more statements without parameters
+  TSqlStatement Prepare(const std::string& sql);
+  // Runs one statement with positional values and gives every row.
+  std::vector<std::vector<Variant>> Query(const std::string& sql, const std::vector<Variant>& params = {});
+  // Runs one statement with positional values; answers the number of changed rows.
+  int Execute(const std::string& sql, const std::vector<Variant>& params = {});
+  std::int64_t LastInsertRowId() const;
+
+  void Begin();  // BEGIN IMMEDIATE, so concurrent writers wait instead of failing half-way
+  void Commit();
+  void Rollback() noexcept;
+
+  sqlite3* Handle() const { return db_; }
+
+ private:
+  explicit TSqlConnection(sqlite3* db);
+  sqlite3* db_ = nullptr;
+  TDialect dialect_ = TDialect::Default;
+};
+
+}  // namespace db

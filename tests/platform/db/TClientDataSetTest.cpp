@@ -1,0 +1,221 @@
+#include "platform/db/TClientDataSet.h"
+
+#include <gtest/gtest.h>
+
+#include "EventLog.h"
+#include "Fixture.h"
+#include "platform/db/Errors.h"
+
+namespace db {
+namespace {
+
+using testing::LoadedLots;
+using testing::LotsPacket;
+using Strings = std::vector<std::string>;
+
+Strings Codes(TDataSet& ds) {
+  Strings out;
+  for (ds.First(); !ds.Eof(); ds.Next()) out.push_back(ds.FieldByName("CODE").AsString());
+  return out;
+}
+
+// Insert, modify and delete one row each: the delta holds exactly those three, in that order.
+TEST(ClientDataSet, DeltaHoldsInsertModifyDeleteWithOriginals) {
+  auto ds = LoadedLots();
+  ds->Append();
+  ds->FieldByName("CODE").SetAsString("D4");
+  ds->FieldByName("NAME").SetAsString("Sal");
+  ds->Post();
+  ds->Locate("CODE", {Variant("A1")});
+  ds->Edit();
+  ds->FieldByName("QTY").SetAsFloat(11);
+  ds->Post();
+  ds->Edit();  // a second edit of the same row keeps the first original
+  ds->FieldByName("NAME").SetAsString("Açúcar mascavo");
+  ds->Post();
+  ds->Locate("CODE", {Variant("B2")});
+  ds->Delete();
+
+  EXPECT_EQ(ds->ChangeCount(), 3);
+  DeltaPacket d = ds->Delta();
+  ASSERT_EQ(d.changes.size(), 3u);
+  EXPECT_EQ(d.fields.size(), 4u) << "calculated fields do not travel";
+  const Row a1 = LotsPacket().rows[0];
+  const Row b2 = LotsPacket().rows[1];
+
+  EXPECT_EQ(d.changes[0].kind, ChangeKind::Insert);
+  EXPECT_EQ(d.changes[0].current, (Row{Variant("D4"), Variant("Sal"), Variant(), Variant()}));
+
+  EXPECT_EQ(d.changes[1].kind, ChangeKind::Modify);
+  EXPECT_EQ(d.changes[1].original, a1);
+  EXPECT_EQ(d.changes[1].current, (Row{Variant("A1"), Variant("Açúcar mascavo"), Variant(11.0), a1[3]}));
+
+  EXPECT_EQ(d.changes[2].kind, ChangeKind::Delete);
+  EXPECT_EQ(d.changes[2].original, b2);
+}
+
+TEST(ClientDataSet, ChangesThatUndoThemselvesLeaveNoTrace) {
+  auto ds = LoadedLots();
+  ds->Append();
+  ds->FieldByName("CODE").SetAsString("D4");
+  ds->Post();
+  ds->Edit();
+  ds->FieldByName("NAME").SetAsString("Sal");
+  ds->Post();
+  EXPECT_EQ(ds->ChangeCount(), 1);
+  EXPECT_EQ(ds->Delta().changes[0].kind, ChangeKind::Insert);
+  EXPECT_EQ(ds->Delta().changes[0].current[1], Variant("Sal"));
+  ds->Delete();
+  EXPECT_TRUE(ds->Delta().IsEmpty());
+}
+
+TEST(ClientDataSet, ModifiedThenDeletedRowIsDeletedWithItsMergedValues) {
+  auto ds = LoadedLots();
+  ds->Edit();
+  ds->FieldByName("NAME").SetAsString("Outro");
+  ds->Post();
+  ds->Delete();
+  DeltaPacket d = ds->Delta();
+  ASSERT_EQ(d.changes.size(), 1u);
+  EXPECT_EQ(d.changes[0].kind, ChangeKind::Delete);
+  EXPECT_EQ(d.changes[0].original, LotsPacket().rows[0]);
+}
+
+TEST(ClientDataSet, PendingEditIsNotPartOfTheDelta) {
+  auto ds = LoadedLots();
+  ds->Edit();
+  ds->FieldByName("NAME").SetAsString("Não gravado");
+  EXPECT_TRUE(ds->Delta().IsEmpty());
+  EXPECT_EQ(ds->Data().rows[0][1], Variant("Açúcar"));
+}
+
+// The save path: post, send the delta, the server refuses, CancelUpdates gives back the merged rows.
+TEST(ClientDataSet, CancelUpdatesAfterFailedSendRestoresRowsAndCursor) {
+  auto ds = LoadedLots();
+  const DataPacket before = ds->Data();
+  ds->Locate("CODE", {Variant("B2")});
+  ds->Delete();
+  ds->First();
+  ds->Edit();
+  ds->FieldByName("NAME").SetAsString("Trocado");
+  ds->Post();
+  ds->Append();
+  ds->FieldByName("CODE").SetAsString("Z9");
+  ds->Post();
+  ds->Locate("CODE", {Variant("C3")});
+  ds->Edit();
+  ds->FieldByName("QTY").SetAsFloat(1);  // still being edited when the undo comes
+
+  ds->CancelUpdates();
+
+  EXPECT_EQ(ds->State(), TDataSetState::Browse);
+  EXPECT_EQ(ds->FieldByName("CODE").AsString(), "C3") << "cursor stays on the same row";
+  EXPECT_EQ(ds->Data(), before);
+  EXPECT_EQ(ds->ChangeCount(), 0);
+  EXPECT_EQ(Codes(*ds), (Strings{"A1", "B2", "C3"}));
+  ds->First();
+  EXPECT_EQ(ds->FieldByName("CAPTION").AsString(), "Açúcar / A1");
+}
+
+TEST(ClientDataSet, CancelUpdatesOnAnInsertedRowLandsOnItsNeighbour) {
+  auto ds = LoadedLots();
+  ds->Next();
+  ds->Insert();
+  ds->FieldByName("CODE").SetAsString("AB");
+  ds->Post();
+  ds->CancelUpdates();
+  EXPECT_EQ(ds->FieldByName("CODE").AsString(), "A1");
+  EXPECT_EQ(ds->RecordCount(), 3);
+}
+
+TEST(ClientDataSet, MergeChangeLogMakesChangesTheNewBase) {
+  auto ds = LoadedLots();
+  ds->Edit();
+  ds->FieldByName("NAME").SetAsString("Mel");
+  ds->Post();
+  ds->MergeChangeLog();
+  EXPECT_EQ(ds->ChangeCount(), 0);
+  EXPECT_TRUE(ds->Delta().IsEmpty());
+  ds->Edit();
+  ds->FieldByName("NAME").SetAsString("Melado");
+  ds->Post();
+  EXPECT_EQ(ds->Delta().changes[0].original[1], Variant("Mel"));
+  ds->CancelUpdates();
+  EXPECT_EQ(ds->FieldByName("NAME").AsString(), "Mel");
+}
+
+TEST(ClientDataSet, WithoutLogChangesNothingIsLoggedOrUndone) {
+  auto ds = LoadedLots();
+  ds->LogChanges = false;
+  ds->Edit();
+  ds->FieldByName("NAME").SetAsString("Mel");
+  ds->Post();
+  ds->Append();
+  ds->FieldByName("CODE").SetAsString("D4");
+  ds->Post();
+  ds->First();
+  ds->Delete();
+  EXPECT_EQ(ds->ChangeCount(), 0);
+  ds->CancelUpdates();
+  EXPECT_EQ(Codes(*ds), (Strings{"B2", "C3", "D4"}));
+}
+
+TEST(ClientDataSet, SetDataKeepsDeclaredFieldsAndAddsTheRest) {
+  auto ds = testing::MakeLots();
+  ds->FieldByName("NAME").DisplayLabel = "Nome";
+  int changes = 0;
+  ds->FieldByName("NAME").OnChange = [&](TField&) { ++changes; };
+  DataPacket p = LotsPacket();
+  p.fields.push_back({"EXTRA", TFieldType::Integer});
+  for (auto& r : p.rows) r.push_back(Variant(7));
+  ds->SetData(p);
+  EXPECT_EQ(ds->FieldByName("NAME").DisplayLabel, "Nome");
+  EXPECT_EQ(ds->FieldByName("EXTRA").AsInteger(), 7);
+  EXPECT_EQ(ds->FieldByName("EXTRA").DataType(), TFieldType::Integer);
+  ds->Edit();
+  ds->FieldByName("NAME").SetAsString("y");
+  EXPECT_EQ(changes, 1);
+}
+
+TEST(ClientDataSet, SetDataReplacesRowsOpensAndScrolls) {
+  auto ds = LoadedLots();
+  ds->Edit();
+  ds->FieldByName("NAME").SetAsString("perdido");
+  ds->Post();
+  testing::EventLog log;
+  log.Attach(*ds);
+  DataPacket p = LotsPacket();
+  p.rows.erase(p.rows.begin());
+  ds->SetData(p);
+  EXPECT_EQ(log.Take(), (Strings{"AfterClose", "AfterOpen", "AfterScroll"}));
+  EXPECT_EQ(ds->ChangeCount(), 0);
+  EXPECT_EQ(ds->RecNo(), 1);
+  EXPECT_EQ(Codes(*ds), (Strings{"B2", "C3"}));
+}
+
+TEST(ClientDataSet, EmptyPacketLeavesItOpenAndEmpty) {
+  auto ds = LoadedLots();
+  testing::EventLog log;
+  log.Attach(*ds);
+  DataPacket p = LotsPacket();
+  p.rows.clear();
+  ds->SetData(p);
+  EXPECT_TRUE(ds->Active());
+  EXPECT_TRUE(ds->IsEmpty());
+  EXPECT_EQ(log.Take(), (Strings{"AfterClose", "AfterOpen"}));
+  EXPECT_EQ(ds->FieldByName("NAME").AsString(), "");
+}
+
+TEST(ClientDataSet, PacketValuesTakeTheDeclaredType) {
+  auto ds = testing::MakeLots();
+  DataPacket p;
+  p.fields = {{"CODE", TFieldType::String, 4}, {"QTY", TFieldType::Integer}, {"EXPIRY", TFieldType::Float}};
+  p.rows = {{Variant("A1"), Variant(3), Variant(46000.5)}};
+  ds->SetData(p);
+  EXPECT_EQ(ds->FieldByName("QTY").Value(), Variant(3.0));
+  EXPECT_EQ(ds->FieldByName("EXPIRY").Value().Type(), VarType::DateTime);
+  EXPECT_TRUE(ds->FieldByName("NAME").IsNull());
+}
+
+}  // namespace
+}  // namespace db
