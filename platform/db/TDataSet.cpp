@@ -86,6 +86,10 @@ void TDataSet::CheckActive() const {
   if (!Active()) throw EDatabaseError("Operação não permitida: " + Name + " está fechado.");
 }
 
+void TDataSet::CheckCanModify() const {
+  if (!CanModify()) throw EDatabaseError(Name + " é somente leitura.");
+}
+
 void TDataSet::SetState(TDataSetState s) {
   if (state_ == s) return;
   state_ = s;
@@ -241,6 +245,7 @@ Row TDataSet::NewRow() const { return Row(fields_.size()); }
 
 void TDataSet::Append() {
   CheckActive();
+  CheckCanModify();
   CheckBrowseMode();
   Fire(BeforeInsert, *this);
   Fire(BeforeScroll, *this);
@@ -249,6 +254,7 @@ void TDataSet::Append() {
 
 void TDataSet::Insert() {
   CheckActive();
+  CheckCanModify();
   CheckBrowseMode();
   Fire(BeforeInsert, *this);
   Fire(BeforeScroll, *this);
@@ -281,6 +287,7 @@ void TDataSet::BeginInsert(int position) {
 
 void TDataSet::Edit() {
   CheckActive();
+  CheckCanModify();
   if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) return;
   if (IsEmpty()) {
     Insert();
@@ -351,6 +358,7 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
+  CheckCanModify();
   if (IsEmpty()) throw EDatabaseError("Não há registro para excluir em " + Name + ".");
   Fire(BeforeDelete, *this);
   Fire(BeforeScroll, *this);

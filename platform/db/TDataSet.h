@@ -124,8 +124,10 @@ class TDataSet {
   std::vector<FieldDef> FieldDefs() const;
 
  protected:
-  // Fills rows_ on Open; the base opens with the rows already held.
+  // Fills the record store on Open; the base opens with the records already held.
   virtual void InternalOpen() {}
+  // False for read-only datasets: Insert, Append, Edit and Delete then refuse.
+  virtual bool CanModify() const { return true; }
   virtual void InternalClose() { rows_.clear(); }
   // Change-log hooks, called after a post or a delete changed the record store.
   virtual void RecordPosted(TRecord& record, bool inserted, const Row& before) {}
@@ -155,6 +157,7 @@ class TDataSet {
   void SetState(TDataSetState s);
   void BeginInsert(int position);
   void CheckActive() const;
+  void CheckCanModify() const;
   Row NewRow() const;
   bool HasCalcFields() const;
 
