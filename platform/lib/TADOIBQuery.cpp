@@ -1,0 +1,131 @@
+#include "platform/lib/TADOIBQuery.h"
+
+#include <cctype>
+#include <strings.h>
+
+#include "platform/db/Errors.h"
+
+namespace lib {
+
+namespace {
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) {
+    if (!out.empty()) out += '\n';
+    out += l;
+  }
+  return out;
+}
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Parameter names (":NAME") in order of first appearance, skipping quoted texts.
+std::vector<std::string> ParamNames(const std::string& sql) {
+  std::vector<std::string> names;
+  char quote = 0;
+  for (size_t i = 0; i < sql.size(); ++i) {
+    char c = sql[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == ':' && i + 1 < sql.size() && IsNameChar(sql[i + 1]) && (i == 0 || sql[i - 1] != ':')) {
+      size_t j = i + 1;
+      while (j < sql.size() && IsNameChar(sql[j])) ++j;
+      names.push_back(sql.substr(i + 1, j - i - 1));
+      i = j - 1;
+    }
+  }
+  return names;
+}
+
+// A stored value converted to the kind of the declared field it fills.
+db::Variant ToFieldType(const db::Variant& v, const db::TField& f) {
+  if (v.IsNull()) return v;
+  switch (f.DataType()) {
+    case db::TFieldType::DateTime: return db::Variant::FromDateTime(v.AsFloat());
+    case db::TFieldType::Float: return db::Variant(v.AsFloat());
+    case db::TFieldType::Integer: return db::Variant(v.AsInt());
+    case db::TFieldType::Boolean: return db::Variant(v.AsBool());
+    default: {
+      std::string s = v.AsString();
+      if (s.empty()) return {};
+      return db::Variant(std::move(s));
+    }
+  }
+}
+
+}  // namespace
+
+TADOIBQuery::TADOIBQuery(std::string name, db::TSqlConnection* connection)
+    : TDataSet(std::move(name)), Connection(connection) {}
+
+void TADOIBQuery::SetText(db::TDialect dialect, const std::vector<std::string>& lines) {
+  texts_[static_cast<int>(dialect)] = lines;
+  ParseParams();
+}
+
+const std::vector<std::string>& TADOIBQuery::Text(db::TDialect dialect) const {
+  return texts_[static_cast<int>(dialect)];
+}
+
+std::string TADOIBQuery::ActiveText() const {
+  const auto dialect = Connection ? Connection->Dialect() : db::TDialect::Default;
+  const auto& own = Text(dialect);
+  return Join(own.empty() ? Text(db::TDialect::Default) : own);
+}
+
+void TADOIBQuery::ParseParams() {
+  std::vector<TParam> next;
+  for (const auto& text : texts_) {
+    for (const auto& name : ParamNames(Join(text))) {
+      bool known = false;
+      for (const auto& p : next) known = known || strcasecmp(p.Name.c_str(), name.c_str()) == 0;
+      if (known) continue;
+      TParam* old = FindParam(name);
+      next.push_back(old ? *old : TParam{name, {}});
+    }
+  }
+  params_ = std::move(next);
+}
+
+TParam* TADOIBQuery::FindParam(const std::string& name) {
+  for (auto& p : params_)
+    if (strcasecmp(p.Name.c_str(), name.c_str()) == 0) return &p;
+  return nullptr;
+}
+
+TParam& TADOIBQuery::ParamByName(const std::string& name) {
+  if (auto* p = FindParam(name)) return *p;
+  throw db::EDatabaseError("Parâmetro '" + name + "' não encontrado em " + Name + ".");
+}
+
+void TADOIBQuery::InternalOpen() {
+  if (!Connection) throw db::EDatabaseError(Name + " não tem conexão com o banco de dados.");
+  db::TSqlStatement stmt = Connection->Prepare(ActiveText());
+  for (int i = 1; i <= stmt.ParameterCount(); ++i) {
+    std::string name = stmt.ParameterName(i);
+    if (!name.empty() && (name[0] == ':' || name[0] == '@' || name[0] == '$')) name.erase(0, 1);
+    stmt.Bind(i, ParamByName(name).Value);
+  }
+  // Result columns fill the declared fields of the same name; a query without declared fields
+  // gets one text field per column.
+  const int columns = stmt.ColumnCount();
+  if (FieldCount() == 0)
+    for (int c = 0; c < columns; ++c) AddField(stmt.ColumnName(c), db::TFieldType::String, 255);
+  std::vector<db::TField*> target(columns, nullptr);
+  for (int c = 0; c < columns; ++c) target[c] = FindField(stmt.ColumnName(c));
+  auto& records = Records();
+  records.clear();
+  while (stmt.Step()) {
+    db::TRecord rec{db::Row(FieldCount())};
+    for (int c = 0; c < columns; ++c)
+      if (target[c]) rec.values[target[c]->Index()] = ToFieldType(stmt.Column(c), *target[c]);
+    records.push_back(std::move(rec));
+  }
+}
+
+}  // namespace lib
