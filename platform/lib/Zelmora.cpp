@@ -20,6 +20,7 @@ struct HostContext {
   std::map<int, lib::TDBPicture> estruturas;
   std::map<std::string, std::set<std::string>> direitos;
   std::function<double()> relogio;
+  ModuleRunner modulos;
 
   HostContext() {
     estruturas.emplace(kTipoProduto, lib::TDBPicture(EstruturaPadrao(kTipoProduto)));
@@ -81,6 +82,8 @@ void SetDireitos(const std::string& operador, std::set<std::string> rights) {
 
 void SetRelogioServidor(std::function<double()> clock) { Ctx().relogio = std::move(clock); }
 
+void SetCarregadorModulos(ModuleRunner runner) { Ctx().modulos = std::move(runner); }
+
 void ResetContext() { Ctx() = HostContext(); }
 
 std::string FiliProc() { return Ctx().filiProc; }
@@ -99,5 +102,10 @@ bool TemDireito(const std::string& operador, const std::string& right) {
 }
 
 double AgoraServidor() { return Ctx().relogio ? Ctx().relogio() : LocalNow(); }
+
+void LoadBPL(const std::string& module, db::VariantList& args) {
+  if (!Ctx().modulos) throw lib::EDatabaseError("Módulo " + module + " não disponível: nenhum carregador de módulos.");
+  Ctx().modulos(module, args);
+}
 
 }  // namespace Zelmora

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/Variant.h"
 #include "platform/lib/TDBPicture.h"
 
 // The host context: what the host application fills at start-up and after the log-in, and what
@@ -31,6 +32,9 @@ void SetEstrutura(int kind, std::vector<int> widths);
 void SetDireitos(const std::string& operador, std::set<std::string> rights);
 // How to read the server's clock (day count); empty: the local clock.
 void SetRelogioServidor(std::function<double()> clock);
+// How to run a sibling module by name (the host's module loader); empty: no module can run.
+using ModuleRunner = std::function<void(const std::string& module, db::VariantList& args)>;
+void SetCarregadorModulos(ModuleRunner runner);
 // Everything back to the start-up state, with the default structures.
 void ResetContext();
 
@@ -51,5 +55,10 @@ bool TemDireito(const std::string& operador, const std::string& right);
 // The server's current moment (day count) through the clock set by the host, else the local clock.
 // A failing server clock passes its error on.
 double AgoraServidor();
+
+// Runs a sibling module ("ZRC07205", "ZRC31000") with its argument array; the module may write
+// values back into the array. Throws EDatabaseError when no loader is set or the module is
+// unknown to it, and passes on what the module throws.
+void LoadBPL(const std::string& module, db::VariantList& args);
 
 }  // namespace Zelmora

@@ -4,7 +4,9 @@
 
 #include <stdexcept>
 
+#include "platform/db/DateTime.h"
 #include "platform/lib/Errors.h"
+#include "platform/lib/Lib90500.h"
 
 namespace {
 
@@ -66,6 +68,40 @@ TEST_F(ZelmoraTest, ServerClockThroughHostHook) {
   EXPECT_THROW(Zelmora::AgoraServidor(), lib::EDatabaseError);
   Zelmora::SetRelogioServidor(nullptr);
   EXPECT_GT(Zelmora::AgoraServidor(), 45000.0) << "local clock: a day count after 2023";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZelmoraModules, LoadBPLRunsTheHostLoaderAndGetsValuesBack) {
+  Zelmora::ResetContext();
+  db::VariantList args{db::Variant(0.0), db::Variant("O")};
+  EXPECT_THROW(Zelmora::LoadBPL("ZRC31000", args), lib::EDatabaseError);
+  std::string ran;
+  Zelmora::SetCarregadorModulos([&](const std::string& module, db::VariantList& a) {
+    ran = module;
+    a[0] = db::Variant(46000.5);
+  });
+  Zelmora::LoadBPL("ZRC31000", args);
+  EXPECT_EQ(ran, "ZRC31000");
+  EXPECT_EQ(args[0], db::Variant(46000.5));
+  Zelmora::ResetContext();
+}
+
+TEST(ZelmoraModules, DtServReadsTheServerClock) {
+  Zelmora::ResetContext();
+  const double moment = db::EncodeDate(2026, 12, 18) + db::EncodeTime(10, 45);
+  Zelmora::SetRelogioServidor([&] { return moment; });
+  EXPECT_DOUBLE_EQ(Lib90500::DtServ("H"), moment);
+  EXPECT_NEAR(Lib90500::DtServ("S"), db::EncodeTime(10, 45), 1e-9);
+  EXPECT_DOUBLE_EQ(Lib90500::DtServ("D"), db::EncodeDate(2026, 12, 18));
+  EXPECT_THROW(Lib90500::DtServ("X"), db::EDatabaseError);
+  Zelmora::SetDireitos("OPQ01", {"CINS"});
+  EXPECT_TRUE(Lib90500::Autorizacao("OPQ01", "CINS"));
+  EXPECT_FALSE(Lib90500::Autorizacao("OPQ01", "cins"));
+  EXPECT_FALSE(Lib90500::Autorizacao("OPQ02", "CINS"));
+  Zelmora::ResetContext();
 }
 
 }  // namespace
