@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "platform/db/TSqlConnection.h"
+
+namespace host {
+
+// The logged-in user: reads the operator and the rights from the shared database and fills the
+// library's host context (branch, operator code and name, rights).
+class TSession {
+ public:
+  // Logs the operator in at the branch. Throws db::EDatabaseError "Operador ... não cadastrado."
+  // for an unknown or inactive operator and "Filial ... não cadastrada." for an unknown branch;
+  // the context is left as it was then.
+  static void Login(db::TSqlConnection& db, const std::string& branch, const std::string& operador);
+};
+
+}  // namespace host
