@@ -1,0 +1,99 @@
+// mxt04400-server: the application server with the remote data module "MXT04400.rdmPedidoInsp".
+#include <asio.hpp>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "platform/db/Errors.h"
+#include "server/AppServer.h"
+
+namespace {
+
+const char* kUsage =
+    "Uso: mxt04400-server --db ARQUIVO [--listen ENDEREÇO:PORTA] [--demo] [--max-message BYTES] [--threads N]\n"
+    "  --db ARQUIVO          banco SQLite; criado com as tabelas quando não existe\n"
+    "  --listen END:PORTA    onde escutar (padrão 127.0.0.1:0; porta 0 = escolhida pelo sistema)\n"
+    "  --demo                preenche com os dados de demonstração um banco ainda sem dados\n"
+    "  --max-message BYTES   maior mensagem aceita ou enviada (padrão 8388608)\n"
+    "  --threads N           chamadas atendidas ao mesmo tempo (padrão 4)\n";
+
+template <class T>
+std::optional<T> Number(const std::string& text, T min, T max) {
+  T v{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max) return std::nullopt;
+  return v;
+}
+
+int Refuse(const std::string& why) {
+  std::cerr << "mxt04400-server: " << why << "\n\n" << kUsage;
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  server::AppServerOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string(argv[++i]);
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (arg == "--demo") {
+      options.demo = true;
+    } else if (arg == "--db") {
+      auto v = value();
+      if (!v || v->empty()) return Refuse("--db pede o caminho do banco.");
+      options.databasePath = *v;
+    } else if (arg == "--listen") {
+      auto v = value();
+      const auto colon = v ? v->rfind(':') : std::string::npos;
+      if (colon == std::string::npos) return Refuse("--listen pede ENDEREÇO:PORTA, por exemplo 127.0.0.1:8400.");
+      std::string host = v->substr(0, colon);
+      if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+      const auto port = Number<int>(v->substr(colon + 1), 0, 65535);
+      if (host.empty() || !port) return Refuse("Endereço de escuta inválido: \"" + *v + "\".");
+      options.address = host;
+      options.port = static_cast<std::uint16_t>(*port);
+    } else if (arg == "--max-message") {
+      auto v = value();
+      const auto bytes = v ? Number<std::size_t>(*v, 1024, std::size_t{1} << 31) : std::nullopt;
+      if (!bytes) return Refuse("--max-message pede um número de bytes entre 1024 e 2147483648.");
+      options.maxMessage = *bytes;
+    } else if (arg == "--threads") {
+      auto v = value();
+      const auto n = v ? Number<int>(*v, 1, 256) : std::nullopt;
+      if (!n) return Refuse("--threads pede um número entre 1 e 256.");
+      options.threads = *n;
+    } else {
+      return Refuse("Opção desconhecida: " + arg);
+    }
+  }
+  if (options.databasePath.empty()) return Refuse("Falta --db ARQUIVO.");
+
+  // The signals are caught before the threads start, so none of them takes one.
+  asio::io_context signals;
+  asio::signal_set stopOn(signals, SIGINT, SIGTERM);
+  server::AppServer appServer(options);
+  try {
+    appServer.Start();
+  } catch (const std::exception& e) {
+    std::cerr << "mxt04400-server: " << e.what() << "\n";
+    return 1;
+  }
+  std::cout << "Servidor de aplicação " << server::AppServer::kModuleName << " escutando em " << appServer.Address()
+            << ":" << appServer.Port() << " (banco " << appServer.DatabasePath() << ")" << std::endl;
+
+  stopOn.async_wait([&](const asio::error_code&, int) {});
+  signals.run();
+  appServer.Stop();
+  std::cout << "Servidor de aplicação encerrado." << std::endl;
+  return 0;
+}

@@ -1,0 +1,110 @@
+#include "platform/lib/TNetConnection.h"
+
+#include <chrono>
+
+#include "platform/net/RpcClient.h"
+
+namespace lib {
+
+TServerResult TServerResult::FromValue(db::Variant value) {
+  TServerResult r;
+  r.value_ = std::move(value);
+  return r;
+}
+
+TServerResult TServerResult::FromError(int code, std::string message) {
+  TServerResult r;
+  r.error_ = true;
+  r.code_ = code;
+  r.message_ = std::move(message);
+  return r;
+}
+
+db::DataPacket TServerResult::Packet() const {
+  if (error_) throw db::EPacketError(message_);
+  if (!IsPacket()) throw db::EPacketError("O servidor de aplicação não respondeu com um pacote de dados.");
+  return db::DecodeDataPacket(value_.Bytes());
+}
+
+TCallArg::TCallArg(const db::DeltaPacket& delta) : value_(db::Variant::FromBytes(db::EncodeDeltaPacket(delta))) {}
+
+TCallArg Ref(db::Variant& var) {
+  return TCallArg(var, [&var](const db::Variant& v) { var = v; });
+}
+TCallArg Ref(std::string& var) {
+  return TCallArg(var, [&var](const db::Variant& v) { var = v.AsString(); });
+}
+TCallArg Ref(double& var) {
+  return TCallArg(var, [&var](const db::Variant& v) { var = v.AsFloat(); });
+}
+TCallArg Ref(int& var) {
+  return TCallArg(var, [&var](const db::Variant& v) { var = static_cast<int>(v.AsInt()); });
+}
+TCallArg Ref(std::int64_t& var) {
+  return TCallArg(var, [&var](const db::Variant& v) { var = v.AsInt(); });
+}
+TCallArg Ref(bool& var) {
+  return TCallArg(var, [&var](const db::Variant& v) { var = v.AsBool(); });
+}
+
+TServerResult TAppServer::CallArgs(const std::string& operation, const std::vector<TCallArg>& args) const {
+  return connection_.Invoke(operation, args);
+}
+
+TNetConnection::TNetConnection() : client_(std::make_unique<net::RpcClient>()) {}
+
+TNetConnection::~TNetConnection() = default;
+
+bool TNetConnection::Connected() const { return client_->IsConnected(); }
+
+TServerResult TNetConnection::Fail(int code, std::string message) {
+  lastError_ = TServerResult::FromError(code, std::move(message));
+  if (ThrowException) throw EServerError(code, lastError_.ErrorMessage());
+  return lastError_;
+}
+
+bool TNetConnection::Connect() {
+  if (BeforeConnect) BeforeConnect(*this);
+  if (Port <= 0 || Port > 65535) {
+    Fail(net::kErrConnectFailed, "Porta do servidor de aplicação inválida: " + std::to_string(Port) + ".");
+    return false;
+  }
+  net::RpcClientOptions options;
+  options.host = Host;
+  options.port = static_cast<std::uint16_t>(Port);
+  options.connectTimeout = std::chrono::milliseconds(ConnectTimeout);
+  options.callTimeout = std::chrono::milliseconds(Timeout);
+  client_->SetOptions(options);
+  if (auto err = client_->Connect()) {
+    Fail(err->code, err->message);
+    return false;
+  }
+  lastError_ = TServerResult();
+  return true;
+}
+
+void TNetConnection::Open() {
+  if (!Connected()) Connect();
+}
+
+void TNetConnection::Close() { client_->Close(); }
+
+TServerResult TNetConnection::Invoke(const std::string& operation, const std::vector<TCallArg>& args) {
+  if (!Connected() && !Connect()) return lastError_;
+  auto options = client_->Options();
+  options.callTimeout = std::chrono::milliseconds(Timeout);
+  client_->SetOptions(options);
+
+  db::VariantList params;
+  params.reserve(args.size());
+  for (const auto& a : args) params.push_back(a.Value());
+  const std::string method = ServerName.empty() ? operation : ServerName + "." + operation;
+  auto response = client_->Call(method, params);
+  if (response.error) return Fail(response.error->code, std::move(response.error->message));
+  for (const auto& [pos, value] : response.refs)
+    if (pos < args.size()) args[pos].WriteBack(value);
+  lastError_ = TServerResult();
+  return TServerResult::FromValue(std::move(response.result));
+}
+
+}  // namespace lib

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/net/RpcMessage.h"
+
+namespace net {
+
+// Cuts a byte stream into whole MessagePack objects without decoding them. Declared lengths
+// are checked against the limit before their bytes arrive, so a huge declared string or array
+// is refused at once; nesting deeper than the limit and the never-used byte 0xc1 are invalid.
+class MessageFramer {
+ public:
+  enum class Status { NeedMore, Message, TooLarge, Invalid };
+
+  explicit MessageFramer(std::size_t maxMessage = kDefaultMaxMessage, int maxNesting = kMaxNesting);
+
+  // Appends received bytes.
+  void Feed(const char* data, std::size_t size);
+  // Frames the next message. On Message, `message` views it until the next Feed or Next;
+  // after TooLarge or Invalid the stream cannot be resynchronised and every later call repeats it.
+  Status Next(std::string_view& message);
+  // Bytes received and not yet handed out as messages.
+  std::size_t Buffered() const { return buffer_.size() - start_; }
+
+  // True when `bytes` is exactly one well-formed MessagePack object within the limits.
+  static bool IsWellFormed(std::string_view bytes, int maxNesting = kMaxNesting);
+
+ private:
+  std::size_t maxMessage_;
+  int maxNesting_;
+  std::string buffer_;
+  std::size_t start_ = 0;  // first byte of the message being framed
+  std::size_t pos_ = 0;    // offset from start_ of the next item not yet scanned
+  std::size_t delivered_ = 0;  // length of the message handed out by the last Next
+  std::vector<std::uint64_t> pending_;  // items still expected by each open array or map
+  Status failed_ = Status::NeedMore;
+};
+
+}  // namespace net

@@ -1,0 +1,232 @@
+#include "platform/net/RpcClient.h"
+
+#include <array>
+#include <asio.hpp>
+
+#include "platform/net/MessageFramer.h"
+
+namespace net {
+
+namespace {
+
+using asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+const char* kTimeoutText = "O servidor de aplicação não respondeu.";
+const char* kLostText = "A conexão com o servidor de aplicação foi perdida.";
+const char* kInvalidText = "Resposta inválida do servidor de aplicação.";
+
+}  // namespace
+
+struct RpcClient::Impl {
+  explicit Impl(std::size_t maxMessage) : framer(maxMessage) {}
+
+  // Runs the handlers until `done` or the deadline. On the deadline the socket is closed and the
+  // cancelled handlers are run out, since they refer to the caller's locals.
+  bool RunUntil(const bool& done, Clock::time_point deadline) {
+    io.restart();
+    while (!done)
+      if (io.run_one_until(deadline) == 0) break;
+    if (done) return true;
+    Drop();
+    io.restart();
+    io.run();
+    return false;
+  }
+
+  void Drop() {
+    asio::error_code ignored;
+    socket.shutdown(tcp::socket::shutdown_both, ignored);
+    socket.close(ignored);
+    resolver.cancel();
+    connected = false;
+  }
+
+  asio::io_context io;
+  tcp::socket socket{io};
+  tcp::resolver resolver{io};
+  MessageFramer framer;
+  std::array<char, 64 * 1024> readBuffer;
+  bool connected = false;
+};
+
+RpcClient::RpcClient(RpcClientOptions options)
+    : options_(std::move(options)), impl_(std::make_unique<Impl>(options_.maxMessage)) {}
+
+RpcClient::~RpcClient() = default;
+
+void RpcClient::SetOptions(const RpcClientOptions& options) {
+  std::lock_guard lock(mutex_);
+  const bool moved = options.host != options_.host || options.port != options_.port ||
+                     options.maxMessage != options_.maxMessage;
+  options_ = options;
+  if (moved) impl_->Drop();
+}
+
+RpcClientOptions RpcClient::Options() const {
+  std::lock_guard lock(mutex_);
+  return options_;
+}
+
+std::optional<RpcError> RpcClient::Connect() {
+  std::lock_guard lock(mutex_);
+  return ConnectLocked();
+}
+
+void RpcClient::Close() {
+  std::lock_guard lock(mutex_);
+  impl_->Drop();
+}
+
+bool RpcClient::IsConnected() const {
+  std::lock_guard lock(mutex_);
+  return impl_->connected;
+}
+
+std::optional<RpcError> RpcClient::ConnectLocked() {
+  auto& im = *impl_;
+  im.Drop();
+  im.framer = MessageFramer(options_.maxMessage);
+  const std::string where = options_.host + ":" + std::to_string(options_.port);
+  const RpcError refused{kErrConnectFailed, "Não foi possível conectar ao servidor de aplicação em " + where + "."};
+  const auto deadline = Clock::now() + options_.connectTimeout;
+
+  tcp::resolver::results_type endpoints;
+  asio::error_code ec;
+  const auto address = asio::ip::make_address(options_.host, ec);
+  if (!ec) {
+    endpoints = tcp::resolver::results_type::create(tcp::endpoint(address, options_.port), options_.host,
+                                                    std::to_string(options_.port));
+  } else {
+    bool done = false;
+    im.resolver.async_resolve(options_.host, std::to_string(options_.port),
+                              [&](asio::error_code e, tcp::resolver::results_type r) {
+                                ec = e;
+                                endpoints = std::move(r);
+                                done = true;
+                              });
+    if (!im.RunUntil(done, deadline)) {
+      im.resolver.cancel();
+      return refused;
+    }
+    if (ec) return refused;
+  }
+
+  bool done = false;
+  asio::async_connect(im.socket, endpoints, [&](asio::error_code e, const tcp::endpoint&) {
+    ec = e;
+    done = true;
+  });
+  if (!im.RunUntil(done, deadline) || ec) {
+    im.Drop();
+    return refused;
+  }
+  asio::error_code ignored;
+  im.socket.set_option(tcp::no_delay(true), ignored);
+  im.socket.non_blocking(true, ignored);  // for the liveness peek; asynchronous calls are unaffected
+  im.connected = true;
+  return std::nullopt;
+}
+
+// A connection the server closed while idle is noticed before a request is sent on it, so that
+// the request can go out on a new connection instead of failing.
+bool RpcClient::PeerClosedLocked() {
+  char c;
+  asio::error_code ec;
+  impl_->socket.receive(asio::buffer(&c, 1), asio::socket_base::message_peek, ec);
+  return ec != asio::error::would_block && ec != asio::error::try_again;
+}
+
+std::optional<RpcError> RpcClient::SendLocked(const std::string& bytes, Clock::time_point deadline) {
+  auto& im = *impl_;
+  bool done = false;
+  asio::error_code ec;
+  asio::async_write(im.socket, asio::buffer(bytes), [&](asio::error_code e, std::size_t) {
+    ec = e;
+    done = true;
+  });
+  if (!im.RunUntil(done, deadline)) return RpcError{kErrTimeout, kTimeoutText};
+  if (ec) {
+    im.Drop();
+    return RpcError{kErrConnectionLost, kLostText};
+  }
+  return std::nullopt;
+}
+
+RpcResponse RpcClient::Call(const std::string& method, const db::VariantList& params) {
+  std::lock_guard lock(mutex_);
+  auto& im = *impl_;
+  RpcRequest request;
+  request.msgid = nextMsgid_++;
+  request.method = method;
+  request.params = params;
+  const std::string bytes = EncodeRequest(request);
+  if (bytes.size() > options_.maxMessage)
+    return RpcResponse::Failure(kErrRequestTooLarge, "A chamada de " + method + " excede o tamanho máximo de mensagem (" +
+                                                         std::to_string(options_.maxMessage) + " bytes).");
+  if (im.connected && PeerClosedLocked()) im.Drop();
+  if (!im.connected)
+    if (auto err = ConnectLocked()) return RpcResponse::Failure(err->code, err->message);
+
+  const auto deadline = Clock::now() + options_.callTimeout;
+  if (auto err = SendLocked(bytes, deadline)) return RpcResponse::Failure(err->code, err->message);
+
+  for (;;) {
+    std::string_view message;
+    switch (im.framer.Next(message)) {
+      case MessageFramer::Status::Message: {
+        auto response = DecodeResponse(message);
+        if (!response) {
+          const auto in = DecodeIncoming(message);
+          if (in.request.notification && in.kind != IncomingMessage::Kind::Invalid) continue;
+          im.Drop();
+          return RpcResponse::Failure(kErrInvalidResponse, kInvalidText);
+        }
+        if (response->msgid != request.msgid) continue;  // an answer to an abandoned call
+        return std::move(*response);
+      }
+      case MessageFramer::Status::TooLarge:
+        im.Drop();
+        return RpcResponse::Failure(kErrInvalidResponse, "A resposta de " + method +
+                                                             " excede o tamanho máximo de mensagem (" +
+                                                             std::to_string(options_.maxMessage) + " bytes).");
+      case MessageFramer::Status::Invalid:
+        im.Drop();
+        return RpcResponse::Failure(kErrInvalidResponse, kInvalidText);
+      case MessageFramer::Status::NeedMore: break;
+    }
+    bool done = false;
+    asio::error_code ec;
+    std::size_t n = 0;
+    im.socket.async_read_some(asio::buffer(im.readBuffer), [&](asio::error_code e, std::size_t got) {
+      ec = e;
+      n = got;
+      done = true;
+    });
+    if (!im.RunUntil(done, deadline)) return RpcResponse::Failure(kErrTimeout, kTimeoutText);
+    if (ec) {
+      im.Drop();
+      return RpcResponse::Failure(kErrConnectionLost, kLostText);
+    }
+    im.framer.Feed(im.readBuffer.data(), n);
+  }
+}
+
+std::optional<RpcError> RpcClient::Notify(const std::string& method, const db::VariantList& params) {
+  std::lock_guard lock(mutex_);
+  auto& im = *impl_;
+  RpcRequest request;
+  request.notification = true;
+  request.method = method;
+  request.params = params;
+  const std::string bytes = EncodeRequest(request);
+  if (bytes.size() > options_.maxMessage)
+    return RpcError{kErrRequestTooLarge, "A chamada de " + method + " excede o tamanho máximo de mensagem (" +
+                                             std::to_string(options_.maxMessage) + " bytes)."};
+  if (im.connected && PeerClosedLocked()) im.Drop();
+  if (!im.connected)
+    if (auto err = ConnectLocked()) return err;
+  return SendLocked(bytes, Clock::now() + options_.callTimeout);
+}
+
+}  // namespace net

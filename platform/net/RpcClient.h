@@ -1,0 +1,58 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/net/RpcMessage.h"
+
+namespace net {
+
+struct RpcClientOptions {
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 0;
+  std::chrono::milliseconds connectTimeout{5000};
+  std::chrono::milliseconds callTimeout{30000};
+  std::size_t maxMessage = kDefaultMaxMessage;
+};
+
+// Synchronous MessagePack-RPC client. Calls are serialised; each one waits at most the call
+// timeout. Failures never throw: they come back as error responses with a negative code, the
+// connection is dropped, and the next call connects again.
+class RpcClient {
+ public:
+  explicit RpcClient(RpcClientOptions options = {});
+  ~RpcClient();
+  RpcClient(const RpcClient&) = delete;
+  RpcClient& operator=(const RpcClient&) = delete;
+
+  // Changes host, port or timeouts; a changed host or port closes the connection.
+  void SetOptions(const RpcClientOptions& options);
+  RpcClientOptions Options() const;
+
+  // Connects within the connect timeout; nothing on success, else why it failed.
+  std::optional<RpcError> Connect();
+  void Close();
+  bool IsConnected() const;
+
+  // Calls `method` with `params`, connecting first when needed, and waits for its answer.
+  RpcResponse Call(const std::string& method, const db::VariantList& params);
+  // Sends a notification (no answer is awaited); nothing on success, else why it failed.
+  std::optional<RpcError> Notify(const std::string& method, const db::VariantList& params);
+
+ private:
+  struct Impl;
+  std::optional<RpcError> ConnectLocked();
+  std::optional<RpcError> SendLocked(const std::string& bytes, std::chrono::steady_clock::time_point deadline);
+  bool PeerClosedLocked();
+
+  mutable std::mutex mutex_;
+  RpcClientOptions options_;
+  std::unique_ptr<Impl> impl_;
+  std::uint32_t nextMsgid_ = 1;
+};
+
+}  // namespace net

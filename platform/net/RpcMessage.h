@@ -1,0 +1,88 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/db/Variant.h"
+
+namespace net {
+
+// Largest message either side accepts or sends unless configured otherwise.
+constexpr std::size_t kDefaultMaxMessage = 8 * 1024 * 1024;
+// Deepest nesting of arrays and maps accepted in a message; the protocol itself needs three levels.
+constexpr int kMaxNesting = 16;
+
+// Error codes. Positive codes travel on the wire; negative codes are made by the client itself.
+enum RpcErrorCode : int {
+  kErrUnknownOperation = 1,  // no operation of that name
+  kErrInvalidArguments = 2,  // wrong argument count or type
+  kErrOperationFailed = 3,   // the operation refused or failed; the message says why
+  kErrInternal = 4,          // an unexpected failure inside the server
+  kErrInvalidRequest = 5,    // method not a text or params not an array
+  kErrUnknownModule = 6,     // the method names a module this server does not hold
+  kErrMessageTooLarge = 7,   // the answer would exceed the server's message limit
+  kErrConnectFailed = -1,    // the client could not connect
+  kErrTimeout = -2,          // no answer within the call timeout
+  kErrConnectionLost = -3,   // the connection closed before the answer arrived
+  kErrInvalidResponse = -4,  // the answer was not a response of this protocol
+  kErrRequestTooLarge = -5,  // the call exceeds the client's message limit
+};
+
+// The error object of a failed call: a code and a text a person can read.
+struct RpcError {
+  int code = 0;
+  std::string message;
+  bool operator==(const RpcError&) const = default;
+};
+
+// A call as it arrives: a request expects a response, a notification does not.
+struct RpcRequest {
+  bool notification = false;
+  std::uint32_t msgid = 0;
+  std::string method;
+  db::VariantList params;
+};
+
+// The answer of a call: either an error, or a result with the new values of by-reference
+// arguments (0-based argument position, value after the call) in ascending position.
+struct RpcResponse {
+  std::uint32_t msgid = 0;
+  std::optional<RpcError> error;
+  db::Variant result;
+  std::vector<std::pair<std::uint32_t, db::Variant>> refs;
+
+  static RpcResponse Failure(int code, std::string message);
+  bool IsError() const { return error.has_value(); }
+};
+
+// What one framed message from a client turned out to be.
+struct IncomingMessage {
+  enum class Kind {
+    Request,       // a request or notification, ready to dispatch
+    BadRequest,    // a request whose msgid is known but whose method or params are malformed
+    Response,      // a response, which a server ignores
+    Invalid,       // not a message of this protocol: the connection is closed
+  };
+  Kind kind = Kind::Invalid;
+  RpcRequest request;  // for BadRequest only msgid, notification and perhaps method are set
+  int problemCode = 0;  // the error code a BadRequest is answered with
+  std::string problem;  // why a BadRequest or Invalid message was refused
+};
+
+// Encodes a request (or a notification) as one MessagePack-RPC message.
+std::string EncodeRequest(const RpcRequest& request);
+// Encodes a response; the result is the map {"result", "refs"} (refs: [[position, value], ...]),
+// or nil beside an error object.
+std::string EncodeResponse(const RpcResponse& response);
+
+// Decodes one complete message sent to a server. Never throws; bad input gives Invalid.
+IncomingMessage DecodeIncoming(std::string_view message);
+// Decodes one complete message sent to a client. Nothing when it is not a response of this
+// protocol; never throws.
+std::optional<RpcResponse> DecodeResponse(std::string_view message);
+
+}  // namespace net

@@ -1,0 +1,184 @@
+#include "platform/net/RpcServer.h"
+
+#include <array>
+#include <asio.hpp>
+#include <chrono>
+#include <mutex>
+
+#include "platform/net/MessageFramer.h"
+
+namespace net {
+
+namespace {
+thread_local int tWorker = 0;
+using asio::ip::tcp;
+}  // namespace
+
+struct RpcServer::Impl {
+  asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+  tcp::acceptor acceptor{io};
+  asio::steady_timer retry{io};
+  std::mutex mutex;
+  std::vector<std::weak_ptr<Session>> sessions;
+};
+
+// One client connection. Its handlers run on its own strand, one at a time: read, frame,
+// dispatch, write the answer, and only then read on.
+class RpcServer::Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(tcp::socket socket, RpcServer& server)
+      : socket_(std::move(socket)), server_(server), framer_(server.options_.maxMessage) {}
+
+  void Start() { Read(); }
+
+  void Close() {
+    asio::error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+  }
+
+ private:
+  void Read() {
+    socket_.async_read_some(asio::buffer(readBuffer_), [self = shared_from_this()](asio::error_code ec, std::size_t n) {
+      if (ec) return self->Close();
+      self->framer_.Feed(self->readBuffer_.data(), n);
+      self->Process();
+    });
+  }
+
+  // Handles the framed messages one by one; returns after starting the next read or write.
+  void Process() {
+    for (;;) {
+      std::string_view message;
+      switch (framer_.Next(message)) {
+        case MessageFramer::Status::NeedMore: return Read();
+        case MessageFramer::Status::TooLarge:
+        case MessageFramer::Status::Invalid: return Close();
+        case MessageFramer::Status::Message: break;
+      }
+      IncomingMessage in = DecodeIncoming(message);
+      if (in.kind == IncomingMessage::Kind::Invalid) return Close();
+      if (in.kind == IncomingMessage::Kind::Response) continue;
+      if (in.request.notification) {
+        if (in.kind == IncomingMessage::Kind::Request) Dispatch(in.request);
+        continue;
+      }
+      RpcResponse response = in.kind == IncomingMessage::Kind::BadRequest
+                                 ? RpcResponse::Failure(in.problemCode, std::move(in.problem))
+                                 : Dispatch(in.request);
+      response.msgid = in.request.msgid;
+      output_ = EncodeResponse(response);
+      if (output_.size() > server_.options_.maxMessage) {
+        auto tooLarge = RpcResponse::Failure(
+            kErrMessageTooLarge, "A resposta de " + in.request.method.substr(0, 80) + " excede o tamanho máximo de mensagem (" +
+                                     std::to_string(server_.options_.maxMessage) + " bytes).");
+        tooLarge.msgid = in.request.msgid;
+        output_ = EncodeResponse(tooLarge);
+      }
+      asio::async_write(socket_, asio::buffer(output_), [self = shared_from_this()](asio::error_code ec, std::size_t) {
+        if (ec) return self->Close();
+        self->Process();
+      });
+      return;
+    }
+  }
+
+  RpcResponse Dispatch(const RpcRequest& request) {
+    try {
+      return server_.handler_(request, tWorker);
+    } catch (const std::exception& e) {
+      return RpcResponse::Failure(kErrInternal, std::string("Erro interno no servidor de aplicação: ") + e.what());
+    } catch (...) {
+      return RpcResponse::Failure(kErrInternal, "Erro interno no servidor de aplicação.");
+    }
+  }
+
+  tcp::socket socket_;
+  RpcServer& server_;
+  MessageFramer framer_;
+  std::array<char, 64 * 1024> readBuffer_;
+  std::string output_;
+};
+
+RpcServer::RpcServer(RpcServerOptions options, RpcHandler handler)
+    : options_(std::move(options)), handler_(std::move(handler)) {}
+
+RpcServer::~RpcServer() { Stop(); }
+
+void RpcServer::Start() {
+  if (running_) return;
+  impl_ = std::make_unique<Impl>();
+  const std::string where = options_.address + ":" + std::to_string(options_.port);
+  asio::error_code ec;
+  const auto address = asio::ip::make_address(options_.address, ec);
+  if (ec) throw ENetError("Endereço inválido para o servidor de aplicação: \"" + options_.address + "\".");
+  const tcp::endpoint endpoint(address, options_.port);
+  auto& acceptor = impl_->acceptor;
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    impl_.reset();
+    throw ENetError("Não foi possível escutar em " + where + " (" + ec.message() + ").");
+  }
+  port_ = acceptor.local_endpoint().port();
+  Accept();
+  running_ = true;
+  const int n = options_.threads > 0 ? options_.threads : 1;
+  for (int i = 0; i < n; ++i) {
+    threads_.emplace_back([this, i] {
+      tWorker = i;
+      for (;;) {
+        try {
+          impl_->io.run();
+          return;
+        } catch (...) {
+          // A handler failed outside any call (e.g. out of memory): its connection is dropped
+          // with it, and this thread goes back to serving the others.
+        }
+      }
+    });
+  }
+}
+
+void RpcServer::Accept() {
+  impl_->acceptor.async_accept(asio::make_strand(impl_->io), [this](asio::error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !impl_->acceptor.is_open()) return;
+    if (ec) {
+      // Out of descriptors and the like: try again shortly instead of spinning.
+      impl_->retry.expires_after(std::chrono::milliseconds(100));
+      impl_->retry.async_wait([this](asio::error_code e) {
+        if (!e) Accept();
+      });
+      return;
+    }
+    asio::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    auto session = std::make_shared<Session>(std::move(socket), *this);
+    {
+      std::lock_guard lock(impl_->mutex);
+      std::erase_if(impl_->sessions, [](const auto& w) { return w.expired(); });
+      impl_->sessions.push_back(session);
+    }
+    session->Start();
+    Accept();
+  });
+}
+
+void RpcServer::Stop() noexcept {
+  if (!running_) return;
+  running_ = false;
+  impl_->io.stop();
+  for (auto& t : threads_) t.join();
+  threads_.clear();
+  // No thread runs now, so the sockets can be closed from here.
+  asio::error_code ignored;
+  impl_->acceptor.close(ignored);
+  for (auto& w : impl_->sessions)
+    if (auto s = w.lock()) s->Close();
+  impl_.reset();  // drops the handlers still queued and with them the sessions
+}
+
+}  // namespace net

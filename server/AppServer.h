@@ -1,0 +1,67 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/TSqlConnection.h"
+#include "platform/net/RpcMessage.h"
+#include "platform/net/RpcServer.h"
+#include "server/OperationRegistry.h"
+
+namespace server {
+
+struct AppServerOptions {
+  std::string databasePath;  // SQLite file, created when missing
+  std::string address = "127.0.0.1";
+  std::uint16_t port = 0;  // 0: the system picks a free port
+  bool demo = false;       // fill a database without data with the demo plant
+  double demoAnchorDay = 0;  // the demo plant's "today" as a day count; 0: today at noon
+  int threads = 4;         // calls served at once; one database connection each
+  std::size_t maxMessage = net::kDefaultMaxMessage;
+  int busyTimeoutMs = 5000;
+};
+
+// The application server holding the remote data module "MXT04400.rdmPedidoInsp": answers
+// MessagePack-RPC calls by running the registered operation in one transaction on the worker's
+// own database connection. Embeddable: start it on a loopback port inside any process.
+class AppServer {
+ public:
+  static constexpr const char* kModuleName = "MXT04400.rdmPedidoInsp";
+
+  // Registers the module's operations; nothing is opened yet.
+  explicit AppServer(AppServerOptions options);
+  ~AppServer();
+  AppServer(const AppServer&) = delete;
+  AppServer& operator=(const AppServer&) = delete;
+
+  // The module's operations; more may be registered at any time (tests add diagnostic ones).
+  OperationRegistry& Operations() { return operations_; }
+
+  // Creates the missing tables (and the demo data when asked and the database has none), then
+  // listens. Throws db::EDatabaseError when the database cannot be prepared, net::ENetError when
+  // the address cannot be listened on; nothing is left running then.
+  void Start();
+  // Stops listening, closes every connection after its running call, closes the database. Idempotent.
+  void Stop() noexcept;
+  bool Running() const { return rpc_ && rpc_->Running(); }
+  std::uint16_t Port() const { return rpc_ ? rpc_->Port() : 0; }
+  const std::string& Address() const { return options_.address; }
+  const std::string& DatabasePath() const { return options_.databasePath; }
+
+  // Answers one request on the given connection: finds the operation (the method may carry the
+  // module name before a dot), checks the argument count, runs it inside a transaction. Never throws.
+  net::RpcResponse Execute(const net::RpcRequest& request, db::TSqlConnection& db);
+
+ private:
+  net::RpcResponse Handle(const net::RpcRequest& request, int worker);
+  void PrepareDatabase();
+
+  AppServerOptions options_;
+  OperationRegistry operations_;
+  std::vector<std::unique_ptr<db::TSqlConnection>> connections_;  // one per worker, opened on first use
+  std::unique_ptr<net::RpcServer> rpc_;
+};
+
+}  // namespace server

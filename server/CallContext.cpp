@@ -1,0 +1,85 @@
+#include "server/CallContext.h"
+
+#include <cmath>
+
+#include "platform/net/MessageFramer.h"
+
+namespace server {
+
+Args::Args(std::string operation, db::VariantList values)
+    : operation_(std::move(operation)), values_(std::move(values)), written_(values_.size(), false) {}
+
+void Args::Wrong(std::size_t i, const char* expected) const {
+  throw EArgumentError("Argumento " + std::to_string(i + 1) + " de " + operation_ + " deve ser " + expected + ".");
+}
+
+const db::Variant& Args::operator[](std::size_t i) const {
+  if (i >= values_.size())
+    throw EArgumentError("Argumento " + std::to_string(i + 1) + " de " + operation_ + " não foi enviado.");
+  return values_[i];
+}
+
+std::string Args::Str(std::size_t i) const {
+  const auto& v = (*this)[i];
+  if (v.Type() != db::VarType::String) Wrong(i, "um texto");
+  return v.AsString();
+}
+
+double Args::Float(std::size_t i) const {
+  const auto& v = (*this)[i];
+  if (v.Type() != db::VarType::Int && v.Type() != db::VarType::Float && v.Type() != db::VarType::DateTime)
+    Wrong(i, "um número");
+  return v.AsFloat();
+}
+
+std::int64_t Args::Int(std::size_t i) const {
+  const auto& v = (*this)[i];
+  if (v.Type() == db::VarType::Int) return v.AsInt();
+  if (v.Type() == db::VarType::Float) {
+    const double d = v.AsFloat();
+    if (std::trunc(d) == d && std::fabs(d) < 9.0e18) return static_cast<std::int64_t>(d);
+  }
+  Wrong(i, "um número inteiro");
+}
+
+bool Args::Bool(std::size_t i) const {
+  const auto& v = (*this)[i];
+  if (v.Type() != db::VarType::Bool) Wrong(i, "um booleano");
+  return v.AsBool();
+}
+
+double Args::Date(std::size_t i) const {
+  const auto& v = (*this)[i];
+  if (v.Type() != db::VarType::Int && v.Type() != db::VarType::Float && v.Type() != db::VarType::DateTime)
+    Wrong(i, "uma data (dias desde 30/12/1899)");
+  return v.AsFloat();
+}
+
+db::DeltaPacket Args::Delta(std::size_t i) const {
+  const auto& v = (*this)[i];
+  if (v.Type() != db::VarType::Bytes) Wrong(i, "um pacote de alterações");
+  // The packet decoder trusts declared lengths; the framer's check bounds them by the bytes present.
+  if (!net::MessageFramer::IsWellFormed(v.Bytes())) Wrong(i, "um pacote de alterações válido");
+  try {
+    return db::DecodeDeltaPacket(v.Bytes());
+  } catch (const db::EPacketError& e) {
+    throw EArgumentError("Argumento " + std::to_string(i + 1) + " de " + operation_ + ": " + e.what());
+  }
+}
+
+void Args::Set(std::size_t i, db::Variant value) {
+  (void)(*this)[i];
+  values_[i] = std::move(value);
+  written_[i] = true;
+}
+
+std::vector<std::pair<std::uint32_t, db::Variant>> Args::Written() const {
+  std::vector<std::pair<std::uint32_t, db::Variant>> out;
+  for (std::size_t i = 0; i < values_.size(); ++i)
+    if (written_[i]) out.emplace_back(static_cast<std::uint32_t>(i), values_[i]);
+  return out;
+}
+
+db::Variant PacketResult(const db::DataPacket& packet) { return db::Variant::FromBytes(db::EncodeDataPacket(packet)); }
+
+}  // namespace server

@@ -1,0 +1,73 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/db/DataPacket.h"
+#include "platform/db/Errors.h"
+#include "platform/db/TSqlConnection.h"
+#include "platform/db/Variant.h"
+
+namespace server {
+
+// An argument of the wrong kind; answered as an invalid-arguments error with this text.
+class EArgumentError : public db::Exception {
+ public:
+  using db::Exception::Exception;
+};
+
+// What an operation runs with: the worker's open database connection, already inside the
+// call's transaction (committed when the operation returns, rolled back when it throws).
+class CallContext {
+ public:
+  CallContext(db::TSqlConnection& db, std::string operation) : db_(db), operation_(std::move(operation)) {}
+
+  db::TSqlConnection& Db() const { return db_; }
+  // The operation's registered name.
+  const std::string& Operation() const { return operation_; }
+
+ private:
+  db::TSqlConnection& db_;
+  std::string operation_;
+};
+
+// The positional arguments of one call. Readers check the kind and throw EArgumentError naming
+// the argument (1-based, as a person counts); Set writes a by-reference argument back.
+class Args {
+ public:
+  Args(std::string operation, db::VariantList values);
+
+  std::size_t Count() const { return values_.size(); }
+  // The value as it came; throws EArgumentError past the last argument.
+  const db::Variant& operator[](std::size_t i) const;
+  // A text.
+  std::string Str(std::size_t i) const;
+  // A number, integer or real.
+  double Float(std::size_t i) const;
+  // An integer, or a real without fraction.
+  std::int64_t Int(std::size_t i) const;
+  bool Bool(std::size_t i) const;
+  // A date-time day count (days since 1899-12-30), integer or real.
+  double Date(std::size_t i) const;
+  // A change packet sent as binary; a malformed packet throws EArgumentError.
+  db::DeltaPacket Delta(std::size_t i) const;
+
+  // Gives the argument a new value that goes back to the caller.
+  void Set(std::size_t i, db::Variant value);
+  // The arguments set during the call, as (0-based position, value) in ascending position.
+  std::vector<std::pair<std::uint32_t, db::Variant>> Written() const;
+
+ private:
+  [[noreturn]] void Wrong(std::size_t i, const char* expected) const;
+
+  std::string operation_;
+  db::VariantList values_;
+  std::vector<bool> written_;
+};
+
+// A data packet as an operation's result: the encoded packet as binary.
+db::Variant PacketResult(const db::DataPacket& packet);
+
+}  // namespace server

@@ -1,0 +1,156 @@
+#include "platform/lib/TNetConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/net/RpcMessage.h"
+#include "tests/server/ServerFixture.h"
+
+namespace {
+
+using lib::Ref;
+using lib::TNetConnection;
+using lib::TServerResult;
+using namespace std::chrono_literals;
+
+// A connection whose BeforeConnect points it at the test server, as the window's handler does
+// with the host's settings.
+class TNetConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Net.BeforeConnect = [this](TNetConnection& sender) {
+      ++beforeConnect;
+      sender.Host = "127.0.0.1";
+      sender.Port = server.Port();
+    };
+  }
+
+  servertest::TestServer server;
+  TNetConnection Net;
+  int beforeConnect = 0;
+};
+
+TEST_F(TNetConnectionTest, OpensThroughBeforeConnectAndCallsByName) {
+  EXPECT_FALSE(Net.Connected());
+  Net.Open();
+  EXPECT_EQ(beforeConnect, 1);
+  EXPECT_TRUE(Net.Connected());
+  const auto r = Net.AppServer().Call("eCHO", "Pedido", 2, 1.5, true);
+  ASSERT_FALSE(r.IsError()) << r.ErrorMessage();
+  EXPECT_FALSE(r.IsPacket());
+  EXPECT_EQ(r.Value(), db::Variant("Pedido"));
+  EXPECT_EQ(r.ErrorMessage(), "");
+
+  Net.Close();
+  EXPECT_FALSE(Net.Connected());
+  EXPECT_FALSE(Net.AppServer().Call("Echo", 1).IsError());  // a call after Close connects again
+  EXPECT_EQ(beforeConnect, 2);
+}
+
+TEST_F(TNetConnectionTest, ByReferenceArgumentsAreWrittenIntoTheCallersVariables) {
+  std::string text = "T";
+  double date = 45000.5;
+  const std::string untouched = "fica";
+  auto r = Net.AppServer().Call("Refs", Ref(text), Ref(date));
+  ASSERT_FALSE(r.IsError()) << r.ErrorMessage();
+  EXPECT_EQ(text, "T*");
+  EXPECT_EQ(date, 45001.5);
+
+  db::Variant v("V");
+  int whole = 10;
+  r = Net.AppServer().Call("Refs", Ref(v), Ref(whole));
+  ASSERT_FALSE(r.IsError()) << r.ErrorMessage();
+  EXPECT_EQ(v, db::Variant("V*"));
+  EXPECT_EQ(whole, 11);
+
+  // A failed call leaves the variables as they were.
+  text = "antes";
+  r = Net.AppServer().Call("Refs", Ref(text), "não é data");
+  EXPECT_TRUE(r.IsError());
+  EXPECT_EQ(text, "antes");
+}
+
+TEST_F(TNetConnectionTest, DataPacketsAndChangePacketsTravel) {
+  ASSERT_FALSE(Net.AppServer().Call("Note", "uma nota").IsError());
+  const auto r = Net.AppServer().Call("Notes");
+  ASSERT_TRUE(r.IsPacket()) << r.ErrorMessage();
+  const auto packet = r.Packet();
+  ASSERT_EQ(packet.rows.size(), 1u);
+  EXPECT_EQ(packet.rows[0][0], db::Variant("uma nota"));
+  EXPECT_THROW(Net.AppServer().Call("Echo", "texto").Packet(), db::EPacketError);
+
+  server.Server().Operations().Register("CountChanges", 1, [](server::CallContext&, server::Args& a) {
+    return db::Variant(static_cast<std::int64_t>(a.Delta(0).changes.size()));
+  });
+  db::DeltaPacket delta;
+  delta.fields = {{"NRAUDITORIA", db::TFieldType::String, 10}};
+  delta.changes = {{db::ChangeKind::Insert, {}, {"0000000001"}}, {db::ChangeKind::Delete, {"0000000002"}, {}}};
+  EXPECT_EQ(Net.AppServer().Call("CountChanges", delta).Value(), db::Variant(2));
+}
+
+TEST_F(TNetConnectionTest, FailedCallsAnswerErrorsOrThrowWhenAsked) {
+  auto r = Net.AppServer().Call("GetNadaDisso");
+  ASSERT_TRUE(r.IsError());
+  EXPECT_EQ(r.ErrorCode(), net::kErrUnknownOperation);
+  EXPECT_EQ(r.ErrorMessage(), "Operação desconhecida: GetNadaDisso");
+  EXPECT_FALSE(r.IsPacket());
+  EXPECT_THROW(r.Packet(), db::EPacketError);
+  EXPECT_EQ(Net.LastError().ErrorCode(), net::kErrUnknownOperation);
+
+  Net.ThrowException = true;
+  try {
+    Net.AppServer().Call("NoteThenFail", "x");
+    FAIL() << "ThrowException is on";
+  } catch (const lib::EServerError& e) {
+    EXPECT_EQ(e.Code(), net::kErrOperationFailed);
+    EXPECT_STREQ(e.what(), "Falha de teste: x");
+  }
+
+  Net.ThrowException = false;
+  Net.ServerName = "MXT09999.rdmOutro";
+  EXPECT_EQ(Net.AppServer().Call("Echo", 1).ErrorCode(), net::kErrUnknownModule);
+}
+
+TEST_F(TNetConnectionTest, AServerThatIsGoneOrSilentGivesAnErrorNotAHang) {
+  Net.Timeout = 300;
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  server.Server().Operations().Register("Hold", 0, [&](server::CallContext&, server::Args&) {
+    std::unique_lock lock(m);
+    cv.wait_for(lock, 10s, [&] { return release; });
+    return db::Variant();
+  });
+  auto r = Net.AppServer().Call("Hold");
+  EXPECT_EQ(r.ErrorCode(), net::kErrTimeout);
+  EXPECT_EQ(r.ErrorMessage(), "O servidor de aplicação não respondeu.");
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+
+  server.Stop();
+  r = Net.AppServer().Call("Echo", 1);
+  EXPECT_TRUE(r.IsError());
+  EXPECT_EQ(r.ErrorCode(), net::kErrConnectFailed);
+  EXPECT_EQ(r.ErrorMessage(),
+            "Não foi possível conectar ao servidor de aplicação em 127.0.0.1:" + std::to_string(server.Port()) + ".");
+
+  // Open does not throw with ThrowException off; it does with it on.
+  Net.Close();
+  EXPECT_NO_THROW(Net.Open());
+  EXPECT_FALSE(Net.Connected());
+  EXPECT_EQ(Net.LastError().ErrorCode(), net::kErrConnectFailed);
+  Net.ThrowException = true;
+  EXPECT_THROW(Net.Open(), lib::EServerError);
+
+  server.Start();
+  EXPECT_NO_THROW(Net.Open());
+  EXPECT_TRUE(Net.Connected());
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include "platform/net/RpcServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <msgpack.hpp>
+#include <mutex>
+#include <thread>
+
+#include "platform/net/RpcClient.h"
+#include "tests/platform/net/RawSocket.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+template <class T>
+std::string Pack(const T& v) {
+  msgpack::sbuffer buf;
+  msgpack::pack(buf, v);
+  return std::string(buf.data(), buf.size());
+}
+
+std::string Request(std::uint32_t msgid, const std::string& method, const db::VariantList& params = {}) {
+  net::RpcRequest r;
+  r.msgid = msgid;
+  r.method = method;
+  r.params = params;
+  return net::EncodeRequest(r);
+}
+
+net::RpcResponse Answer(const std::optional<std::string>& message) {
+  EXPECT_TRUE(message) << "no answer";
+  if (!message) return net::RpcResponse::Failure(0, "no answer");
+  auto r = net::DecodeResponse(*message);
+  EXPECT_TRUE(r) << "not a response";
+  return r ? *r : net::RpcResponse::Failure(0, "not a response");
+}
+
+// A server whose handler echoes its first parameter and counts calls; "Throw" throws, "Big" answers
+// 2000 bytes, "Meet" waits until two calls are inside at once.
+class RpcServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Start(1024); }
+
+  void Start(std::size_t maxMessage) {
+    net::RpcServerOptions o;
+    o.maxMessage = maxMessage;
+    server_ = std::make_unique<net::RpcServer>(o, [this](const net::RpcRequest& r, int) { return Handle(r); });
+    server_->Start();
+  }
+
+  net::RpcResponse Handle(const net::RpcRequest& r) {
+    ++calls_;
+    net::RpcResponse out;
+    if (r.method == "Throw") throw std::runtime_error("falhou");
+    if (r.method == "Big") out.result = db::Variant(std::string(2000, 'b'));
+    if (r.method == "Meet") {
+      std::unique_lock lock(meetMutex_);
+      ++inside_;
+      meet_.notify_all();
+      out.result = db::Variant(meet_.wait_for(lock, 5s, [this] { return inside_ >= 2; }));
+      return out;
+    }
+    if (!r.params.empty()) out.result = r.params[0];
+    return out;
+  }
+
+  net::RpcClient Client() {
+    net::RpcClientOptions o;
+    o.port = server_->Port();
+    o.callTimeout = 5s;
+    return net::RpcClient(o);
+  }
+
+  std::unique_ptr<net::RpcServer> server_;
+  std::atomic<int> calls_{0};
+  std::mutex meetMutex_;
+  std::condition_variable meet_;
+  int inside_ = 0;
+};
+
+TEST_F(RpcServerTest, AnswersPipelinedRequestsInOrderAndRunsNotifications) {
+  nettest::RawSocket s(server_->Port());
+  net::RpcRequest note;
+  note.notification = true;
+  note.method = "Echo";
+  ASSERT_TRUE(s.Send(Request(1, "Echo", {"a"}) + net::EncodeRequest(note) + Request(2, "Echo", {"b"})));
+  const auto first = Answer(s.ReadMessage());
+  const auto second = Answer(s.ReadMessage());
+  EXPECT_EQ(first.msgid, 1u);
+  EXPECT_EQ(first.result, db::Variant("a"));
+  EXPECT_EQ(second.msgid, 2u);
+  EXPECT_EQ(second.result, db::Variant("b"));
+  EXPECT_EQ(calls_, 3);
+}
+
+TEST_F(RpcServerTest, FailuresItCanAddressAreAnsweredAndTheConnectionStays) {
+  nettest::RawSocket s(server_->Port());
+  // Columns: what is sent, the error code answered.
+  const std::vector<std::pair<std::string, int>> cases = {
+      {Pack(std::make_tuple(0, 5, 77, std::vector<int>{})), net::kErrInvalidRequest},
+      {Pack(std::make_tuple(0, 5, std::string("Echo"), std::make_tuple(std::vector<int>{}))),
+       net::kErrInvalidArguments},
+      {Request(5, "Throw"), net::kErrInternal},
+      {Request(5, "Big"), net::kErrMessageTooLarge},
+  };
+  for (const auto& [bytes, code] : cases) {
+    ASSERT_TRUE(s.Send(bytes));
+    const auto r = Answer(s.ReadMessage());
+    EXPECT_EQ(r.msgid, 5u);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->code, code) << r.error->message;
+  }
+  ASSERT_TRUE(s.Send(Request(6, "Echo", {"still here"})));
+  EXPECT_EQ(Answer(s.ReadMessage()).result, db::Variant("still here"));
+}
+
+TEST_F(RpcServerTest, ClosesTheConnectionOnGarbageOrOversizeAndKeepsServingOthers) {
+  auto client = Client();
+  ASSERT_EQ(client.Call("Echo", {1}).result, db::Variant(1));
+  // Columns: why the bytes must close the connection, the bytes.
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"text_instead_of_msgpack", std::string("GET / HTTP/1.1\r\nHost: x\r\n\r\n")},
+      {"never_used_byte", std::string("\x94\x00\x01\xc1", 4)},
+      {"declared_length_over_limit", std::string("\xdb\x7f\xff\xff\xff", 5)},
+      {"sent_length_over_limit", Request(1, "Echo", {std::string(2000, 'x')})},
+      {"msgid_not_integer", Pack(std::make_tuple(0, std::string("x"), std::string("Echo"), std::vector<int>{}))},
+      {"deep_nesting", std::string(5000, '\x91')},
+      {"not_an_rpc_array", Pack(std::map<std::string, int>{{"a", 1}})},
+  };
+  for (const auto& [why, bytes] : cases) {
+    nettest::RawSocket s(server_->Port());
+    s.Send(bytes);
+    EXPECT_TRUE(s.WaitClosed()) << why;
+  }
+  EXPECT_EQ(client.Call("Echo", {2}).result, db::Variant(2));
+}
+
+TEST_F(RpcServerTest, ServesClientsInParallel) {
+  net::RpcResponse a, b;
+  std::thread t([&] {
+    auto c = Client();
+    a = c.Call("Meet", {});
+  });
+  auto c = Client();
+  b = c.Call("Meet", {});
+  t.join();
+  EXPECT_EQ(a.result, db::Variant(true));
+  EXPECT_EQ(b.result, db::Variant(true));
+}
+
+TEST_F(RpcServerTest, StopClosesConnectionsAndFreesThePort) {
+  auto client = Client();
+  ASSERT_FALSE(client.Call("Echo", {1}).IsError());
+  const auto port = server_->Port();
+  server_->Stop();
+  EXPECT_FALSE(server_->Running());
+  const auto r = client.Call("Echo", {1});
+  ASSERT_TRUE(r.error);
+  EXPECT_EQ(r.error->code, net::kErrConnectFailed);
+
+  net::RpcServerOptions again;
+  again.port = port;
+  net::RpcServer second(again, [](const net::RpcRequest&, int) { return net::RpcResponse(); });
+  EXPECT_NO_THROW(second.Start());
+  EXPECT_EQ(second.Port(), port);
+}
+
+TEST_F(RpcServerTest, StartReportsAnAddressItCannotUse) {
+  net::RpcServerOptions taken;
+  taken.port = server_->Port();
+  net::RpcServer clash(taken, [](const net::RpcRequest&, int) { return net::RpcResponse(); });
+  try {
+    clash.Start();
+    FAIL() << "the port is taken";
+  } catch (const net::ENetError& e) {
+    EXPECT_NE(std::string(e.what()).find(std::to_string(taken.port)), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(clash.Running());
+
+  net::RpcServerOptions bad;
+  bad.address = "não é endereço";
+  net::RpcServer nowhere(bad, [](const net::RpcRequest&, int) { return net::RpcResponse(); });
+  EXPECT_THROW(nowhere.Start(), net::ENetError);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The mxt04400-server program as a person runs it: options, the line saying where it listens,
+// serving, and a clean stop on SIGTERM.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net/RpcClient.h"
+#include "server/Schema.h"
+#include "tests/server/ServerFixture.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+#ifdef MXT_SERVER_PROGRAM
+
+// The program running with its standard output (and errors) in a pipe.
+class Program {
+ public:
+  explicit Program(const std::vector<std::string>& args) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv{const_cast<char*>(MXT_SERVER_PROGRAM)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, MXT_SERVER_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    out_ = fds[0];
+  }
+  ~Program() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(out_);
+  }
+
+  // The next line of output; empty when none comes within the timeout.
+  std::string ReadLine(std::chrono::milliseconds timeout = 20s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      if (const auto nl = buffer_.find('\n'); nl != std::string::npos) {
+        std::string line = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        return line;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd p{out_, POLLIN, 0};
+      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return {};
+      char buf[512];
+      const auto n = read(out_, buf, sizeof buf);
+      if (n <= 0) return std::exchange(buffer_, {});
+      buffer_.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+
+  // The exit code; -1 when it does not end within the timeout.
+  int Wait(std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+  }
+
+  void Signal(int sig) { kill(pid_, sig); }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  bool exited_ = false;
+  std::string buffer_;
+};
+
+TEST(ServerProgram, ListensServesAndStopsCleanlyOnSigterm) {
+  servertest::TempFolder folder;
+  const auto dbPath = folder.File("demo.db");
+  Program program({"--db", dbPath, "--listen", "127.0.0.1:0", "--demo", "--max-message", "65536"});
+  const std::string line = program.ReadLine();
+  const std::string prefix = "Servidor de aplicação MXT04400.rdmPedidoInsp escutando em 127.0.0.1:";
+  ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+  const int port = std::stoi(line.substr(prefix.size()));
+  ASSERT_GT(port, 0);
+
+  net::RpcClientOptions o;
+  o.port = static_cast<std::uint16_t>(port);
+  net::RpcClient client(o);
+  const auto r = client.Call("MXT04400.rdmPedidoInsp.GetNadaDisso", {});
+  ASSERT_TRUE(r.error);
+  EXPECT_EQ(r.error->code, net::kErrUnknownOperation);
+
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+  EXPECT_EQ(program.ReadLine(), "Servidor de aplicação encerrado.");
+  auto db = db::TSqlConnection::OpenSqlite(dbPath);
+  EXPECT_FALSE(server::SchemaIsEmpty(*db));
+}
+
+TEST(ServerProgram, RefusesBadOptionsWithAMessage) {
+  // Columns: arguments, the start of the message.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{}, "mxt04400-server: Falta --db ARQUIVO."},
+      {{"--db", "x.db", "--listen", "127.0.0.1"}, "mxt04400-server: --listen pede ENDEREÇO:PORTA"},
+      {{"--db", "x.db", "--listen", "127.0.0.1:70000"}, "mxt04400-server: Endereço de escuta inválido"},
+      {{"--db", "x.db", "--max-message", "muito"}, "mxt04400-server: --max-message pede"},
+      {{"--db", "x.db", "--porta", "1"}, "mxt04400-server: Opção desconhecida: --porta"},
+  };
+  for (const auto& [args, message] : cases) {
+    Program program(args);
+    EXPECT_EQ(program.ReadLine().rfind(message, 0), 0u) << message;
+    EXPECT_EQ(program.Wait(), 2) << message;
+  }
+}
+
+#else
+TEST(ServerProgram, NotBuilt) { GTEST_SKIP() << "mxt04400-server is not part of this build"; }
+#endif
+
+}  // namespace

@@ -1,0 +1,264 @@
+#include "server/AppServer.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "platform/net/RpcMessage.h"
+#include "server/Schema.h"
+#include "tests/platform/net/RawSocket.h"
+#include "tests/server/ServerFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using servertest::ServerFixture;
+using servertest::TestServer;
+
+int Code(const net::RpcResponse& r) { return r.error ? r.error->code : 0; }
+std::string Message(const net::RpcResponse& r) { return r.error ? r.error->message : std::string(); }
+
+std::vector<std::string> Notes(net::RpcClient& client) {
+  const auto r = client.Call("Notes", {});
+  EXPECT_FALSE(r.IsError()) << Message(r);
+  std::vector<std::string> notes;
+  if (r.IsError()) return notes;
+  for (const auto& row : db::DecodeDataPacket(r.result.Bytes()).rows) notes.push_back(row[0].AsString());
+  return notes;
+}
+
+class ServerTest : public ServerFixture {};
+
+TEST_F(ServerTest, RoundTripOfValuesAndDataPackets) {
+  for (const db::Variant& v : {db::Variant(), db::Variant(false), db::Variant(-12), db::Variant(0.5),
+                               db::Variant("Concluído OK"), db::Variant::FromBytes(std::string("\0\1", 2))}) {
+    const auto r = Client().Call("Echo", {v, "ignored"});
+    ASSERT_FALSE(r.IsError()) << Message(r);
+    EXPECT_EQ(r.result, v);
+    EXPECT_TRUE(r.refs.empty());
+  }
+  EXPECT_EQ(Client().Call("Note", {"primeira"}).result, db::Variant(1));
+  EXPECT_EQ(Client().Call("Note", {"segunda"}).result, db::Variant(2));
+  EXPECT_EQ(Notes(Client()), (std::vector<std::string>{"primeira", "segunda"}));
+}
+
+TEST_F(ServerTest, OperationNamesMatchWithoutRegardToCase) {
+  Server().Operations().Register("GetSitConcOK", 0, [](server::CallContext& ctx, server::Args&) {
+    return db::Variant(ctx.Operation());
+  });
+  for (const char* name : {"GetSitConcOK", "GetSitConcOk", "getsitconcok", "MXT04400.rdmPedidoInsp.GetSitConcOk",
+                           "mxt04400.RDMPEDIDOINSP.GETSITCONCOK"}) {
+    const auto r = Client().Call(name, {});
+    EXPECT_EQ(r.result, db::Variant("GetSitConcOK")) << name << ": " << Message(r);
+  }
+  const auto other = Client().Call("MXT09999.rdmOutro.GetSitConcOK", {});
+  EXPECT_EQ(Code(other), net::kErrUnknownModule);
+  EXPECT_EQ(Message(other), "Módulo desconhecido no servidor de aplicação: MXT09999.rdmOutro");
+}
+
+TEST_F(ServerTest, UnknownOperationIsAnErrorAndServingGoesOn) {
+  const auto r = Client().Call("GetNadaDisso", {"x"});
+  EXPECT_EQ(Code(r), net::kErrUnknownOperation);
+  EXPECT_EQ(Message(r), "Operação desconhecida: GetNadaDisso");
+  EXPECT_EQ(Client().Call("Echo", {"ainda"}).result, db::Variant("ainda"));
+}
+
+TEST_F(ServerTest, FailingOperationRollsBackEverythingItWrote) {
+  ASSERT_EQ(Client().Call("Note", {"a"}).result, db::Variant(1));
+
+  const auto failed = Client().Call("NoteThenFail", {"b"});
+  EXPECT_EQ(Code(failed), net::kErrOperationFailed);
+  EXPECT_EQ(Message(failed), "Falha de teste: b");
+
+  const auto crashed = Client().Call("Crash", {});
+  EXPECT_EQ(Code(crashed), net::kErrInternal);
+  EXPECT_NE(Message(crashed).find("inesperado"), std::string::npos) << Message(crashed);
+
+  // No transaction was left open: the next call's work is committed and visible to others.
+  ASSERT_EQ(Client().Call("Note", {"c"}).result, db::Variant(2));
+  EXPECT_EQ(Notes(Client()), (std::vector<std::string>{"a", "c"}));
+  auto db = Test().OpenDatabase();
+  EXPECT_EQ(db->Query("SELECT COUNT(*) FROM DIAG_NOTE WHERE NOTE = 'b'")[0][0], db::Variant(0));
+}
+
+TEST_F(ServerTest, ArgumentsAreCheckedBeforeAnythingIsWritten) {
+  // Columns: operation, arguments, error text.
+  struct Case {
+    const char* op;
+    db::VariantList args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Refs", {"x"}, "Número de argumentos errado em Refs: esperados 2, recebidos 1."},
+      {"Note", {}, "Número de argumentos errado em Note: esperados 1, recebidos 0."},
+      {"Refs", {"x", "amanhã"}, "Argumento 2 de Refs deve ser uma data (dias desde 30/12/1899)."},
+      {"Note", {42}, "Argumento 1 de Note deve ser um texto."},
+  };
+  for (const auto& c : cases) {
+    const auto r = Client().Call(c.op, c.args);
+    EXPECT_EQ(Code(r), net::kErrInvalidArguments) << c.op;
+    EXPECT_EQ(Message(r), c.message);
+    EXPECT_TRUE(r.refs.empty());
+  }
+  EXPECT_TRUE(Notes(Client()).empty());
+}
+
+TEST_F(ServerTest, ByReferenceArgumentsComeBackOnlyWhenTheCallSucceeds) {
+  const auto r = Client().Call("Refs", {"T", 45000.25});
+  ASSERT_FALSE(r.IsError()) << Message(r);
+  EXPECT_EQ(r.result, db::Variant("ok"));
+  ASSERT_EQ(r.refs.size(), 2u);
+  EXPECT_EQ(r.refs[0], (std::pair<std::uint32_t, db::Variant>{0, db::Variant("T*")}));
+  EXPECT_EQ(r.refs[1], (std::pair<std::uint32_t, db::Variant>{1, db::Variant(45001.25)}));
+
+  Server().Operations().Register("RefsThenFail", 1, [](server::CallContext&, server::Args& a) -> db::Variant {
+    a.Set(0, "escrito");
+    throw db::EDatabaseError("não deu");
+  });
+  const auto failed = Client().Call("RefsThenFail", {"original"});
+  EXPECT_EQ(Code(failed), net::kErrOperationFailed);
+  EXPECT_TRUE(failed.refs.empty());
+}
+
+TEST_F(ServerTest, TwoClientsAreServedAtOnce) {
+  // Readers run side by side: each waits inside its call until the other has arrived.
+  std::mutex m;
+  std::condition_variable cv;
+  int inside = 0;
+  Server().Operations().Register(
+      "Meet", 0,
+      [&](server::CallContext& ctx, server::Args&) {
+        ctx.Db().Query("SELECT COUNT(*) FROM sqlite_master");
+        std::unique_lock lock(m);
+        ++inside;
+        cv.notify_all();
+        return db::Variant(cv.wait_for(lock, 5s, [&] { return inside >= 2; }));
+      },
+      server::Access::Read);
+  net::RpcResponse first;
+  std::thread other([&] { first = Test().NewClient()->Call("Meet", {}); });
+  const auto second = Client().Call("Meet", {});
+  other.join();
+  EXPECT_EQ(first.result, db::Variant(true)) << Message(first);
+  EXPECT_EQ(second.result, db::Variant(true)) << Message(second);
+
+  // Writers wait for each other instead of failing.
+  std::vector<std::thread> writers;
+  std::atomic<int> failures{0};
+  for (int w = 0; w < 3; ++w)
+    writers.emplace_back([&, w] {
+      auto c = Test().NewClient();
+      for (int i = 0; i < 20; ++i)
+        if (c->Call("Note", {"w" + std::to_string(w)}).IsError()) ++failures;
+    });
+  for (auto& t : writers) t.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(Notes(Client()).size(), 60u);
+}
+
+TEST_F(ServerTest, ServerThatWentAwayGivesAnErrorAndItsDataSurvivesARestart) {
+  ASSERT_FALSE(Client().Call("Note", {"antes"}).IsError());
+  Test().Stop();
+  const auto start = std::chrono::steady_clock::now();
+  const auto r = Client().Call("Notes", {});
+  EXPECT_EQ(Code(r), net::kErrConnectFailed);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+
+  Test().Start();
+  EXPECT_EQ(Notes(Client()), std::vector<std::string>{"antes"});
+}
+
+TEST(ServerLimits, MessageOverTheLimitClosesOnlyThatConnection) {
+  TestServer server([](server::AppServerOptions& o) { o.maxMessage = 4096; });
+  auto client = server.NewClient();
+  nettest::RawSocket raw(server.Port());
+  net::RpcRequest big;
+  big.msgid = 1;
+  big.method = "Echo";
+  big.params = {std::string(5000, 'x')};
+  raw.Send(net::EncodeRequest(big));
+  EXPECT_TRUE(raw.WaitClosed());
+  EXPECT_EQ(client->Call("Echo", {std::string(3000, 'y')}).result, db::Variant(std::string(3000, 'y')));
+}
+
+TEST(ServerLimits, NothingAClientSendsStopsTheServer) {
+  TestServer server;
+  std::mt19937 rng(20240601);
+  auto byte = [&] { return static_cast<char>(rng() & 0xff); };
+  const auto names = server.Server().Operations().Names();
+  const db::Variant kinds[] = {db::Variant(), db::Variant(true), db::Variant(-1), db::Variant(1e300),
+                               db::Variant("texto"), db::Variant::FromBytes("\x93\x01"), db::Variant(std::string(300, 'z'))};
+  int answered = 0;
+  for (int round = 0; round < 300; ++round) {
+    // Every third payload is a well-formed call of a real operation in some case with random
+    // arguments; the others are random bytes, or a call with bytes flipped or cut short.
+    net::RpcRequest call;
+    call.msgid = static_cast<std::uint32_t>(round);
+    call.method = names[rng() % names.size()];
+    for (auto& ch : call.method)
+      if (rng() % 2) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (unsigned i = rng() % 4; i > 0; --i) call.params.push_back(kinds[rng() % std::size(kinds)]);
+    std::string payload = net::EncodeRequest(call);
+    const bool wellFormed = round % 3 == 0;
+    if (!wellFormed) {
+      if (round % 3 == 1) {
+        payload.resize(rng() % 64);
+        for (auto& ch : payload) ch = byte();
+      } else {
+        for (int flips = 1 + rng() % 3; flips > 0; --flips) payload[rng() % payload.size()] = byte();
+        payload.resize(rng() % (payload.size() + 1));
+      }
+    }
+    nettest::RawSocket raw(server.Port());
+    raw.Send(payload);
+    raw.ShutdownSend();
+    if (wellFormed) {
+      const auto answer = raw.ReadMessage();
+      ASSERT_TRUE(answer) << "round " << round << " " << call.method;
+      const auto r = net::DecodeResponse(*answer);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->msgid, call.msgid);
+      ++answered;
+    }
+    ASSERT_TRUE(raw.WaitClosed()) << "round " << round;
+  }
+  EXPECT_EQ(answered, 100);
+  EXPECT_TRUE(server.Server().Running());
+  EXPECT_EQ(server.NewClient()->Call("Echo", {"vivo"}).result, db::Variant("vivo"));
+}
+
+TEST(ServerDatabase, SchemaOnFirstStartDemoDataOnlyWhenAskedAndOnlyOnce) {
+  TestServer plain;
+  {
+    auto db = plain.OpenDatabase();
+    EXPECT_EQ(server::SchemaVersion(*db), server::kSchemaVersion);
+    EXPECT_TRUE(server::SchemaIsEmpty(*db));
+  }
+
+  TestServer demo([](server::AppServerOptions& o) {
+    o.demo = true;
+    o.demoAnchorDay = 45726.5;
+  });
+  auto db = demo.OpenDatabase();
+  EXPECT_FALSE(server::SchemaIsEmpty(*db));
+  const auto requests = db->Query("SELECT COUNT(*) FROM AUDITORIA")[0][0].AsInt();
+  EXPECT_GT(requests, 0);
+  demo.Stop();
+  demo.Start();  // the demo option on a filled database adds nothing
+  EXPECT_EQ(db->Query("SELECT COUNT(*) FROM AUDITORIA")[0][0].AsInt(), requests);
+}
+
+TEST(ServerDatabase, StartFailsCleanlyWhenTheDatabaseCannotBeOpened) {
+  servertest::TempFolder folder;
+  server::AppServerOptions o;
+  o.databasePath = folder.File("sem/pasta/test.db");
+  server::AppServer server(o);
+  EXPECT_THROW(server.Start(), db::EDatabaseError);
+  EXPECT_FALSE(server.Running());
+  EXPECT_EQ(server.Port(), 0);
+}
+
+}  // namespace
