@@ -1,0 +1,365 @@
+#include "platform/db/TSqlConnection.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <new>
+
+#include "platform/db/Errors.h"
+
+namespace db {
+
+namespace {
+
+[[noreturn]] void ThrowEngine(sqlite3* db) { throw EDatabaseError(sqlite3_errmsg(db)); }
+
+// ---- PARAM: a one-row table-valued function that answers its argument as the column PARAM.
+
+// Column 0 is the visible PARAM, column 1 the hidden argument; the hidden name is unlikely to meet a real column.
+constexpr int kParamColumn = 0;
+constexpr int kArgumentColumn = 1;
+
+struct ParamCursor {
+  sqlite3_vtab_cursor base{};
+  sqlite3_value* argument = nullptr;  // a private copy, null when the call had none
+  bool done = false;
+};
+
+int ParamConnect(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** out, char** err) {
+  int rc = sqlite3_declare_vtab(db, "CREATE TABLE x(PARAM, ARGPARAM HIDDEN)");
+  if (rc != SQLITE_OK) return rc;
+  auto* vtab = static_cast<sqlite3_vtab*>(sqlite3_malloc(sizeof(sqlite3_vtab)));
+  if (vtab == nullptr) return SQLITE_NOMEM;
+  std::memset(vtab, 0, sizeof(*vtab));
+  sqlite3_vtab_config(db, SQLITE_VTAB_INNOCUOUS);
+  *out = vtab;
+  return SQLITE_OK;
+}
+
+int ParamDisconnect(sqlite3_vtab* vtab) {
+  sqlite3_free(vtab);
+  return SQLITE_OK;
+}
+
+int ParamBestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
+  int argument = -1;
+  for (int i = 0; i < info->nConstraint; ++i) {
+    const auto& c = info->aConstraint[i];
+    if (c.iColumn != kArgumentColumn || c.op != SQLITE_INDEX_CONSTRAINT_EQ) continue;
+    // The argument may depend on a table joined later; refuse such a plan so the engine picks another.
+    if (!c.usable) return SQLITE_CONSTRAINT;
+    argument = i;
+  }
+  if (argument >= 0) {
+    info->aConstraintUsage[argument].argvIndex = 1;
+    // NOTE: omit, or the engine re-tests "ARGPARAM = NULL" itself and a null argument would give no row.
+    info->aConstraintUsage[argument].omit = 1;
+    info->idxNum = 1;
+  }
+  info->estimatedCost = 1;
+  info->estimatedRows = 1;
+  info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
+  return SQLITE_OK;
+}
+
+int ParamOpen(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
+  auto* cursor = new (std::nothrow) ParamCursor;
+  if (cursor == nullptr) return SQLITE_NOMEM;
+  *out = &cursor->base;
+  return SQLITE_OK;
+}
+
+int ParamClose(sqlite3_vtab_cursor* base) {
+  auto* cursor = reinterpret_cast<ParamCursor*>(base);
+  sqlite3_value_free(cursor->argument);
+  delete cursor;
+  return SQLITE_OK;
+}
+
+int ParamFilter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite3_value** argv) {
+  auto* cursor = reinterpret_cast<ParamCursor*>(base);
+  sqlite3_value_free(cursor->argument);
+  cursor->argument = nullptr;
+  if (idxNum == 1 && argc >= 1) {
+    cursor->argument = sqlite3_value_dup(argv[0]);
+    if (cursor->argument == nullptr) return SQLITE_NOMEM;
+  }
+  cursor->done = false;
+  return SQLITE_OK;
+}
+
+int ParamNext(sqlite3_vtab_cursor* base) {
+  reinterpret_cast<ParamCursor*>(base)->done = true;
+  return SQLITE_OK;
+}
+
+int ParamEof(sqlite3_vtab_cursor* base) { return reinterpret_cast<ParamCursor*>(base)->done ? 1 : 0; }
+
+int ParamColumnValue(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int) {
+  auto* cursor = reinterpret_cast<ParamCursor*>(base);
+  // Both columns answer the argument: PARAM by design, the hidden one so the engine's own checks agree.
+  if (cursor->argument != nullptr)
+    sqlite3_result_value(ctx, cursor->argument);
+  else
+    sqlite3_result_null(ctx);
+  return SQLITE_OK;
+}
+
+int ParamRowid(sqlite3_vtab_cursor*, sqlite3_int64* rowid) {
+  *rowid = 1;
+  return SQLITE_OK;
+}
+
+sqlite3_module MakeParamModule() {
+  sqlite3_module m{};
+  m.iVersion = 0;
+  m.xCreate = nullptr;  // eponymous only: PARAM exists on every connection without CREATE VIRTUAL TABLE
+  m.xConnect = ParamConnect;
+  m.xBestIndex = ParamBestIndex;
+  m.xDisconnect = ParamDisconnect;
+  m.xDestroy = ParamDisconnect;
+  m.xOpen = ParamOpen;
+  m.xClose = ParamClose;
+  m.xFilter = ParamFilter;
+  m.xNext = ParamNext;
+  m.xEof = ParamEof;
+  m.xColumn = ParamColumnValue;
+  m.xRowid = ParamRowid;
+  return m;
+}
+
+const sqlite3_module kParamModule = MakeParamModule();
+
+// ---- NVLSTR(a, b) and NVL(a, b): a unless it is null, else b.
+
+void FirstNotNull(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) != SQLITE_NULL ? argv[0] : argv[1]);
+}
+
+void RegisterExtensions(sqlite3* db) {
+  if (sqlite3_create_module_v2(db, "PARAM", &kParamModule, nullptr, nullptr) != SQLITE_OK) ThrowEngine(db);
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+  for (const char* name : {"NVLSTR", "NVL"})
+    if (sqlite3_create_function_v2(db, name, 2, flags, nullptr, FirstNotNull, nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
+      ThrowEngine(db);
+}
+
+// True when the text holds only blanks, semicolons and comments: nothing more would run.
+bool IsOnlyTrailer(const char* p) {
+  while (*p != '\0') {
+    if (std::isspace(static_cast<unsigned char>(*p)) || *p == ';') {
+      ++p;
+    } else if (p[0] == '-' && p[1] == '-') {
+      while (*p != '\0' && *p != '\n') ++p;
+    } else if (p[0] == '/' && p[1] == '*') {
+      const char* end = std::strstr(p + 2, "*/");
+      if (end == nullptr) return true;
+      p = end + 2;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- TSqlStatement
+
+TSqlStatement::TSqlStatement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+
+TSqlStatement::TSqlStatement(TSqlStatement&& o) noexcept : stmt_(o.stmt_) { o.stmt_ = nullptr; }
+
+TSqlStatement& TSqlStatement::operator=(TSqlStatement&& o) noexcept {
+  if (this != &o) {
+    sqlite3_finalize(stmt_);
+    stmt_ = o.stmt_;
+    o.stmt_ = nullptr;
+  }
+  return *this;
+}
+
+TSqlStatement::~TSqlStatement() { sqlite3_finalize(stmt_); }
+
+void TSqlStatement::Bind(int position, const Variant& value) {
+  int rc = SQLITE_OK;
+  switch (value.Type()) {
+    case VarType::Null: rc = sqlite3_bind_null(stmt_, position); break;
+    case VarType::Bool: rc = sqlite3_bind_int(stmt_, position, value.AsBool() ? 1 : 0); break;
+    case VarType::Int: rc = sqlite3_bind_int64(stmt_, position, value.AsInt()); break;
+    case VarType::Float:
+    case VarType::DateTime: rc = sqlite3_bind_double(stmt_, position, value.AsFloat()); break;
+    case VarType::String: {
+      const std::string& s = value.AsString();
+      rc = sqlite3_bind_text64(stmt_, position, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      break;
+    }
+    case VarType::Bytes: {
+      const std::string& b = value.Bytes();
+      rc = sqlite3_bind_blob64(stmt_, position, b.data(), b.size(), SQLITE_TRANSIENT);
+      break;
+    }
+  }
+  if (rc == SQLITE_RANGE)
+    throw EDatabaseError("Parâmetro " + std::to_string(position) + " não existe no comando SQL.");
+  if (rc != SQLITE_OK) ThrowEngine(sqlite3_db_handle(stmt_));
+}
+
+void TSqlStatement::Bind(const std::string& name, const Variant& value) {
+  int index = sqlite3_bind_parameter_index(stmt_, name.c_str());
+  if (index == 0 && !name.empty() && name[0] != ':' && name[0] != '@' && name[0] != '$')
+    index = sqlite3_bind_parameter_index(stmt_, (":" + name).c_str());
+  if (index == 0) {
+    // Query texts and callers do not always agree on the case of a parameter name.
+    const std::string wanted = (!name.empty() && name[0] == ':') ? name.substr(1) : name;
+    for (int i = 1, n = ParameterCount(); i <= n && index == 0; ++i) {
+      std::string have = ParameterName(i);
+      if (have.size() < 2) continue;
+      have.erase(0, 1);
+      if (have.size() == wanted.size() &&
+          std::equal(have.begin(), have.end(), wanted.begin(), [](char a, char b) {
+            return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+          }))
+        index = i;
+    }
+  }
+  if (index == 0) throw EDatabaseError("Parâmetro '" + name + "' não existe no comando SQL.");
+  Bind(index, value);
+}
+
+int TSqlStatement::ParameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+
+std::string TSqlStatement::ParameterName(int position) const {
+  const char* n = sqlite3_bind_parameter_name(stmt_, position);
+  if (n == nullptr || n[0] == '?') return {};
+  return n;
+}
+
+bool TSqlStatement::Step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  sqlite3* db = sqlite3_db_handle(stmt_);
+  EDatabaseError error(sqlite3_errmsg(db));
+  sqlite3_reset(stmt_);
+  throw error;
+}
+
+void TSqlStatement::Reset() { sqlite3_reset(stmt_); }
+
+int TSqlStatement::ColumnCount() const { return sqlite3_column_count(stmt_); }
+
+std::string TSqlStatement::ColumnName(int column) const {
+  const char* n = sqlite3_column_name(stmt_, column);
+  return n != nullptr ? n : std::string();
+}
+
+Variant TSqlStatement::Column(int column) const {
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER: return Variant(static_cast<std::int64_t>(sqlite3_column_int64(stmt_, column)));
+    case SQLITE_FLOAT: return Variant(sqlite3_column_double(stmt_, column));
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+      return Variant(std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))));
+    }
+    case SQLITE_BLOB: {
+      const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+      const int size = sqlite3_column_bytes(stmt_, column);
+      return Variant::FromBytes(data != nullptr ? std::string(data, static_cast<size_t>(size)) : std::string());
+    }
+    default: return Variant();
+  }
+}
+
+// ---- TSqlConnection
+
+TSqlConnection::TSqlConnection(sqlite3* db) : db_(db) {}
+
+TSqlConnection::~TSqlConnection() { sqlite3_close_v2(db_); }
+
+std::unique_ptr<TSqlConnection> TSqlConnection::OpenSqlite(const std::string& path, int busyTimeoutMs) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    throw EDatabaseError("Não foi possível abrir o banco de dados '" + path + "': " + message);
+  }
+  std::unique_ptr<TSqlConnection> conn(new TSqlConnection(db));
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, busyTimeoutMs);
+  // A file that is not a database shows itself at the first read, here, instead of at some later query.
+  try {
+    conn->Exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
+    RegisterExtensions(db);
+  } catch (const EDatabaseError& e) {
+    throw EDatabaseError("Não foi possível abrir o banco de dados '" + path + "': " + e.what());
+  }
+  return conn;
+}
+
+void TSqlConnection::Exec(const std::string& sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string message = err != nullptr ? err : sqlite3_errmsg(db_);
+    sqlite3_free(err);
+    throw EDatabaseError(message);
+  }
+}
+
+TSqlStatement TSqlConnection::Prepare(const std::string& sql) {
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK)
+    ThrowEngine(db_);
+  TSqlStatement result(stmt);
+  if (stmt == nullptr) throw EDatabaseError("Comando SQL vazio.");
+  // Only the first statement would run; refuse rather than silently drop the rest.
+  if (tail != nullptr && !IsOnlyTrailer(tail))
+    throw EDatabaseError("O texto SQL contém mais de um comando: " + std::string(tail));
+  return result;
+}
+
+std::vector<std::vector<Variant>> TSqlConnection::Query(const std::string& sql, const std::vector<Variant>& params) {
+  TSqlStatement stmt = Prepare(sql);
+  if (static_cast<int>(params.size()) != stmt.ParameterCount())
+    throw EDatabaseError("O comando SQL espera " + std::to_string(stmt.ParameterCount()) + " parâmetro(s) e recebeu " +
+                         std::to_string(params.size()) + ".");
+  for (size_t i = 0; i < params.size(); ++i) stmt.Bind(static_cast<int>(i) + 1, params[i]);
+  std::vector<std::vector<Variant>> rows;
+  const int columns = stmt.ColumnCount();
+  while (stmt.Step()) {
+    std::vector<Variant> row;
+    row.reserve(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) row.push_back(stmt.Column(c));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+int TSqlConnection::Execute(const std::string& sql, const std::vector<Variant>& params) {
+  TSqlStatement stmt = Prepare(sql);
+  if (static_cast<int>(params.size()) != stmt.ParameterCount())
+    throw EDatabaseError("O comando SQL espera " + std::to_string(stmt.ParameterCount()) + " parâmetro(s) e recebeu " +
+                         std::to_string(params.size()) + ".");
+  for (size_t i = 0; i < params.size(); ++i) stmt.Bind(static_cast<int>(i) + 1, params[i]);
+  while (stmt.Step()) {
+  }
+  return sqlite3_changes(db_);
+}
+
+std::int64_t TSqlConnection::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+void TSqlConnection::Begin() { Exec("BEGIN IMMEDIATE"); }
+
+void TSqlConnection::Commit() { Exec("COMMIT"); }
+
+void TSqlConnection::Rollback() noexcept {
+  if (sqlite3_get_autocommit(db_) != 0) return;  // nothing open: the engine may already have rolled back
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+}  // namespace db

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/db/Errors.h"
+#include "platform/db/TSqlConnection.h"
+#include "server/Schema.h"
+
+namespace {
+
+using db::TSqlConnection;
+using db::Variant;
+
+class SchemaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mxt-schema-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    conn_ = TSqlConnection::OpenSqlite(File());
+  }
+  void TearDown() override {
+    conn_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  std::string File() const { return (folder_ / "schema.db").string(); }
+  // Every table and index with its text, as the engine keeps them.
+  std::vector<std::vector<Variant>> Objects() {
+    return conn_->Query("SELECT type, name, sql FROM sqlite_master ORDER BY type, name");
+  }
+  int Count(const std::string& table) { return static_cast<int>(conn_->Query("SELECT COUNT(*) FROM " + table)[0][0].AsInt()); }
+
+  std::filesystem::path folder_;
+  std::unique_ptr<TSqlConnection> conn_;
+};
+
+TEST_F(SchemaTest, CreatesEveryTableOnceAndAgainChangesNothing) {
+  EXPECT_EQ(server::SchemaVersion(*conn_), 0);
+  EXPECT_FALSE(server::SchemaIsEmpty(*conn_)) << "no schema is not an empty schema";
+  server::CreateSchema(*conn_);
+  const auto first = Objects();
+  for (const char* table : {"FILIAL", "SEQAUDITORIA", "OPERADOR", "DIREITO", "OPERDIREITO", "SETOR", "FORNECEDOR",
+                            "EQUIPAPROD", "UNIDADE", "ALMOXARIF", "PRODUTO", "LOTEESTQ", "SUBLOTE", "ESTOQUE",
+                            "MOVESTOQUE", "TIPOAMOSTRA", "PLANAMOS", "INSPECAO", "RESPOSINSPEC", "ETAPAPROD", "ORDPROD",
+                            "SUBORDPROD", "ETAPAORDPROD", "TAREFAPROG", "AUDITORIA", "INSPECAUDIT", "ITEMINSAUDIT"})
+    EXPECT_EQ(conn_->Query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {table}).size(), 1u)
+        << table;
+  EXPECT_TRUE(server::SchemaIsEmpty(*conn_));
+
+  server::CreateSchema(*conn_);
+  conn_ = TSqlConnection::OpenSqlite(File());
+  server::CreateSchema(*conn_);
+  EXPECT_EQ(Objects(), first);
+  EXPECT_EQ(Count("VERSAOESQUEMA"), 1);
+  EXPECT_EQ(server::SchemaVersion(*conn_), server::kSchemaVersion);
+}
+
+TEST_F(SchemaTest, KeepsRowsAndCompletesAMissingTable) {
+  server::CreateSchema(*conn_);
+  conn_->Execute("INSERT INTO SETOR (CDSETOR, NMSETOR) VALUES ('0007', 'Controle de Qualidade')");
+  conn_->Exec("DROP TABLE TAREFAPROG");
+  server::CreateSchema(*conn_);
+  EXPECT_EQ(Count("SETOR"), 1);
+  EXPECT_EQ(Count("TAREFAPROG"), 0);
+}
+
+TEST_F(SchemaTest, NewerDatabaseIsRefusedAndLeftAsItWas) {
+  server::CreateSchema(*conn_);
+  conn_->Exec("DROP TABLE TAREFAPROG");
+  conn_->Execute("UPDATE VERSAOESQUEMA SET NRVERSAO = ?", {server::kSchemaVersion + 1});
+  const auto before = Objects();
+  try {
+    server::CreateSchema(*conn_);
+    ADD_FAILURE() << "a newer schema was accepted";
+  } catch (const db::EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("mais nova"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Objects(), before);
+  // The connection is usable afterwards: no transaction was left open.
+  conn_->Begin();
+  conn_->Commit();
+}
+
+TEST_F(SchemaTest, RequestOwnsItsInspectionsAndItems) {
+  server::CreateSchema(*conn_);
+  conn_->Exec(R"(
+    INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');
+    INSERT INTO INSPECAO (CDINSPECAO, IDORIGINSPEC, CDARVINSPEC, CDNVINSPECAO, NMINSPECAO)
+      VALUES ('000002', 'QUA', '0101', '2', 'Análise'), ('000003', 'QUA', '0101001', '3', 'Umidade');
+    INSERT INTO AUDITORIA (CDFILIAL, NRAUDITORIA, DTINCLAUDIT) VALUES ('0001', '0000000001', 45726.5);
+    INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC)
+      VALUES ('0001', '0000000001', '001', '000002', 'P');
+    INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO)
+      VALUES ('0001', '0000000001', '001', '000003');)");
+  EXPECT_EQ(conn_->Query("SELECT IDSTATUSAUDI, IDORIGAUDIT FROM AUDITORIA")[0],
+            (std::vector<Variant>{Variant("1"), Variant("QUA")}));
+  EXPECT_EQ(conn_->Query("SELECT IDOPCACEITIN FROM ITEMINSAUDIT")[0][0], Variant("P"));
+
+  // An item of an inspection the request does not have, and a status outside "1".."5", are refused.
+  EXPECT_THROW(conn_->Execute("INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO) "
+                              "VALUES ('0001', '0000000001', '002', '000003')"),
+               db::EDatabaseError);
+  EXPECT_THROW(conn_->Execute("UPDATE AUDITORIA SET IDSTATUSAUDI = '6'"), db::EDatabaseError);
+
+  conn_->Execute("DELETE FROM AUDITORIA");
+  EXPECT_EQ(Count("INSPECAUDIT"), 0);
+  EXPECT_EQ(Count("ITEMINSAUDIT"), 0);
+}
+
+}  // namespace
