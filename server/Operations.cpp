@@ -1,9 +1,11 @@
 #include "server/Operations.h"
 
+#include "server/AuditoriaOperations.h"
+
 namespace server {
 
-// The module's operations arrive group by group; the list starts empty and the frame serves
-// whatever is registered here.
-void RegisterOperations(OperationRegistry& registry) { (void)registry; }
+void RegisterOperations(OperationRegistry& registry) {
+  RegisterAuditoriaOperations(registry);
+}
 
 }  // namespace server

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/db/DataPacket.h"
+#include "platform/db/TSqlConnection.h"
+
+namespace server {
+
+// Runs one statement with bound values and gives its rows as a data packet of the given fields;
+// column i fills field i, converted to the field's type (day counts for dates).
+db::DataPacket QueryPacket(db::TSqlConnection& db, const std::string& sql, const db::VariantList& params,
+                           const std::vector<db::FieldDef>& fields);
+
+// "?, ?, ?" with one placeholder per value, for an IN list whose values are bound.
+std::string Placeholders(std::size_t count);
+
+}  // namespace server
