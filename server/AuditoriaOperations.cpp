@@ -117,8 +117,8 @@ db::Variant GetOP(CallContext& ctx, Args& args) {
 }  // namespace
 
 void RegisterAuditoriaOperations(OperationRegistry& registry) {
-  registry.Register("GetAuditoria", 13, GetAuditoria);
-  registry.Register("GetOP", 1, GetOP);
+  registry.Register("GetAuditoria", 13, GetAuditoria, Access::Read);
+  registry.Register("GetOP", 1, GetOP, Access::Read);
 }
 
 }  // namespace server

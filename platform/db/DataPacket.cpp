@@ -150,8 +150,12 @@ Row UnpackRow(const msgpack::object& o, const std::vector<FieldDef>& fields) {
 }
 
 msgpack::object_handle Unpack(const std::string& bytes) {
+  // No declared length may exceed what the bytes can hold, so a tiny packet cannot make the
+  // decoder reserve memory for billions of elements.
+  const std::size_t n = bytes.size();
+  const msgpack::unpack_limit limit(n, n, n, n, n, 64);
   try {
-    return msgpack::unpack(bytes.data(), bytes.size());
+    return msgpack::unpack(bytes.data(), bytes.size(), nullptr, nullptr, limit);
   } catch (const std::exception& e) {
     Malformed(e.what());
   }

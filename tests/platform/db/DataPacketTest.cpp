@@ -71,3 +71,15 @@ TEST(DataPacket, MalformedBytesAreRefusedWithAMessage) {
 
 }  // namespace
 }  // namespace db
+
+namespace db {
+namespace {
+
+TEST(DataPacket, DeclaredLengthsBeyondTheBytesAreRefused) {
+  // A map whose "rows" array claims four billion elements in a few bytes.
+  const std::string bytes = "\x82\xa6" "fields\x90\xa4rows\xdd\xff\xff\xff\xff";
+  EXPECT_THROW(DecodeDataPacket(bytes), EPacketError);
+}
+
+}  // namespace
+}  // namespace db
