@@ -1,0 +1,15 @@
+#pragma once
+#include "data/LookupDataSets.h"
+#include "data/LookupQueries.h"
+
+namespace data {
+
+// Everything the maintenance window looks reference data up with: the thirteen queries on the host's
+// database and the seven client datasets filled by the application server, by their own names.
+class TPedidoInspLookups : public TLookupQueries, public TLookupDataSets {
+ public:
+  // The queries run on `connection` (the host's shared connection); everything starts closed.
+  explicit TPedidoInspLookups(db::TSqlConnection* connection) : TLookupQueries(connection) {}
+};
+
+}  // namespace data
