@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "platform/ui/Graphics.h"
+
+namespace ui {
+
+class TBitmap;
+class TCanvas;
+class TControl;
+class TForm;
+
+// Shared looks of the built-in controls.
+void PaintBevel(TCanvas& canvas, const TRect& r, bool raised);
+void PaintSunkenBox(TCanvas& canvas, const TRect& r, TColor fill);
+void PaintButtonFace(TCanvas& canvas, const TRect& r, const std::string& caption, const TBitmap& glyph,
+                     bool enabled, bool down, bool focused);
+// Text placed in `r` by alignment, vertically centred, cut to `r`; no background.
+void PaintAlignedText(TCanvas& canvas, const TRect& r, const std::string& text, TAlignment alignment);
+
+// Paints the control and everything inside it, each in its own frame, onto `canvas` with the
+// control's top left at `origin`.
+void PaintControlTree(const TControl& control, TCanvas& canvas, TPoint origin);
+// A picture of a form as it stands: title bar with its caption, menu bar, then the client area.
+TBitmap RenderForm(const TForm& form);
+
+}  // namespace ui

@@ -1,0 +1,220 @@
+#include "platform/ui/TCustomEdit.h"
+
+#include <algorithm>
+
+#include "platform/ui/Painting.h"
+#include "platform/ui/TCanvas.h"
+#include "platform/ui/Utf8.h"
+
+namespace ui {
+
+TCustomEdit::TCustomEdit(TComponent* owner, std::string name, TWinControl* parent)
+    : TWinControl(owner, std::move(name), parent) {
+  SetColor(clWindow);
+  SetBounds(0, 0, 121, 21);
+}
+
+std::string TCustomEdit::Text() const {
+  if (!IsMasked()) return shown_;
+  std::u32string u = utf8::Decode(shown_);
+  std::u32string blank = utf8::Decode(mask_.BlankChar());
+  std::u32string out;
+  for (int i = 0; i < static_cast<int>(u.size()); ++i) {
+    if (mask_.IsLiteral(i)) {
+      if (mask_.SaveLiterals()) out += u[i];
+    } else {
+      out += (!blank.empty() && u[i] == blank[0]) ? U' ' : u[i];
+    }
+  }
+  return utf8::Encode(out);
+}
+
+void TCustomEdit::SetText(const std::string& text) {
+  std::string shown = IsMasked() ? mask_.Shape(text) : text;
+  Modified = false;
+  textAtEnter_ = shown;
+  if (shown == shown_) return;
+  shown_ = shown;
+  selStart_ = utf8::Length(shown_);
+  selLength_ = 0;
+  Invalidate();
+  Change();
+}
+
+void TCustomEdit::SetEditMask(const std::string& mask) {
+  if (mask == maskText_) return;
+  std::string value = Text();
+  db::EditMask m(mask);
+  AssignShown(mask, m.IsEmpty() ? value : m.Shape(value));
+}
+
+void TCustomEdit::AssignShown(const std::string& mask, const std::string& shown) {
+  if (mask != maskText_) {
+    maskText_ = mask;
+    mask_ = db::EditMask(mask);
+  }
+  std::string s = mask_.IsEmpty() ? shown : mask_.Shape(shown);
+  if (s == shown_) return;
+  shown_ = s;
+  selStart_ = std::min(selStart_, utf8::Length(shown_));
+  selLength_ = 0;
+  Invalidate();
+  Change();
+}
+
+void TCustomEdit::SetReadOnly(bool v) {
+  if (v == readOnly_) return;
+  readOnly_ = v;
+  Invalidate();
+}
+
+void TCustomEdit::SetSel(int start, int length) {
+  int n = utf8::Length(shown_);
+  start = std::clamp(start, 0, n);
+  length = std::clamp(length, 0, n - start);
+  selStart_ = start;
+  selLength_ = length;
+}
+
+void TCustomEdit::SelectAll() { SetSel(0, utf8::Length(shown_)); }
+
+std::string TCustomEdit::SelText() const { return utf8::Sub(shown_, selStart_, selLength_); }
+
+void TCustomEdit::Change() {
+  if (OnChange) OnChange(*this);
+}
+
+void TCustomEdit::FocusGained(TFocusReason reason) {
+  textAtEnter_ = shown_;
+  if (AutoSelect && reason != TFocusReason::Mouse) SelectAll();
+  else SetSel(utf8::Length(shown_));
+}
+
+void TCustomEdit::PrepareExit() {
+  if (!IsMasked() || !Modified) return;
+  int missing = mask_.MissingRequired(shown_);
+  if (missing < 0) return;
+  SetSel(missing);
+  throw EInvalidInput("Valor informado inválido. Use Esc para desfazer as alterações.");
+}
+
+void TCustomEdit::Commit(const std::string& shown, int caret) {
+  if (shown == shown_) {
+    SetSel(caret);
+    return;
+  }
+  Modified = true;
+  UserEdited();
+  shown_ = shown;
+  SetSel(caret);
+  Invalidate();
+  Change();
+}
+
+void TCustomEdit::TypeChar(char32_t ch) {
+  if (!IsValidChar(ch)) return;
+  if (!CanUserEdit()) return;
+  std::string c = utf8::Encode(ch);
+  if (IsMasked()) {
+    std::string text = shown_;
+    int caret = selStart_;
+    if (selLength_ > 0) {
+      auto cleared = mask_.ClearRange(text, selStart_, selLength_);
+      text = cleared.text;
+      caret = cleared.caret;
+    }
+    auto r = mask_.Type(text, caret, c);
+    if (!r.accepted) return;
+    Commit(r.text, r.caret);
+    return;
+  }
+  std::u32string u = utf8::Decode(shown_);
+  int max = EffectiveMaxLength();
+  if (max > 0 && static_cast<int>(u.size()) - selLength_ >= max) return;
+  u.erase(selStart_, selLength_);
+  u.insert(u.begin() + selStart_, ch);
+  Commit(utf8::Encode(u), selStart_ + 1);
+}
+
+void TCustomEdit::ReplaceByPerson(const std::string& text) {
+  if (!CanUserEdit()) return;
+  std::string shown = IsMasked() ? mask_.Shape(text) : text;
+  Commit(shown, utf8::Length(shown));
+}
+
+void TCustomEdit::Erase(bool before) {
+  if (!CanUserEdit()) return;
+  if (IsMasked()) {
+    db::EditMask::EditResult r = selLength_ > 0 ? mask_.ClearRange(shown_, selStart_, selLength_)
+                                 : before       ? mask_.Backspace(shown_, selStart_)
+                                                : mask_.Delete(shown_, selStart_);
+    Commit(r.text, r.caret);
+    return;
+  }
+  std::u32string u = utf8::Decode(shown_);
+  int start = selStart_, count = selLength_;
+  if (count == 0) {
+    if (before) {
+      if (start == 0) return;
+      --start;
+    } else if (start >= static_cast<int>(u.size())) {
+      return;
+    }
+    count = 1;
+  }
+  u.erase(start, count);
+  Commit(utf8::Encode(u), start);
+}
+
+void TCustomEdit::UndoEdit() {
+  if (!Modified) return;
+  shown_ = textAtEnter_;
+  Modified = false;
+  SelectAll();
+  Invalidate();
+  Change();
+}
+
+void TCustomEdit::KeyDownDefault(TKey& key, TShiftState shift) {
+  int n = utf8::Length(shown_);
+  switch (key) {
+    case VK_DELETE: Erase(false); break;
+    case VK_LEFT: SetSel(selLength_ > 0 ? selStart_ : selStart_ - 1); break;
+    case VK_RIGHT: SetSel(selLength_ > 0 ? selStart_ + selLength_ : selStart_ + 1); break;
+    case VK_HOME: SetSel(0); break;
+    case VK_END: SetSel(n); break;
+    default: break;
+  }
+}
+
+void TCustomEdit::KeyPressDefault(char32_t& key) {
+  if (key == 8) {
+    Erase(true);
+  } else if (key == 1) {
+    SelectAll();
+  } else if (key == 27) {
+    UndoEdit();
+  } else if (key >= 32) {
+    TypeChar(key);
+  }
+}
+
+void TCustomEdit::PersonPaste(const std::string& text) {
+  for (char32_t ch : utf8::Decode(text))
+    if (ch >= 32) TypeChar(ch);
+}
+
+void TCustomEdit::Paint(TCanvas& canvas) const {
+  PaintSunkenBox(canvas, ClientRect(), EnabledInChain() ? Color() : clBtnFace);
+  canvas.Font = Font;
+  if (!EnabledInChain()) canvas.Font.Color = clGrayText;
+  TRect inner{3, 2, Width() - 3, Height() - 2};
+  PaintAlignedText(canvas, inner, shown_, Alignment);
+  if (Focused()) {
+    int x = 3 + canvas.TextWidth(utf8::Sub(shown_, 0, selStart_));
+    canvas.Pen.Color = clWindowText;
+    canvas.Line(x, 3, x, Height() - 4);
+  }
+}
+
+}  // namespace ui

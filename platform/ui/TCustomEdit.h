@@ -1,0 +1,111 @@
+#pragma once
+#include <string>
+
+#include "platform/db/EditMask.h"
+#include "platform/db/Errors.h"
+#include "platform/ui/TWinControl.h"
+
+namespace ui {
+
+// Input a mask edit refuses when it is left (a required position blank); shown to the person.
+class EInvalidInput : public db::Exception {
+ public:
+  using db::Exception::Exception;
+};
+
+// A one-line text box, optionally with an edit mask ("99:99;1; "); base of the plain, masked,
+// date and data-aware edits. Positions and carets count characters.
+class TCustomEdit : public TWinControl {
+ public:
+  TCustomEdit(TComponent* owner, std::string name = {}, TWinControl* parent = nullptr);
+
+  // The text as code reads it. With a mask: every position, literals only when the mask keeps
+  // them, blank characters as ' ' (an untouched "99:99;1; " edit reads "  :  ").
+  std::string Text() const;
+  // Code sets the text, brought to the mask's shape; fires OnChange when the shown text changes.
+  void SetText(const std::string& text);
+  // The text exactly as shown.
+  const std::string& EditText() const { return shown_; }
+
+  const std::string& EditMask() const { return maskText_; }
+  // Keeps the value and shows it through the new mask; fires OnChange when the shown text changes.
+  void SetEditMask(const std::string& mask);
+  bool IsMasked() const { return !mask_.IsEmpty(); }
+
+  int MaxLength = 0;  // characters a person may type; 0: no limit
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool v);
+  bool AutoSelect = true;  // entering by keyboard or code selects the whole text
+  bool Modified = false;   // a person changed the text since code last set it
+  TAlignment Alignment = TAlignment::LeftJustify;
+
+  int SelStart() const { return selStart_; }
+  int SelLength() const { return selLength_; }
+  // Caret and selection, clamped to the text.
+  void SetSel(int start, int length = 0);
+  void SelectAll();
+  std::string SelText() const;
+
+  TNotifyEvent OnChange;
+
+  // A person selects the whole text.
+  void PersonSelectAll() { SelectAll(); }
+  // A person pastes text at the caret: each character as typed, without key events.
+  void PersonPaste(const std::string& text);
+
+  void Paint(TCanvas& canvas) const override;
+
+ protected:
+  void FocusGained(TFocusReason reason) override;
+  // A masked text with a required position left blank throws EInvalidInput and keeps the focus.
+  void PrepareExit() override;
+  void KeyDownDefault(TKey& key, TShiftState shift) override;
+  void KeyPressDefault(char32_t& key) override;
+
+  // Before a person's change: whether it may happen (data-aware edits start an edit here).
+  virtual bool CanUserEdit() { return !readOnly_; }
+  // Whether a person may type this character (data-aware edits check the field's type).
+  virtual bool IsValidChar(char32_t ch) const { return true; }
+  // After a person's change and before OnChange.
+  virtual void UserEdited() {}
+  // Escape: a modified plain or masked edit takes back the text it had when it was entered or
+  // last set by code.
+  virtual void UndoEdit();
+  // Fires OnChange.
+  virtual void Change();
+  // Sets mask and shown text together (one OnChange when the text differs); keeps the caret when
+  // the text stays the same.
+  void AssignShown(const std::string& mask, const std::string& shown);
+  const db::EditMask& Mask() const { return mask_; }
+  // Characters a person may type into a plain edit; 0: no limit.
+  virtual int EffectiveMaxLength() const { return MaxLength; }
+  // A person's replacement of the whole text (a pick from a drop-down), shaped by the mask.
+  void ReplaceByPerson(const std::string& text);
+  // A person's character at the caret (replacing the selection), through the mask when there is one.
+  void TypeChar(char32_t ch);
+
+ private:
+  void Erase(bool before);
+  void Commit(const std::string& shown, int caret);
+
+  std::string shown_;
+  std::string maskText_;
+  db::EditMask mask_;
+  int selStart_ = 0, selLength_ = 0;
+  bool readOnly_ = false;
+  std::string textAtEnter_;
+};
+
+// A plain one-line text box.
+class TEdit : public TCustomEdit {
+ public:
+  using TCustomEdit::TCustomEdit;
+};
+
+// A text box with an edit mask.
+class TMaskEdit : public TCustomEdit {
+ public:
+  using TCustomEdit::TCustomEdit;
+};
+
+}  // namespace ui

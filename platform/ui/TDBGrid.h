@@ -1,0 +1,180 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/TDataSource.h"
+#include "platform/ui/TCustomEdit.h"
+#include "platform/ui/TWinControl.h"
+
+namespace ui {
+
+class TDBGrid;
+
+enum class TColumnButtonStyle { Auto, Ellipsis, None };
+
+enum TGridOption : unsigned {
+  dgEditing = 1,
+  dgAlwaysShowEditor = 2,
+  dgTitles = 4,
+  dgIndicator = 8,
+  dgColumnResize = 16,
+  dgColLines = 32,
+  dgRowLines = 64,
+  dgTabs = 128,  // Tab moves between columns
+  dgRowSelect = 256,
+  dgAlwaysShowSelection = 512,
+  dgConfirmDelete = 1024,  // Ctrl+Delete asks "Excluir registro?" first
+  dgCancelOnExit = 2048,   // leaving the grid drops an untouched new row
+};
+using TGridOptions = unsigned;
+
+enum TGridDrawStateFlag : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
+using TGridDrawState = unsigned;
+
+struct TColumnTitle {
+  std::string Caption;  // empty: the field's label
+  TAlignment Alignment = TAlignment::LeftJustify;
+};
+
+// One column of a data grid, bound to a field by name.
+class TColumn {
+ public:
+  explicit TColumn(TDBGrid& grid) : grid_(&grid) {}
+
+  std::string FieldName;
+  TColumnTitle Title;
+  int Width = 0;  // pixels; 0: from the field's display width
+  TColumnButtonStyle ButtonStyle = TColumnButtonStyle::Auto;
+  bool ReadOnly = false;
+  TAlignment Alignment = TAlignment::LeftJustify;
+  bool Visible = true;
+  TColor Color = clNone;  // clNone: the grid's colour
+
+  // The field on the grid's dataset; null when absent.
+  db::TField* Field() const;
+  int Index() const;
+  TDBGrid& Grid() const { return *grid_; }
+  // The title shown: Title.Caption, else the field's label, else the field name.
+  std::string TitleText() const;
+  int ShownWidth() const;
+
+ private:
+  TDBGrid* grid_;
+};
+
+using TDrawColumnCellEvent =
+    std::function<void(TComponent& sender, const TRect& rect, int dataCol, TColumn& column, TGridDrawState state)>;
+
+// A grid over a data source: one row per record, one column per field. A person moves between
+// columns (OnColExit may keep them in theirs by throwing, then OnColEnter), between rows (which
+// posts a pending edit first), types into cells (only while dgEditing and the cell is not
+// read-only; a browsed record goes into edit), inserts, deletes (with confirmation under
+// dgConfirmDelete), cancels with Escape and presses the ellipsis button of a column.
+// Painting draws each cell itself, then runs OnDrawColumnCell on the same canvas.
+class TDBGrid : public TWinControl {
+ public:
+  TDBGrid(TComponent* owner, std::string name = {}, TWinControl* parent = nullptr);
+  ~TDBGrid() override;
+
+  db::TDataSource* DataSource() const;
+  void SetDataSource(db::TDataSource* ds);
+  db::TDataSet* DataSet() const;
+
+  TGridOptions Options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
+                         dgConfirmDelete | dgCancelOnExit;
+  bool ReadOnly = false;
+  int DefaultRowHeight = 18;
+  TColor FixedColor = clBtnFace;
+
+  // --- columns; with none added the grid shows one per visible field
+  TColumn& AddColumn(const std::string& fieldName = {});
+  void ClearColumns();
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
+  TColumn& Column(int index) const { return *columns_[index]; }
+  // Index of the column bound to that field (without regard to case); -1 when none.
+  int ColumnIndexOf(const std::string& fieldName) const;
+
+  // --- current cell
+  int SelectedIndex() const { return selected_; }
+  // Code's column change: no OnColExit/OnColEnter.
+  void SetSelectedIndex(int index);
+  db::TField* SelectedField() const;
+  void SetSelectedField(const db::TField* field);
+  // The display row of the current record; -1 when there is none.
+  int Row() const;
+
+  // The in-place editor: shown over the current cell while a person types into it.
+  bool EditorMode() const { return editorMode_; }
+  // Code shows or hides it (hiding drops unwritten text); it shows only on an editable cell.
+  void SetEditorMode(bool v);
+  std::string EditorText() const;
+  // The current cell can take typing now: dgEditing, grid and column and field writable.
+  bool CanEditCell() const;
+
+  // The text a cell shows (the field's display text on that row).
+  std::string CellText(int row, int col) const;
+  int VisibleRowCount() const;
+  TRect CellRect(int row, int col) const;
+
+  TNotifyEvent OnColEnter, OnColExit, OnEditButtonClick;
+  TDrawColumnCellEvent OnDrawColumnCell;
+
+  // --- a person's actions
+  // Click on a cell (display row, column): focus, the column change, then the row change.
+  bool PersonClickCell(int row, int col);
+  // Moves to another column of the current row as a click does.
+  bool PersonMoveToColumn(int col);
+  // The ellipsis button of the current column: nothing when the column has none (answers false).
+  bool PersonEditButton();
+
+  // The grid's own painting of one data cell: the field's text on the canvas's brush.
+  void DefaultDrawColumnCell(const TRect& rect, int dataCol, TColumn& column, TGridDrawState state);
+  // The canvas being painted on; null outside painting.
+  TCanvas* Canvas() const { return canvas_; }
+  void Paint(TCanvas& canvas) const override;
+
+  bool WantsKey(TKey key, TShiftState shift) const override;
+
+ protected:
+  void PrepareExit() override;
+  void KeyDownDefault(TKey& key, TShiftState shift) override;
+  void KeyPressDefault(char32_t& key) override;
+
+ private:
+  class Link;
+  class Editor;
+  friend class Link;
+  friend class Editor;
+
+  bool StartEdit();
+  void ShowEditor(bool selectAll);
+  void HideEditor();
+  void ReloadEditor();
+  // Writes the editor's text into the field when it was changed; a bad text throws.
+  void WriteEditor();
+  bool ChangeColumn(int col);
+  void ChangeRow(int row);
+  int NextVisibleColumn(int from, int step) const;
+  void BuildDefaultColumns();
+  void DataChanged();
+  void Scrolled();
+  void EditingChanged();
+  void FieldChanged(db::TField* field);
+  int IndicatorWidth() const { return (Options & dgIndicator) ? 11 : 0; }
+  int TitleHeight() const { return (Options & dgTitles) ? DefaultRowHeight : 0; }
+  int TopRow() const;
+
+  std::unique_ptr<Link> link_;
+  std::unique_ptr<Editor> editor_;
+  std::vector<std::unique_ptr<TColumn>> columns_;
+  bool defaultColumns_ = true;
+  int selected_ = 0;
+  bool editorMode_ = false;
+  bool editorModified_ = false;
+  mutable int topRow_ = 0;
+  mutable TCanvas* canvas_ = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/ui/TBitmap.h"
+#include "platform/ui/TControl.h"
+
+namespace ui {
+
+// A toolbar button: never takes the focus, so the focused control's exit does not run on its click.
+class TSpeedButton : public TControl {
+ public:
+  TSpeedButton(TComponent* owner, std::string name = {}, TWinControl* parent = nullptr);
+
+  TBitmap Glyph;
+  bool Flat = false;
+  // Buttons of one group index (not 0) on one parent stay down one at a time.
+  int GroupIndex = 0;
+  bool AllowAllUp = false;
+  bool Down() const { return down_; }
+  void SetDown(bool v);  // no event
+
+  // Grouped buttons go down (or up when AllowAllUp), then OnClick.
+  bool PersonClick() override;
+  void Paint(TCanvas& canvas) const override;
+
+ private:
+  bool down_ = false;
+};
+
+}  // namespace ui

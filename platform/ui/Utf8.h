@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+namespace ui::utf8 {
+
+// Code points of a UTF-8 text; a malformed byte stands for itself (Latin-1), so nothing is lost.
+std::u32string Decode(const std::string& s);
+std::string Encode(const std::u32string& s);
+std::string Encode(char32_t c);
+int Length(const std::string& s);
+// Characters [start, start + count) of a UTF-8 text, clamped to the text.
+std::string Sub(const std::string& s, int start, int count = -1);
+
+}  // namespace ui::utf8

@@ -1,0 +1,39 @@
+#include "platform/ui/SelectionText.h"
+
+#include <gtest/gtest.h>
+
+namespace ui {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(SelectionText, FormatsAndParsesBackEveryCode) {
+  struct Case {
+    const char* name;
+    Strings codes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"nothing", {}, ""},
+      {"one", {"0001"}, "'0001'"},
+      {"several_in_order", {"0001", "0007", "0012"}, "'0001','0007','0012'"},
+      {"blanks_kept", {"  7 ", ""}, "'  7 ',''"},
+      {"quote_doubled", {"O'K", "'"}, "'O''K',''''"},
+      {"separators_inside", {"A,B", "C','D"}, "'A,B','C'',''D'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FormatSelection(c.codes), c.text);
+    EXPECT_EQ(ParseSelection(c.text), c.codes);
+  }
+}
+
+TEST(SelectionText, RefusesTextsNotInItsForm) {
+  for (const char* bad : {"0001", "'0001", "'a''", "'a'b'", "'a',", "'a';'b'", ",'a'", " 'a'"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(ParseSelection(bad), std::invalid_argument);
+  }
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,156 @@
+#include "platform/ui/TCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "DemoForm.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/Png.h"
+#include "platform/ui/TBitmapCanvas.h"
+#include "platform/ui/TRecordingCanvas.h"
+
+namespace ui {
+namespace {
+
+std::uint32_t Be32(const std::string& s, size_t at) {
+  return (std::uint32_t(std::uint8_t(s[at])) << 24) | (std::uint32_t(std::uint8_t(s[at + 1])) << 16) |
+         (std::uint32_t(std::uint8_t(s[at + 2])) << 8) | std::uint8_t(s[at + 3]);
+}
+
+// Reads back an RGB PNG made of stored deflate blocks, checking every CRC and the Adler sum.
+TBitmap DecodeStoredPng(const std::string& png) {
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  size_t at = 8;
+  int w = 0, h = 0;
+  std::string z;
+  while (at < png.size()) {
+    std::uint32_t len = Be32(png, at);
+    std::string type = png.substr(at + 4, 4);
+    std::string data = png.substr(at + 8, len);
+    EXPECT_EQ(Be32(png, at + 8 + len), Crc32(type + data)) << type;
+    if (type == "IHDR") {
+      w = static_cast<int>(Be32(data, 0));
+      h = static_cast<int>(Be32(data, 4));
+      EXPECT_EQ(data[8], 8);
+      EXPECT_EQ(data[9], 2);
+    } else if (type == "IDAT") {
+      z += data;
+    }
+    at += 12 + len;
+  }
+  std::string raw;
+  size_t p = 2;
+  for (;;) {
+    bool last = z[p] & 1;
+    unsigned n = std::uint8_t(z[p + 1]) | (std::uint8_t(z[p + 2]) << 8);
+    unsigned nn = std::uint8_t(z[p + 3]) | (std::uint8_t(z[p + 4]) << 8);
+    EXPECT_EQ(n ^ 0xFFFF, nn);
+    raw += z.substr(p + 5, n);
+    p += 5 + n;
+    if (last) break;
+  }
+  EXPECT_EQ(Be32(z, p), Adler32(raw));
+  TBitmap b(w, h);
+  for (int y = 0; y < h; ++y) {
+    EXPECT_EQ(raw[y * (1 + 3 * w)], 0);
+    for (int x = 0; x < w; ++x) {
+      size_t o = y * (1 + 3 * w) + 1 + 3 * x;
+      b.SetPixel(x, y, RGB(std::uint8_t(raw[o]), std::uint8_t(raw[o + 1]), std::uint8_t(raw[o + 2])));
+    }
+  }
+  return b;
+}
+
+TEST(Png, ChecksumsMatchKnownValues) {
+  EXPECT_EQ(Crc32("IEND"), 0xAE426082u);
+  EXPECT_EQ(Adler32("Wikipedia"), 0x11E60398u);
+}
+
+TEST(Png, PicturesRoundTripIncludingOnesLargerThanOneBlock) {
+  for (int w : {1, 7, 200}) {
+    SCOPED_TRACE(w);
+    TBitmap b(w, 120, clWhite);
+    for (int i = 0; i < w; ++i) b.SetPixel(i, i % 120, RGB(i % 256, 10, 200));
+    EXPECT_EQ(DecodeStoredPng(EncodePng(b)), b);
+  }
+}
+
+TEST(Png, WritesAFileAndReportsAPathItCannotWrite) {
+  auto path = std::filesystem::temp_directory_path() / "mxt_ui_canvas_test.png";
+  WritePng(TBitmap(3, 2, clRed), path.string());
+  std::ifstream f(path, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(f)), {});
+  EXPECT_EQ(DecodeStoredPng(data).Pixel(2, 1), clRed);
+  std::filesystem::remove(path);
+  EXPECT_THROW(WritePng(TBitmap(1, 1), "/nonexistent-dir/x.png"), std::runtime_error);
+}
+
+TEST(BitmapCanvas, BrushCopyPaintsTheTransparentColourWithTheBrush) {
+  TBitmap icon = TBitmap::From16Colors({"3A", "A3"});
+  TBitmapCanvas canvas(4, 4, clBlack);
+  canvas.Brush.Color = clInfoBk;
+  canvas.BrushCopy({0, 0, 4, 4}, icon, {0, 0, 2, 2}, clOlive);
+  EXPECT_EQ(canvas.Image().Pixel(0, 0), ColorToRGB(clInfoBk));
+  EXPECT_EQ(canvas.Image().Pixel(3, 0), clLime);
+  EXPECT_EQ(canvas.Image().Pixel(1, 3), clLime) << "stretched two to one";
+  EXPECT_EQ(canvas.Image().Pixel(3, 3), ColorToRGB(clInfoBk));
+}
+
+TEST(BitmapCanvas, TextRectFillsAndClipsToItsRectangleInsideTheFrame) {
+  TBitmapCanvas canvas(60, 20, clWhite);
+  canvas.PushFrame({10, 0}, {10, 0, 40, 20}, "celula");
+  canvas.Brush.Color = clYellow;
+  canvas.Font.Color = clBlack;
+  canvas.TextRect({0, 0, 20, 12}, 2, 0, "WWWWWWWWWW");
+  canvas.PopFrame();
+  const TBitmap& img = canvas.Image();
+  EXPECT_EQ(img.Pixel(9, 5), clWhite) << "left of the frame";
+  EXPECT_EQ(img.Pixel(10, 0), clYellow);
+  EXPECT_EQ(img.Pixel(30, 5), clWhite) << "right of the clip rectangle";
+  int ink = 0;
+  for (int x = 10; x < 30; ++x)
+    for (int y = 0; y < 12; ++y) ink += img.Pixel(x, y) == clBlack;
+  EXPECT_GT(ink, 10);
+}
+
+TEST(BitmapCanvas, AccentedCapitalsAreDrawnDifferentlyFromTheirBase) {
+  auto render = [](const char* text) {
+    TBitmapCanvas c(8, 12, clWhite);
+    c.Font.Color = clBlack;
+    c.TextOut(0, 0, text);
+    return c.Image();
+  };
+  EXPECT_NE(render("É"), render("E"));
+  EXPECT_NE(render("ç"), render("c"));
+  EXPECT_EQ(render("\x01"), render("?")) << "unknown characters show as '?'";
+}
+
+TEST(RenderForm, PaintsTheWindowWithCaptionMenuAndControls) {
+  demo::DemoForm form;
+  form.Show();
+  TBitmap picture = RenderForm(form);
+  EXPECT_EQ(picture.Width(), form.Width() + 2);
+  EXPECT_EQ(picture.Height(), form.Height() + 22 + 19 + 2);
+  EXPECT_EQ(picture.Pixel(3, 3), ColorToRGB(clActiveCaption));
+  // The edit's client area is window-coloured at its place on the page.
+  TPoint at{1 + form.pgcDemo.Left() + form.tshDados.Left() + form.grbDados.Left() + form.edtNome.Left() + 5,
+            41 + form.pgcDemo.Top() + form.tshDados.Top() + form.grbDados.Top() + form.edtNome.Top() + 5};
+  EXPECT_EQ(picture.Pixel(at.X, at.Y), ColorToRGB(clWindow));
+}
+
+TEST(RecordingCanvas, KeepsEveryCallWithTheColoursInForce) {
+  TRecordingCanvas c;
+  c.PushFrame({0, 0}, {0, 0, 10, 10}, "dbgItens");
+  c.Brush.Color = clInfoBk;
+  c.FillRect({1, 2, 3, 4});
+  c.Font.Color = clRed;
+  c.TextRect({1, 2, 3, 4}, 5, 6, "abc");
+  EXPECT_EQ(c.Dump(), "FillRect(1,2,3,4) brush=clInfoBk [dbgItens]\n"
+                      "TextRect(1,2,3,4 @5,6 'abc') brush=clInfoBk font=clRed [dbgItens]\n");
+}
+
+}  // namespace
+}  // namespace ui
