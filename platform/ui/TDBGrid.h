@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/db/TDataSource.h"
+#include "platform/ui/TCanvas.h"
 #include "platform/ui/TCustomEdit.h"
 #include "platform/ui/TWinControl.h"
 
@@ -72,7 +73,9 @@ using TDrawColumnCellEvent =
 // posts a pending edit first), types into cells (only while dgEditing and the cell is not
 // read-only; a browsed record goes into edit), inserts, deletes (with confirmation under
 // dgConfirmDelete), cancels with Escape and presses the ellipsis button of a column.
-// Painting draws each cell itself, then runs OnDrawColumnCell on the same canvas.
+// A row change fires no column events (windows re-apply their column rules after a scroll
+// themselves); code's column changes fire none either. Painting draws each cell itself, then runs
+// OnDrawColumnCell on the same canvas.
 class TDBGrid : public TWinControl {
  public:
   TDBGrid(TComponent* owner, std::string name = {}, TWinControl* parent = nullptr);

@@ -65,7 +65,7 @@ bool TWinControl::CanFocus() const {
 
 bool TWinControl::Focused() const {
   TForm* f = ParentForm();
-  return f && f != this && f->ActiveControl() == this;
+  return f && f != this && f->Visible() && f->ActiveControl() == this;
 }
 
 void TWinControl::SetFocus() {

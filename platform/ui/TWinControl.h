@@ -30,7 +30,7 @@ class TWinControl : public TControl {
 
   // The control can take the focus now: it accepts focus, shows, and it and its parents are enabled.
   bool CanFocus() const;
-  // The control holds the focus of its form.
+  // The control holds the focus of its form, and the form is shown.
   bool Focused() const;
   // Moves the focus here as code does (the focused control's exit runs first and may stop it);
   // does nothing when the control cannot take the focus.
