@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/db/SelectionText.h"
 #include "server/Criteria.h"
 #include "server/PacketQuery.h"
 
@@ -97,8 +98,8 @@ db::Variant GetAuditoria(CallContext& ctx, Args& args) {
     params.emplace_back(prodFim);
   }
   // A selection that does not parse matches nothing.
-  if (!Todos(setorTodos)) AddInList(sql, params, "A.CDSETEXECAUD", ParseSelection(setor).value_or(std::vector<std::string>{}));
-  if (!Todos(opTodos)) AddInList(sql, params, "A.NRORDPROD", ParseSelection(op).value_or(std::vector<std::string>{}));
+  if (!Todos(setorTodos)) AddInList(sql, params, "A.CDSETEXECAUD", db::ParseSelection(setor).value_or(std::vector<std::string>{}));
+  if (!Todos(opTodos)) AddInList(sql, params, "A.NRORDPROD", db::ParseSelection(op).value_or(std::vector<std::string>{}));
   sql += "\nORDER BY A.DTINCLAUDIT, A.NRAUDITORIA";
   return PacketResult(QueryPacket(ctx.Db(), sql, params, RequestFields()));
 }

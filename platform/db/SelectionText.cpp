@@ -1,8 +1,6 @@
-#include "platform/ui/SelectionText.h"
+#include "platform/db/SelectionText.h"
 
-#include <stdexcept>
-
-namespace ui {
+namespace db {
 
 std::string FormatSelection(const std::vector<std::string>& codes) {
   std::string out;
@@ -18,17 +16,17 @@ std::string FormatSelection(const std::vector<std::string>& codes) {
   return out;
 }
 
-std::vector<std::string> ParseSelection(const std::string& text) {
+std::optional<std::vector<std::string>> ParseSelection(const std::string& text) {
   std::vector<std::string> codes;
   size_t i = 0;
   const size_t n = text.size();
   if (n == 0) return codes;
   for (;;) {
-    if (i >= n || text[i] != '\'') throw std::invalid_argument("Seleção inválida: " + text);
+    if (i >= n || text[i] != '\'') return std::nullopt;
     ++i;
     std::string code;
     for (;;) {
-      if (i >= n) throw std::invalid_argument("Seleção inválida: " + text);
+      if (i >= n) return std::nullopt;
       if (text[i] == '\'') {
         if (i + 1 < n && text[i + 1] == '\'') {
           code += '\'';
@@ -42,9 +40,9 @@ std::vector<std::string> ParseSelection(const std::string& text) {
     }
     codes.push_back(std::move(code));
     if (i == n) return codes;
-    if (text[i] != ',') throw std::invalid_argument("Seleção inválida: " + text);
+    if (text[i] != ',') return std::nullopt;
     ++i;
   }
 }
 
-}  // namespace ui
+}  // namespace db

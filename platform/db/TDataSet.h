@@ -70,6 +70,8 @@ class TDataSet {
   void SetActive(bool active) { active ? Open() : Close(); }
   TDataSetState State() const { return state_; }
   bool Modified() const { return modified_; }
+  // False for read-only datasets: Insert, Append, Edit and Delete then refuse.
+  virtual bool CanModify() const { return true; }
 
   // --- navigation (each posts a pending edit first, then fires BeforeScroll and AfterScroll)
   void First();
@@ -126,8 +128,6 @@ class TDataSet {
  protected:
   // Fills the record store on Open; the base opens with the records already held.
   virtual void InternalOpen() {}
-  // False for read-only datasets: Insert, Append, Edit and Delete then refuse.
-  virtual bool CanModify() const { return true; }
   virtual void InternalClose() { rows_.clear(); }
   // Change-log hooks, called after a post or a delete changed the record store.
   virtual void RecordPosted(TRecord& record, bool inserted, const Row& before) {}

@@ -44,6 +44,12 @@ int TField::Width() const {
   }
 }
 
+void TField::SetEditMask(const std::string& mask) {
+  if (EditMask == mask) return;
+  EditMask = mask;
+  if (dataSet_.Active()) dataSet_.NotifyDataSources(TDataEvent::RecordChange, this);
+}
+
 Variant TField::Value() const {
   const Row* row = dataSet_.ReadRow();
   return row ? (*row)[index_] : Variant();

@@ -29,7 +29,7 @@ class TField {
   bool Required = false;
   bool ReadOnly = false;
   int Size = 0;
-  std::string EditMask;
+  std::string EditMask;  // set through SetEditMask when controls show the field already
   std::string DisplayFormat;
   std::string EditFormat;
   TFieldKind FieldKind = TFieldKind::Data;
@@ -38,6 +38,9 @@ class TField {
   int DisplayWidth = 0;  // 0: derived from the size
 
   // Label shown in grids and pick lists: DisplayLabel, else the field name.
+  // Changes the edit mask and tells the controls showing the field, so they show it at once.
+  void SetEditMask(const std::string& mask);
+
   std::string Label() const { return DisplayLabel.empty() ? FieldName : DisplayLabel; }
   int Width() const;
 

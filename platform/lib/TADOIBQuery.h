@@ -37,9 +37,10 @@ class TADOIBQuery : public db::TDataSet {
   TParam* FindParam(const std::string& name);
   TParam& ParamByName(const std::string& name);  // throws EDatabaseError when absent
 
+  bool CanModify() const override { return false; }
+
  protected:
   void InternalOpen() override;
-  bool CanModify() const override { return false; }
 
  private:
   void ParseParams();

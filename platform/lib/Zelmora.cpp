@@ -21,6 +21,7 @@ struct HostContext {
   std::map<std::string, std::set<std::string>> direitos;
   std::function<double()> relogio;
   ModuleRunner modulos;
+  std::string pastaOpcoes;
 
   HostContext() {
     estruturas.emplace(kTipoProduto, lib::TDBPicture(EstruturaPadrao(kTipoProduto)));
@@ -83,6 +84,9 @@ void SetDireitos(const std::string& operador, std::set<std::string> rights) {
 void SetRelogioServidor(std::function<double()> clock) { Ctx().relogio = std::move(clock); }
 
 void SetCarregadorModulos(ModuleRunner runner) { Ctx().modulos = std::move(runner); }
+
+void SetPastaOpcoes(const std::string& folder) { Ctx().pastaOpcoes = folder; }
+std::string PastaOpcoes() { return Ctx().pastaOpcoes; }
 
 void ResetContext() { Ctx() = HostContext(); }
 

@@ -35,6 +35,9 @@ void SetRelogioServidor(std::function<double()> clock);
 // How to run a sibling module by name (the host's module loader); empty: no module can run.
 using ModuleRunner = std::function<void(const std::string& module, db::VariantList& args)>;
 void SetCarregadorModulos(ModuleRunner runner);
+// Where the filter windows keep their saved options (one file per screen).
+void SetPastaOpcoes(const std::string& folder);
+std::string PastaOpcoes();
 // Everything back to the start-up state, with the default structures.
 void ResetContext();
 

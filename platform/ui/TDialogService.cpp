@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/db/Errors.h"
-#include "platform/ui/SelectionText.h"
+#include "platform/db/SelectionText.h"
 #include "platform/ui/TComponent.h"
 #include "platform/ui/TScreen.h"
 
@@ -84,12 +84,8 @@ bool TDialogService::ListSelection(db::TDataSource& source, const std::string& k
     ShowInformation(empty.empty() ? kNoRows : empty);
     return false;
   }
-  std::vector<std::string> current;
-  try {
-    current = ParseSelection(selection);
-  } catch (const std::invalid_argument&) {
-    // A selection saved in another form starts the dialog with nothing checked.
-  }
+  // A selection saved in another form starts the dialog with nothing checked.
+  const std::vector<std::string> current = db::ParseSelection(selection).value_or(std::vector<std::string>{});
   Screen().NoteModalShown();
   auto chosen = DoSelectRows(title, *ds, keyField, VisibleColumns(*ds), current);
   if (!chosen) return false;
@@ -102,7 +98,7 @@ bool TDialogService::ListSelection(db::TDataSource& source, const std::string& k
         std::find(ordered.begin(), ordered.end(), code) == ordered.end())
       ordered.push_back(code);
   }
-  selection = FormatSelection(ordered);
+  selection = db::FormatSelection(ordered);
   return true;
 }
 

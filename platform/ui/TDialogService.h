@@ -52,7 +52,7 @@ class TDialogService {
   // answers false; a pick makes the picked row current and answers true; cancel answers false.
   bool PickList(db::TDataSource& source, const std::string& caption);
   // Choice of several rows identified by `keyField`, under a caption as PickList's. `selection`
-  // (see SelectionText.h) comes in checked and, when the person confirms, goes out as chosen
+  // (see platform/db/SelectionText.h) comes in checked and, when the person confirms, goes out as chosen
   // (answers true); cancel or an empty list leave it unchanged (answers false).
   bool ListSelection(db::TDataSource& source, const std::string& keyField, const std::string& caption,
                      std::string& selection);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/SelectionText.h"
+#include "platform/db/SelectionText.h"
 #include "platform/ui/TComponent.h"
 
 namespace ui {
@@ -181,7 +181,7 @@ std::optional<std::vector<std::string>> TScriptedDialogs::DoSelectRows(const std
   for (const std::string& k : a.keys)
     if (std::find(keys.begin(), keys.end(), k) == keys.end())
       throw EScriptError("A lista '" + title + "' não tem o código '" + k + "'.");
-  shown_[index].answer = FormatSelection(a.keys);
+  shown_[index].answer = db::FormatSelection(a.keys);
   return a.keys;
 }
 

@@ -1,8 +1,8 @@
-#include "platform/ui/SelectionText.h"
+#include "platform/db/SelectionText.h"
 
 #include <gtest/gtest.h>
 
-namespace ui {
+namespace db {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -24,16 +24,17 @@ TEST(SelectionText, FormatsAndParsesBackEveryCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FormatSelection(c.codes), c.text);
-    EXPECT_EQ(ParseSelection(c.text), c.codes);
+    EXPECT_EQ(ParseSelection(c.text), std::optional<Strings>(c.codes));
   }
 }
 
 TEST(SelectionText, RefusesTextsNotInItsForm) {
-  for (const char* bad : {"0001", "'0001", "'a''", "'a'b'", "'a',", "'a';'b'", ",'a'", " 'a'"}) {
+  for (const char* bad : {"0001", "'0001", "'a''", "'a'b'", "'a',", "'a';'b'", ",'a'", " 'a'",
+                          "'0001') OR ('1'='1"}) {
     SCOPED_TRACE(bad);
-    EXPECT_THROW(ParseSelection(bad), std::invalid_argument);
+    EXPECT_FALSE(ParseSelection(bad).has_value());
   }
 }
 
 }  // namespace
-}  // namespace ui
+}  // namespace db
