@@ -7,6 +7,9 @@
 #include "platform/db/EditMask.h"
 #include "platform/db/TField.h"
 #include "platform/lib/Errors.h"
+#include "platform/lib/TNetConnection.h"
+#include "platform/ui/TDBGrid.h"
+#include "platform/ui/TDialogService.h"
 
 namespace Consiste {
 
@@ -130,5 +133,27 @@ void CheckDateTime(db::TField& field, const std::string& text) {
     field.Clear();
   }
 }
+
+void MensErro(const std::string& text, bool stop) {
+  ui::Dialogs().ShowError(text);
+  if (stop) throw db::EAbort();
+}
+
+db::DataPacket CheckResultServ(const lib::TServerResult& result, bool report, int helpContext) {
+  if (result.IsError()) {
+    // A failure without a text still tells the person that the server refused.
+    std::string text = result.ErrorMessage().empty()
+                           ? "O servidor de aplicação recusou a operação (código " +
+                                 std::to_string(result.ErrorCode()) + ")."
+                           : result.ErrorMessage();
+    if (report) MensErro(text, true);
+    throw lib::EServerError(result.ErrorCode(), text);
+  }
+  if (result.IsPacket()) return result.Packet();
+  if (result.Value().IsNull()) return {};
+  throw db::EPacketError("A resposta do servidor de aplicação não é um pacote de dados.");
+}
+
+int IndiceCol(const ui::TDBGrid& grid, const std::string& fieldName) { return grid.ColumnIndexOf(fieldName); }
 
 }  // namespace Consiste

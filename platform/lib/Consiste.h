@@ -2,11 +2,19 @@
 #include <optional>
 #include <string>
 
+#include "platform/db/DataPacket.h"
+
 namespace db {
 class TField;
 }
+namespace ui {
+class TDBGrid;
+}
+namespace lib {
+class TServerResult;
+}
 
-// Checks and text routines of the component library that need no window.
+// Checks, text routines and error reporting of the component library.
 namespace Consiste {
 
 // True for the empty text and for a text of blanks only (spaces, tabs and other control characters).
@@ -48,5 +56,21 @@ std::optional<double> ConverteDataHora(const std::string& text);
 // valid one sets its value. Throws EDatabaseError on a bad text (the field keeps its value) and
 // whatever the field throws when its dataset does not allow the write.
 void CheckDateTime(db::TField& field, const std::string& text);
+
+// Shows the text as an error through the dialog service; with `stop` it then throws the silent
+// db::EAbort, so the running action ends (a pending post, insert, edit or delete with it).
+void MensErro(const std::string& text, bool stop = true);
+
+// The data packet of a successful server result; a success that answers nothing gives an empty
+// packet (no fields, no rows). A failed result is shown through the dialog service and throws
+// db::EAbort when `report`; without `report` it throws lib::EServerError with the server's code
+// and text, unshown. A success holding a plain value instead of a packet throws
+// db::EPacketError, as does a packet that cannot be decoded. `helpContext` is the help topic of
+// the message (no help is shown here).
+db::DataPacket CheckResultServ(const lib::TServerResult& result, bool report = true, int helpContext = 0);
+
+// Index of the grid column bound to the field, without regard to case (hidden columns count, as
+// in the grid's selected index); -1 when no column is.
+int IndiceCol(const ui::TDBGrid& grid, const std::string& fieldName);
 
 }  // namespace Consiste

@@ -48,4 +48,17 @@ std::string TMessages::Msg(const std::string& key) const {
   return it == index_.end() ? std::string() : TextOf(lines_[it->second]);
 }
 
+ui::TModalResult TMessages::ShowMsg(const std::string& key, ui::TMsgDlgType dialogType, ui::TMsgDlgButtons buttons,
+                                   int helpContext) const {
+  std::string caption;
+  switch (dialogType) {
+    case ui::TMsgDlgType::Warning: caption = "Aviso"; break;
+    case ui::TMsgDlgType::Error: caption = "Erro"; break;
+    case ui::TMsgDlgType::Information: caption = "Informação"; break;
+    case ui::TMsgDlgType::Confirmation: caption = "Confirmação"; break;
+    case ui::TMsgDlgType::Custom: break;
+  }
+  return ui::Dialogs().MessageDlg(Contains(key) ? Msg(key) : key, dialogType, buttons, caption);
+}
+
 }  // namespace lib

@@ -3,6 +3,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ui/TDialogService.h"
+
 namespace lib {
 
 // A message catalogue: an ordered list of "key|text" entries looked up by key.
@@ -28,6 +30,13 @@ class TMessages {
   // The text of the key; any key is accepted, the empty one included, and a key not held gives "".
   std::string Msg(const std::string& key) const;
   bool Contains(const std::string& key) const { return index_.count(key) > 0; }
+
+  // Shows the text of the key through the dialog service as a message of that type with those
+  // buttons and answers the button pressed (ui::mrYes 6, ui::mrNo 7, ...). A key not held shows
+  // the key itself, so a missing entry is seen and not asked as an empty question. `helpContext`
+  // is the help topic (no help is shown here).
+  ui::TModalResult ShowMsg(const std::string& key, ui::TMsgDlgType dialogType, ui::TMsgDlgButtons buttons,
+                           int helpContext = 0) const;
 
  private:
   void Index(size_t line);

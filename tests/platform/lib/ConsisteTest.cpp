@@ -6,6 +6,11 @@
 #include "platform/db/EditMask.h"
 #include "platform/db/TClientDataSet.h"
 #include "platform/lib/Errors.h"
+#include "platform/lib/TNetConnection.h"
+#include "platform/ui/TButton.h"
+#include "platform/ui/TDBGrid.h"
+#include "platform/ui/TForm.h"
+#include "platform/ui/TRobot.h"
 
 namespace {
 
@@ -176,6 +181,111 @@ TEST_F(CheckDateTimeTest, BadTextKeepsValueAndNoWriteOutsideEditing) {
   ds.Post();
   EXPECT_THROW(Consiste::CheckDateTime(Field(), "26/03/2024 10:00"), lib::EDatabaseError);
   EXPECT_NEAR(Field().AsDateTime(), db::EncodeDate(2024, 3, 25) + db::EncodeTime(14, 30), 1e-9);
+}
+
+// A window whose save button posts a request; its before-post check refuses a blank description.
+class SaveForm : public ui::TForm {
+ public:
+  SaveForm() : ui::TForm(nullptr, "frmSave") {
+    cdsAuditoria.AddField("DSREFEAUDIT", db::TFieldType::String, 40);
+    cdsAuditoria.CreateDataSet();
+    cdsAuditoria.BeforePost = [this](db::TDataSet&) {
+      log.push_back("check");
+      if (Consiste::EmptyString(cdsAuditoria.FieldByName("DSREFEAUDIT").AsString()))
+        Consiste::MensErro("Descrição deve ser informada.", true);
+      log.push_back("checked");
+    };
+    sbtGravar.OnClick = [this](ui::TComponent&) {
+      cdsAuditoria.Post();
+      log.push_back("posted");
+    };
+  }
+  db::TClientDataSet cdsAuditoria{"cdsAuditoria"};
+  ui::TButton& sbtGravar = Make<ui::TButton>("sbtGravar", this);
+  ui::TDBGrid& dbgAuditoria = Make<ui::TDBGrid>("dbgAuditoria", this);
+  std::vector<std::string> log;
+};
+
+class WindowRoutinesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { form.Show(); }
+  ui::TRobot robot;
+  SaveForm form;
+};
+
+TEST_F(WindowRoutinesTest, ShowsOnceAndEndsTheActionSilently) {
+  form.cdsAuditoria.Append();
+  EXPECT_FALSE(robot.Click("sbtGravar"));
+  EXPECT_EQ(robot.Errors(), (std::vector<std::string>{"Descrição deve ser informada."})) << "shown once, no abort text";
+  EXPECT_EQ(form.log, (std::vector<std::string>{"check"}));
+  EXPECT_EQ(form.cdsAuditoria.State(), db::TDataSetState::Insert) << "the refused post keeps the insert";
+  // A retry with good input goes through.
+  form.cdsAuditoria.FieldByName("DSREFEAUDIT").SetAsString("Lote 12");
+  EXPECT_TRUE(robot.Click("sbtGravar"));
+  EXPECT_EQ(form.cdsAuditoria.State(), db::TDataSetState::Browse);
+  EXPECT_EQ(robot.Errors().size(), 1u);
+}
+
+TEST_F(WindowRoutinesTest, WithoutStopTheActionGoesOn) {
+  bool after = false;
+  EXPECT_TRUE(robot.Act([&] {
+    Consiste::MensErro("Atenção: produto sem lote.", false);
+    after = true;
+  }));
+  EXPECT_TRUE(after);
+  EXPECT_EQ(robot.Errors(), (std::vector<std::string>{"Atenção: produto sem lote."}));
+}
+
+TEST_F(WindowRoutinesTest, CheckResultServReportsTheServersMessageAndAborts) {
+  bool after = false;
+  EXPECT_FALSE(robot.Act([&] {
+    Consiste::CheckResultServ(lib::TServerResult::FromError(17, "Lote 000123 não encontrado."), true, 0);
+    after = true;
+  }));
+  EXPECT_FALSE(after);
+  EXPECT_EQ(robot.Errors(), (std::vector<std::string>{"Lote 000123 não encontrado."}));
+  // An error without a text still says the server refused.
+  robot.Act([] { Consiste::CheckResultServ(lib::TServerResult::FromError(5, "")); });
+  EXPECT_EQ(robot.LastMessage(), "O servidor de aplicação recusou a operação (código 5).");
+}
+
+TEST_F(WindowRoutinesTest, CheckResultServWithoutReportThrowsTheErrorUnshown) {
+  try {
+    Consiste::CheckResultServ(lib::TServerResult::FromError(17, "Lote 000123 não encontrado."), false, 0);
+    ADD_FAILURE() << "no exception";
+  } catch (const lib::EServerError& e) {
+    EXPECT_EQ(e.Code(), 17);
+    EXPECT_STREQ(e.what(), "Lote 000123 não encontrado.");
+  }
+  EXPECT_TRUE(robot.Messages().empty());
+}
+
+TEST(CheckResultServTest, SuccessGivesThePacketOrAnEmptyOne) {
+  db::DataPacket p;
+  p.fields = {{"CDSETOR", db::TFieldType::String, 4}};
+  p.rows = {{db::Variant("0007")}};
+  auto ok = lib::TServerResult::FromValue(db::Variant::FromBytes(db::EncodeDataPacket(p)));
+  EXPECT_EQ(Consiste::CheckResultServ(ok, true, 0), p);
+  db::DataPacket none = Consiste::CheckResultServ(lib::TServerResult::FromValue(db::Variant()), true, 0);
+  EXPECT_TRUE(none.fields.empty());
+  EXPECT_TRUE(none.rows.empty());
+}
+
+TEST(CheckResultServTest, PlainValueOrBrokenPacketIsNoPacket) {
+  // A read must never load an empty list in place of what the server answered.
+  EXPECT_THROW(Consiste::CheckResultServ(lib::TServerResult::FromValue(db::Variant("0000000012"))), lib::EPacketError);
+  EXPECT_THROW(Consiste::CheckResultServ(lib::TServerResult::FromValue(db::Variant::FromBytes("\xc1garbage"))),
+               lib::EPacketError);
+}
+
+TEST_F(WindowRoutinesTest, IndiceColFindsTheColumnOfAFieldWithoutRegardToCase) {
+  ui::TDBGrid& grid = form.dbgAuditoria;
+  grid.AddColumn("CDINSPECAO");
+  grid.AddColumn("NMINSPECAO").Visible = false;
+  grid.AddColumn("VRRESULTADO");
+  EXPECT_EQ(Consiste::IndiceCol(grid, "CDINSPECAO"), 0);
+  EXPECT_EQ(Consiste::IndiceCol(grid, "vrResultado"), 2) << "hidden columns count, as in the selected index";
+  EXPECT_EQ(Consiste::IndiceCol(grid, "NMOPERADOR"), -1);
 }
 
 }  // namespace

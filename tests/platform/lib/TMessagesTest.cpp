@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/TScriptedDialogs.h"
+
 namespace lib {
 namespace {
 
@@ -79,6 +81,26 @@ TEST_F(TMessagesTest, AddAppendsAnEntry) {
   EXPECT_EQ(msg.Messages().back(), "Excl|Confirma exclusão?");
   msg.Add("Excl", "outra");
   EXPECT_EQ(msg.Msg("Excl"), "Confirma exclusão?");
+}
+
+TEST_F(TMessagesTest, ShowMsgAsksTheTextOfTheKeyAndAnswersTheButton) {
+  ui::TScriptedDialogs dialogs;
+  msg.Add("Excl", "Confirma exclusão?");
+  dialogs.AnswerYes();
+  dialogs.AnswerNo();
+  EXPECT_EQ(msg.ShowMsg("Excl", ui::TMsgDlgType::Confirmation, ui::mbYes | ui::mbNo, 0), 6);
+  EXPECT_EQ(msg.ShowMsg("Excl", ui::TMsgDlgType::Confirmation, ui::mbYes | ui::mbNo, 0), 7);
+  ASSERT_EQ(dialogs.Shown().size(), 2u);
+  const ui::TDialogRecord& asked = dialogs.Shown()[0];
+  EXPECT_EQ(asked.text, "Confirma exclusão?");
+  EXPECT_EQ(asked.type, ui::TMsgDlgType::Confirmation);
+  EXPECT_EQ(asked.buttons, ui::mbYes | ui::mbNo);
+  EXPECT_EQ(asked.caption, "Confirmação");
+  // A missing entry is seen as its key, never as an empty question.
+  dialogs.AnswerNo();
+  msg.ShowMsg("Excluir?", ui::TMsgDlgType::Confirmation, ui::mbYes | ui::mbNo);
+  EXPECT_EQ(dialogs.LastMessage(), "Excluir?");
+  dialogs.CheckAllUsed();
 }
 
 }  // namespace
