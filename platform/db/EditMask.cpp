@@ -303,6 +303,9 @@ EditMask::EditResult EditMask::Type(const std::string& text, int caret, const st
     shown[p] = v;
     return {Encode(shown + overflow), NextEditable(p + 1), true};
   }
+  // A person who types the separator the caret has just skipped by itself means that separator.
+  if (caret > 0 && positions_[caret - 1].kind == Kind::Literal && positions_[caret - 1].literal == c[0])
+    return {refused.text, caret, true};
   for (int q = caret; q < Length(); ++q) {
     if (positions_[q].kind != Kind::Literal) continue;
     if (positions_[q].literal != c[0]) break;

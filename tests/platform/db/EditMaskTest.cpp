@@ -159,6 +159,9 @@ TEST(EditMaskTest, TypingTheNextLiteralSkipsToIt) {
   auto r = m.TypeText(m.EmptyText(), 0, "5/3/2024");
   EXPECT_TRUE(r.accepted);
   EXPECT_EQ(r.text, "5 /3 /2024");
+  auto full = m.TypeText(m.EmptyText(), 0, "01/02/2025");
+  EXPECT_TRUE(full.accepted);
+  EXPECT_EQ(full.text, "01/02/2025") << "a separator typed after the caret skipped it is that separator";
 }
 
 TEST(EditMaskTest, TypingShapesAnyTextFirst) {

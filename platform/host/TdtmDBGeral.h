@@ -1,0 +1,27 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/db/TSqlConnection.h"
+
+namespace host {
+
+// The host's data module: the shared database connection `adcGeral` that the modules' lookup
+// queries run on (the same database the application server uses).
+class TdtmDBGeral {
+ public:
+  // Opens the shared database; throws db::EDatabaseError when it cannot be opened.
+  void Open(const std::string& path, db::TDialect dialect = db::TDialect::Default);
+  void Close() noexcept { adcGeral_.reset(); }
+  bool Connected() const { return adcGeral_ != nullptr; }
+  // The open connection; throws db::EDatabaseError "Banco de dados ... não conectado." when closed.
+  db::TSqlConnection& adcGeral() const;
+
+ private:
+  std::unique_ptr<db::TSqlConnection> adcGeral_;
+};
+
+// The process's data module.
+TdtmDBGeral& dtmDBGeral();
+
+}  // namespace host

@@ -1,0 +1,190 @@
+#include "request/Cli_MXT04400.h"
+
+#include "catalog/Catalogues.h"
+#include "data/AuditoriaFields.h"
+#include "data/InspecAuditFields.h"
+#include "filter/Cli_MXT04401.h"
+#include "platform/host/TdtmDBGeral.h"
+#include "platform/ui/TApplication.h"
+#include "platform/ui/TScreen.h"
+#include "request/StatusIcons.h"
+
+namespace Cli_MXT04400 {
+
+TfrmPedidoInsp* frmPedidoInsp = nullptr;
+bool boIdCriado = false;
+bool boControle = true;
+bool boConcAnalise = false;
+bool boIdInsert = false;
+int inTotal = 0;
+
+void CriaPedidoInsp() {
+  ui::Screen().Cursor = ui::crHourGlass;
+  if (!boIdCriado) {
+    frmPedidoInsp = &ui::Application().CreateForm<TfrmPedidoInsp>("frmPedidoInsp");
+    boIdCriado = true;
+  }
+  frmPedidoInsp->Show();
+  frmPedidoInsp->WindowState = ui::TWindowState::Normal;
+  ui::Screen().Cursor = ui::crDefault;
+  Cli_MXT04401::CriaFiltroPedIns();
+}
+
+}  // namespace Cli_MXT04400
+
+namespace {
+
+ui::TImage& Icon(TfrmPedidoInsp& form, ui::TPanel& panel, const char* name, ui::TBitmap picture) {
+  auto& image = form.Make<ui::TImage>(name, &panel);
+  image.Picture = std::move(picture);
+  image.SetBounds(0, 0, image.Picture.Width(), 16);
+  image.SetVisible(false);
+  return image;
+}
+
+ui::TSpeedButton& FlatButton(TfrmPedidoInsp& form, ui::TPanel& panel, const char* name, const char* hint, int left) {
+  auto& b = form.Make<ui::TSpeedButton>(name, &panel);
+  b.Flat = true;
+  b.SetHint(hint);
+  b.ShowHint = true;
+  b.SetBounds(left, 2, 25, 25);
+  return b;
+}
+
+ui::TMenuItem& Entry(TfrmPedidoInsp& form, ui::TMenuItem& menu, const char* name, const char* caption) {
+  auto& item = form.Make<ui::TMenuItem>(name);
+  item.Caption = caption;
+  menu.Add(item);
+  return item;
+}
+
+void Separator(TfrmPedidoInsp& form, ui::TMenuItem& menu, const char* name) { Entry(form, menu, name, "-"); }
+
+}  // namespace
+
+TfrmPedidoInsp::TfrmPedidoInsp(ui::TComponent* owner, std::string name)
+    : lib::TfrmPadraoGrid(owner, std::move(name)),
+      sbtFiltro(FlatButton(*this, panMenu, "sbtFiltro", "Filtrar", 310)),
+      sbtGeraTarefa(FlatButton(*this, panMenu, "sbtGeraTarefa", "Gerar Tarefas Programadas", 335)),
+      imgPendente(Icon(*this, panMenu, "imgPendente", StatusIcons::Pendente())),
+      imgAndamento(Icon(*this, panMenu, "imgAndamento", StatusIcons::Andamento())),
+      imgCancelado(Icon(*this, panMenu, "imgCancelado", StatusIcons::Cancelado())),
+      imgOK(Icon(*this, panMenu, "imgOK", StatusIcons::OK())),
+      imgCancela(Icon(*this, panMenu, "imgCancela", StatusIcons::Cancela())),
+      tshDados(Make<ui::TTabSheet>("tshDados", &pgcPadrao)),
+      tshItemAna(Make<ui::TTabSheet>("tshItemAna", &pgcPadrao)),
+      grbDados(Make<ui::TGroupBox>("grbDados", &tshDados)),
+      lblProcesso(Make<ui::TLabel>("lblProcesso", &grbDados)),
+      dbcProcesso(Make<ui::TDBComboBox>("dbcProcesso", &grbDados)),
+      lblSit(Make<ui::TLabel>("lblSit", &grbDados)),
+      dbcSit(Make<ui::TDBComboBox>("dbcSit", &grbDados)),
+      dbtNome(Make<ui::TDBText>("dbtNome", &panNavegador)),
+      mnuPedidoAna((Separator(*this, mnuOperacao, "mnuSepAbas"),
+                    Entry(*this, mnuOperacao, "mnuPedidoAna", "&Pedido de Inspeção"))),
+      mnuFormulrio(Entry(*this, mnuOperacao, "mnuFormulrio", "&Formulário")),
+      mnuItensAna(Entry(*this, mnuOperacao, "mnuItensAna", "&Ítens de Inspeção")),
+      mnuFiltrar((Separator(*this, mnuManutencao, "mnuSepFiltro"), Entry(*this, mnuManutencao, "mnuFiltrar", "Filtrar"))),
+      mnuGeraTarefa(Entry(*this, mnuManutencao, "mnuGeraTarefa", "Gerar Tarefas Programadas")) {
+  SetCaption("Pedido de Inspeção");
+  FormStyle = ui::TFormStyle::MDIChild;
+  SetBounds(0, 0, 909, 497);
+  lblCodTela.SetCaption("MXT04400");
+  tshPadrao.SetCaption("Pedido de Inspeção");
+  tshDados.SetCaption("Formulário");
+  tshItemAna.SetCaption("Itens de Inspeção");
+  tshDados.SetEnabled(false);
+  tshItemAna.SetEnabled(false);
+  grbDados.SetAlign(ui::TAlign::Client);
+  lblProcesso.SetCaption("Processo");
+  lblProcesso.SetBounds(8, 150, 60, 13);
+  dbcProcesso.SetBounds(8, 166, 160, 21);
+  dbcProcesso.Style = ui::TComboStyle::DropDownList;
+  lblSit.SetCaption("Situação");
+  lblSit.SetBounds(180, 150, 60, 13);
+  dbcSit.SetBounds(180, 166, 140, 21);
+  dbcSit.Style = ui::TComboStyle::DropDownList;
+  dbcSit.SetColor(ui::clInfoBk);
+  dbtNome.SetBounds(250, 8, 400, 13);
+  for (auto* item : {&mnuPedidoAna, &mnuFormulrio, &mnuItensAna}) {
+    item->RadioItem = true;
+    item->GroupIndex = 1;
+  }
+  mnuPedidoAna.SetChecked(true);
+  mnuFiltrar.ShortCut = ui::TextToShortCut("Ctrl+L");
+  mnuGeraTarefa.ShortCut = ui::TextToShortCut("Ctrl+A");
+
+  msgPadrao.SetMessages(catalog::PedidoInspMessages());
+  NetPedidoInsp.ServerName = "MXT04400.rdmPedidoInsp";
+  NetPedidoInsp.ThrowException = false;
+  Lookups = std::make_unique<data::TPedidoInspLookups>(&host::dtmDBGeral().adcGeral());
+  DeclareDataSets();
+  DeclareListColumns();
+  WireEvents();
+}
+
+TfrmPedidoInsp::~TfrmPedidoInsp() {
+  // The data-aware controls and sources go before the datasets they follow.
+  dtsPadrao.SetDataSet(nullptr);
+  dtsAuditoria.SetDataSet(nullptr);
+  dtsInspecAudit.SetDataSet(nullptr);
+  dtsItemInsAudit.SetDataSet(nullptr);
+  DestroyComponents();
+  if (Cli_MXT04400::frmPedidoInsp == this) Cli_MXT04400::frmPedidoInsp = nullptr;
+}
+
+void TfrmPedidoInsp::DeclareDataSets() {
+  data::DeclareAuditoriaFields(cdsAuditoria);
+  data::DeclareInspecAuditFields(cdsInspecAudit);
+  data::DeclareItemInsAuditFields(cdsItemInsAudit);
+  dtsAuditoria.SetDataSet(&cdsAuditoria);
+  dtsInspecAudit.SetDataSet(&cdsInspecAudit);
+  dtsItemInsAudit.SetDataSet(&cdsItemInsAudit);
+  dtsPadrao.SetDataSet(&cdsAuditoria);
+  dbnPadrao.SetDataSource(&dtsAuditoria);
+  dbtNome.SetDataSource(&dtsAuditoria);
+  dbtNome.SetDataField("dbtNome");
+  dbcProcesso.SetDataSource(&dtsAuditoria);
+  dbcProcesso.SetDataField("IDTPAUDITADO");
+  dbcSit.SetDataSource(&dtsAuditoria);
+  dbcSit.SetDataField("IDSTATUSAUDI");
+}
+
+void TfrmPedidoInsp::DeclareListColumns() {
+  struct ColumnSpec {
+    const char* field;
+    const char* title;  // "" = the field's label
+    int width;          // 0 = the field's own width
+  };
+  static constexpr ColumnSpec kColumns[] = {
+      {"IDSTATUSAUDI", "Sit.", 22},      {"DTINCLAUDIT", "", 110}, {"DTFINPREVAUD", "", 110},
+      {"DTFINREALAUD", "", 110},         {"NRLOTEESTQ", "", 85},   {"NRSUBLOTE", "", 0},
+      {"NMPRODUTO", "", 270},            {"SGUNIDADE", "", 0},     {"OP_SUBOP", "", 83},
+      {"IDTPAUDITADO", "", 119},         {"NMOPERADOR", "", 140},  {"QTHRAUDIT", "", 69},
+  };
+  for (const auto& spec : kColumns) {
+    ui::TColumn& column = dbgPadrao.AddColumn(spec.field);
+    column.Title.Caption = spec.title;
+    column.Width = spec.width;
+  }
+  dbgPadrao.Options = ui::dgTitles | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines | ui::dgTabs |
+                      ui::dgAlwaysShowSelection | ui::dgCancelOnExit;
+  dbgPadrao.ReadOnly = true;
+}
+
+void TfrmPedidoInsp::WireEvents() {
+  OnActivate = [this](ui::TComponent& s) { FormActivate(s); };
+  NetPedidoInsp.BeforeConnect = [this](lib::TNetConnection& c) { NetPedidoInspBeforeConnect(c); };
+
+  db::TField& status = cdsAuditoria.FieldByName("IDSTATUSAUDI");
+  status.OnGetText = [this](db::TField& f, std::string& t, bool d) { cdsAuditoriaIDSTATUSAUDIGetText(f, t, d); };
+  status.OnSetText = [this](db::TField& f, const std::string& t) { cdsAuditoriaIDSTATUSAUDISetText(f, t); };
+  db::TField& process = cdsAuditoria.FieldByName("IDTPAUDITADO");
+  process.OnGetText = [this](db::TField& f, std::string& t, bool d) { cdsAuditoriaIDTPAUDITADOGetText(f, t, d); };
+  process.OnSetText = [this](db::TField& f, const std::string& t) { cdsAuditoriaIDTPAUDITADOSetText(f, t); };
+  cdsAuditoria.OnCalcFields = [this](db::TDataSet& ds) { cdsAuditoriaCalcFields(ds); };
+
+  dbgPadrao.OnDrawColumnCell = [this](ui::TComponent& s, const ui::TRect& r, int c, ui::TColumn& col,
+                                      ui::TGridDrawState st) { dbgPadraoDrawColumnCell(s, r, c, col, st); };
+  sbtFiltro.OnClick = [this](ui::TComponent& s) { sbtFiltroClick(s); };
+  mnuFiltrar.OnClick = [this](ui::TComponent&) { sbtFiltro.PersonClick(); };
+}

@@ -1,0 +1,52 @@
+// Creation, activation and close of the maintenance window, and its server connection.
+#include "platform/lib/Consiste.h"
+#include "platform/lib/Showavi.h"
+#include "platform/lib/Zelmora.h"
+#include "request/Cli_MXT04400.h"
+
+void TfrmPedidoInsp::FormCreate(ui::TComponent& sender) {
+  lib::TfrmPadraoGrid::FormCreate(sender);
+  {
+    Showavi::TShowAviGuard wait(0);
+    NetPedidoInsp.Open();
+  }
+  boFiltroCriado = false;
+  dbcSit.Items.clear();
+  for (const char* code : {"1", "2", "3", "4", "5"}) dbcSit.Items.push_back(msgPadrao.Msg(code));
+  dbcProcesso.Items.clear();
+  for (const char* code : {"M", "E", "P", "A"}) dbcProcesso.Items.push_back(msgPadrao.Msg(code));
+
+  const std::string dateMask = Consiste::DateMask();
+  const std::string dateTimeMask = dateMask.substr(0, dateMask.size() - 4) + " 99:99;1; ";
+  cdsInspecAudit.FieldByName("DTINIRINSAUD").SetEditMask(dateTimeMask);
+  cdsInspecAudit.FieldByName("DTFINRINSAUD").SetEditMask(dateTimeMask);
+
+  const std::string productMask = Zelmora::DBPict(Zelmora::kTipoProduto);
+  cdsAuditoria.FieldByName("CDARVPROD").SetEditMask(productMask);
+  cdsAuditoria.FieldByName("CDARVPRODANTE").SetEditMask(productMask);
+  Lookups->cdsProdutoCDARVPROD.SetEditMask(productMask);
+  Lookups->cdsProdutoPorLoteCDARVPROD.SetEditMask(productMask);
+
+  const std::string inspectionMask = Zelmora::DBPict(Zelmora::kTipoInspecao);
+  cdsInspecAudit.FieldByName("CDARVINSPEC").SetEditMask(inspectionMask);
+  cdsItemInsAudit.FieldByName("CDARVINSPEC").SetEditMask(inspectionMask);
+  Lookups->qryInspUltNvCDARVINSPEC.SetEditMask(inspectionMask);
+  Lookups->qryInspecaoCDARVINSPEC.SetEditMask(inspectionMask);
+
+  cdsAuditoria.FieldByName("NRSUBLOTE").Tag = 1;
+  cdsAuditoria.FieldByName("NRAUDITORIA").Tag = 1;
+  pgcPadrao.SetActivePage(&tshPadrao);
+}
+
+void TfrmPedidoInsp::FormActivate(ui::TComponent&) { Repaint(); }
+
+void TfrmPedidoInsp::FormClose(ui::TComponent& sender, ui::TCloseAction& action) {
+  lib::TfrmPadraoGrid::FormClose(sender, action);
+  Cli_MXT04400::boIdCriado = false;
+  NetPedidoInsp.Close();
+}
+
+void TfrmPedidoInsp::NetPedidoInspBeforeConnect(lib::TNetConnection& sender) {
+  sender.Host = Zelmora::WebURL();
+  sender.Port = Zelmora::WebPort();
+}

@@ -1,0 +1,29 @@
+// The request list: its status column, and the toolbar commands that act on the list.
+#include "filter/Cli_MXT04401.h"
+#include "platform/ui/TCanvas.h"
+#include "report/Cli_MXT04402.h"
+#include "request/Cli_MXT04400.h"
+
+void TfrmPedidoInsp::dbgPadraoDrawColumnCell(ui::TComponent&, const ui::TRect& rect, int, ui::TColumn& column,
+                                            ui::TGridDrawState) {
+  db::TField* field = column.Field();
+  if (!field || field->FieldName != "IDSTATUSAUDI" || field->AsString().empty()) return;
+  const ui::TImage* icons[] = {&imgPendente, &imgAndamento, &imgCancelado, &imgOK, &imgCancela};
+  const std::string status = field->AsString();
+  if (status.size() != 1 || status[0] < '1' || status[0] > '5') return;
+  const ui::TBitmap& icon = icons[status[0] - '1']->Picture;
+  ui::TCanvas& canvas = *dbgPadrao.Canvas();
+  canvas.FillRect(rect);
+  const ui::TRect dest{rect.Left + 2, rect.Top, rect.Left + 2 + icon.Width(), rect.Bottom};
+  canvas.BrushCopy(dest, icon, {0, 0, icon.Width(), icon.Height()}, ui::clOlive);
+}
+
+void TfrmPedidoInsp::sbtFiltroClick(ui::TComponent&) { Cli_MXT04401::CriaFiltroPedIns(); }
+
+void TfrmPedidoInsp::sbtImprimirClick(ui::TComponent&) { Cli_MXT04402::CriaRelPedidoInsp(); }
+
+void TfrmPedidoInsp::sbtVerificarClick(ui::TComponent&) {
+  const std::string current = cdsAuditoria.FieldByName("NRAUDITORIA").AsString();
+  Cli_MXT04401::frmFiltroPedIns->GetAuditoria();
+  cdsAuditoria.Locate("NRAUDITORIA", {db::Variant(current)}, db::loCaseInsensitive);
+}
