@@ -1,11 +1,21 @@
 #include "server/Operations.h"
 
 #include "server/AuditoriaOperations.h"
+#include "server/AuditoriaSaveOperations.h"
+#include "server/InspecAuditLoadOperations.h"
+#include "server/ProductionStepOperations.h"
+#include "server/StatusOperations.h"
+#include "server/TaskOperations.h"
 
 namespace server {
 
 void RegisterOperations(OperationRegistry& registry) {
   RegisterAuditoriaOperations(registry);
+  RegisterAuditoriaSaveOperations(registry);
+  RegisterStatusOperations(registry);
+  RegisterProductionStepOperations(registry);
+  RegisterInspecAuditLoadOperations(registry);
+  RegisterTaskOperations(registry);
 }
 
 }  // namespace server

@@ -1,0 +1,149 @@
+#include "server/StatusOperations.h"
+
+#include <cctype>
+
+#include "platform/db/Errors.h"
+#include "server/PacketQuery.h"
+
+namespace server {
+
+namespace {
+
+using db::FieldDef;
+using db::TFieldType;
+using db::Variant;
+constexpr auto S = TFieldType::String;
+constexpr auto D = TFieldType::DateTime;
+constexpr auto F = TFieldType::Float;
+
+std::string Trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+db::VariantList RequestKey(const Args& args) { return {Variant(args.Str(0)), Variant(args.Str(1))}; }
+db::VariantList InspectionKey(const Args& args) {
+  return {Variant(args.Str(0)), Variant(args.Str(1)), Variant(args.Str(2))};
+}
+
+const std::vector<FieldDef>& RequestKeyFields() {
+  static const std::vector<FieldDef> fields = {{"CDFILIAL", S, 4}, {"NRAUDITORIA", S, 10}};
+  return fields;
+}
+
+// GetSitPend(branch, request): one row per inspection of the request still open ("P").
+db::Variant GetSitPend(CallContext& ctx, Args& args) {
+  return PacketResult(QueryPacket(ctx.Db(),
+                                  "SELECT CDFILIAL, NRAUDITORIA FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ?"
+                                  " AND IDINSPCONC = 'P' ORDER BY NRINSPECAUDI",
+                                  RequestKey(args), RequestKeyFields()));
+}
+
+// GetSitConcOK(branch, request): the request's key when it has inspections and every one is "S"; no row otherwise.
+db::Variant GetSitConcOK(CallContext& ctx, Args& args) {
+  return PacketResult(QueryPacket(ctx.Db(),
+                                  "SELECT CDFILIAL, NRAUDITORIA FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ?"
+                                  " GROUP BY CDFILIAL, NRAUDITORIA"
+                                  " HAVING SUM(CASE WHEN IDINSPCONC = 'S' THEN 0 ELSE 1 END) = 0",
+                                  RequestKey(args), RequestKeyFields()));
+}
+
+// GetDtAudit(branch, request): one row; DATAINI the earliest start of its inspections, DATACONC the latest
+// conclusion once every inspection is concluded (null while one is open or when there are none).
+db::Variant GetDtAudit(CallContext& ctx, Args& args) {
+  static const std::vector<FieldDef> fields = {{"DATACONC", D}, {"DATAINI", D}};
+  return PacketResult(QueryPacket(ctx.Db(),
+                                  "SELECT CASE WHEN COUNT(*) > 0 AND COUNT(DTFINRINSAUD) = COUNT(*)"
+                                  " AND SUM(CASE WHEN IDINSPCONC = 'P' THEN 1 ELSE 0 END) = 0"
+                                  " THEN MAX(DTFINRINSAUD) END, MIN(DTINIRINSAUD)"
+                                  " FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ?",
+                                  RequestKey(args), fields));
+}
+
+// GetVerifItemAudit(branch, request): one row per item of the request not accepted ("P" or "N"), with its code.
+db::Variant GetVerifItemAudit(CallContext& ctx, Args& args) {
+  static const std::vector<FieldDef> fields = {{"IDATEITEINSP", S, 1}};
+  return PacketResult(QueryPacket(ctx.Db(),
+                                  "SELECT IDOPCACEITIN FROM ITEMINSAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ?"
+                                  " AND IDOPCACEITIN <> 'S' ORDER BY NRINSPECAUDI, CDINSPECAO",
+                                  RequestKey(args), fields));
+}
+
+// GetContador(branch, request, inspection): one row, CONTADOR the number of items of the request inspection.
+db::Variant GetContador(CallContext& ctx, Args& args) {
+  static const std::vector<FieldDef> fields = {{"CONTADOR", F}};
+  return PacketResult(QueryPacket(ctx.Db(),
+                                  "SELECT COUNT(*) FROM ITEMINSAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ?"
+                                  " AND NRINSPECAUDI = ?",
+                                  InspectionKey(args), fields));
+}
+
+// GetPesqItemInsAudit(branch, request, inspection): the items of the request inspection with their answer
+// and acceptance.
+db::Variant GetPesqItemInsAudit(CallContext& ctx, Args& args) {
+  static const std::vector<FieldDef> fields = {{"CDINSPECAO", S, 10}, {"CDRESPINSPEC", S, 5}, {"IDOPCACEITIN", S, 1}};
+  return PacketResult(QueryPacket(ctx.Db(),
+                                  "SELECT CDINSPECAO, CDRESPINSPEC, IDOPCACEITIN FROM ITEMINSAUDIT"
+                                  " WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ? ORDER BY CDINSPECAO",
+                                  InspectionKey(args), fields));
+}
+
+// GetOrdProd(branch, order, sub-order): the order when its sub-order (the order itself for a blank
+// sub-order) exists and is not cancelled; a cancelled order no longer decides its lot.
+db::Variant GetOrdProd(CallContext& ctx, Args& args) {
+  static const std::vector<FieldDef> fields = {{"NRORDPROD", S, 10}};
+  const std::string branch = args.Str(0), order = args.Str(1), sub = args.Str(2);
+  if (Trimmed(sub).empty())
+    return PacketResult(QueryPacket(ctx.Db(),
+                                    "SELECT NRORDPROD FROM ORDPROD WHERE CDFILIAL = ? AND NRORDPROD = ?"
+                                    " AND IDSITORDPROD <> 'C'",
+                                    {branch, order}, fields));
+  return PacketResult(QueryPacket(ctx.Db(),
+                                  "SELECT S.NRORDPROD FROM SUBORDPROD S JOIN ORDPROD O"
+                                  " ON O.CDFILIAL = S.CDFILIAL AND O.NRORDPROD = S.NRORDPROD"
+                                  " WHERE S.CDFILIAL = ? AND S.NRORDPROD = ? AND S.NRSUBORDPROD = ?"
+                                  " AND S.IDSITORDPROD <> 'C' AND O.IDSITORDPROD <> 'C'",
+                                  {branch, order, sub}, fields));
+}
+
+// GetUp_Lote(ref situation, branch, lot, sub-lot, product): stores the situation ("A" released, "R"
+// rejected, "I" under inspection) on the sub-lot, or on the lot when the sub-lot is blank, and writes the
+// stored code back into the first argument. Refuses an unknown code or lot.
+db::Variant GetUp_Lote(CallContext& ctx, Args& args) {
+  std::string situation = Trimmed(args.Str(0));
+  for (char& c : situation) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (situation != "A" && situation != "R" && situation != "I")
+    throw db::EDatabaseError("Situação de lote inválida: \"" + args.Str(0) + "\" (use A, R ou I).");
+  const std::string branch = args.Str(1), lot = args.Str(2), subLot = args.Str(3), product = args.Str(4);
+  int changed = 0;
+  if (Trimmed(subLot).empty())
+    changed = ctx.Db().Execute(
+        "UPDATE LOTEESTQ SET IDSITLOTE = ? WHERE CDFILIAL = ? AND NRLOTEESTQ = ? AND CDPRODUTO = ?",
+        {situation, branch, lot, product});
+  else
+    changed = ctx.Db().Execute(
+        "UPDATE SUBLOTE SET IDSITLOTE = ? WHERE CDFILIAL = ? AND NRLOTEESTQ = ? AND CDPRODUTO = ? AND NRSUBLOTE = ?",
+        {situation, branch, lot, product, subLot});
+  if (changed == 0)
+    throw db::EDatabaseError("Lote " + Trimmed(lot) + (Trimmed(subLot).empty() ? "" : " / " + Trimmed(subLot)) +
+                             " do produto " + Trimmed(product) + " não cadastrado na filial " + branch +
+                             "; a situação do lote não foi alterada.");
+  args.Set(0, Variant(situation));
+  return {};
+}
+
+}  // namespace
+
+void RegisterStatusOperations(OperationRegistry& registry) {
+  registry.Register("GetSitPend", 2, GetSitPend, Access::Read);
+  registry.Register("GetSitConcOK", 2, GetSitConcOK, Access::Read);
+  registry.Register("GetDtAudit", 2, GetDtAudit, Access::Read);
+  registry.Register("GetVerifItemAudit", 2, GetVerifItemAudit, Access::Read);
+  registry.Register("GetContador", 3, GetContador, Access::Read);
+  registry.Register("GetPesqItemInsAudit", 3, GetPesqItemInsAudit, Access::Read);
+  registry.Register("GetOrdProd", 3, GetOrdProd, Access::Read);
+  registry.Register("GetUp_Lote", 5, GetUp_Lote, Access::Write);
+}
+
+}  // namespace server

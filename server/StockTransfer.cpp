@@ -1,0 +1,100 @@
+#include "server/StockTransfer.h"
+
+#include <ctime>
+
+#include "platform/db/DateTime.h"
+#include "platform/db/Errors.h"
+
+namespace server {
+
+namespace {
+
+using db::Variant;
+
+constexpr const char* kDefaultReference = "Lanc.Ref. Conclusão de inspeção. Nr Pedido: ";
+constexpr const char* kDefaultOriginMissing = "Almoxarifado de matéria prima / insumos não cadastrado para produto.";
+constexpr const char* kDefaultDestinationMissing =
+    "Almoxarifado de matéria prima / insumos para produção não cadastrado para o produto.";
+constexpr const char* kDefaultNoStock =
+    "Não existe quantidade em estoque para o produto no almoxarifado %s. Transferência de estoque não foi realizada.";
+
+std::string Trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+const std::string& Or(const std::string& text, const std::string& fallback) {
+  return Trimmed(text).empty() ? fallback : text;
+}
+
+// The text comes from the client: it is copied, never handed to a formatting routine.
+std::string ReplaceFirst(std::string text, const std::string& value) {
+  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+double LocalNowToTheMinute() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return db::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+         db::EncodeTime(local.tm_hour, local.tm_min);
+}
+
+// The warehouse when it is given and registered in the branch; empty otherwise.
+std::string RegisteredWarehouse(db::TSqlConnection& db, const std::string& branch, const Variant& code) {
+  const std::string c = Trimmed(code.AsString());
+  if (c.empty()) return {};
+  return db.Query("SELECT 1 FROM ALMOXARIF WHERE CDFILIAL = ? AND CDALMOXARIF = ?", {branch, c}).empty() ? std::string() : c;
+}
+
+}  // namespace
+
+void TransferConcludedLot(db::TSqlConnection& db, const ConclusionTransfer& t) {
+  const auto request = db.Query(
+      "SELECT COALESCE(NULLIF(TRIM(CDFILIALNF), ''), CDFILIAL), CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, DTFINREALAUD"
+      " FROM AUDITORIA WHERE CDFILIAL = ? AND NRAUDITORIA = ?",
+      {t.branch, t.number});
+  if (request.empty())
+    throw db::EDatabaseError("O pedido " + t.number + " não está gravado; a transferência de estoque não foi realizada.");
+  const std::string stockBranch = request[0][0].AsString();
+  const std::string product = Trimmed(t.product).empty() ? request[0][1].AsString() : t.product;
+  const std::string lot = Trimmed(t.lot).empty() ? request[0][2].AsString() : t.lot;
+  const std::string subLot = Trimmed(t.lot).empty() ? request[0][3].AsString() : t.subLot;
+  const bool wholeLot = Trimmed(subLot).empty();
+
+  const auto warehouses = db.Query("SELECT CDALMOXMP, CDALMOXPRD FROM PRODUTO WHERE CDPRODUTO = ?", {product});
+  const std::string origin = warehouses.empty() ? std::string() : RegisteredWarehouse(db, stockBranch, warehouses[0][0]);
+  if (origin.empty()) throw db::EDatabaseError(Or(t.originMissing, kDefaultOriginMissing));
+  const std::string destination =
+      warehouses.empty() ? std::string() : RegisteredWarehouse(db, stockBranch, warehouses[0][1]);
+  if (destination.empty()) throw db::EDatabaseError(Or(t.destinationMissing, kDefaultDestinationMissing));
+
+  const auto stock = db.Query(
+      "SELECT NRSUBLOTE, QTESTOQUE FROM ESTOQUE WHERE CDFILIAL = ? AND CDALMOXARIF = ? AND CDPRODUTO = ?"
+      " AND NRLOTEESTQ = ? AND (? = 1 OR NRSUBLOTE = ?) AND QTESTOQUE > 0 ORDER BY NRSUBLOTE",
+      {stockBranch, origin, product, lot, Variant(wholeLot ? 1 : 0), subLot});
+  if (stock.empty()) throw db::EDatabaseError(ReplaceFirst(Or(t.noStock, kDefaultNoStock), origin));
+
+  const Variant moment = request[0][4].IsNull() ? Variant(LocalNowToTheMinute()) : Variant(request[0][4].AsFloat());
+  const std::string reference = Or(t.reference, kDefaultReference) + t.number;
+  for (const auto& row : stock) {
+    const Variant& rowSubLot = row[0];
+    const Variant quantity(row[1].AsFloat());
+    // The emptied row stays with 0, so the lot's history in the warehouse is kept.
+    db.Execute("UPDATE ESTOQUE SET QTESTOQUE = 0 WHERE CDFILIAL = ? AND CDALMOXARIF = ? AND CDPRODUTO = ?"
+               " AND NRLOTEESTQ = ? AND NRSUBLOTE = ?",
+               {stockBranch, origin, product, lot, rowSubLot});
+    db.Execute("INSERT INTO ESTOQUE (CDFILIAL, CDALMOXARIF, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, QTESTOQUE)"
+               " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (CDFILIAL, CDALMOXARIF, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE)"
+               " DO UPDATE SET QTESTOQUE = QTESTOQUE + excluded.QTESTOQUE",
+               {stockBranch, destination, product, lot, rowSubLot, quantity});
+    db.Execute("INSERT INTO MOVESTOQUE (CDFILIAL, DTMOVESTQ, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, CDALMOXORIG, CDALMOXDEST,"
+               " QTMOVESTQ, DSREFMOVESTQ, CDOPERADOR, NRAUDITORIA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               {stockBranch, moment, product, lot, rowSubLot, origin, destination, quantity, reference,
+                t.operatorCode, t.number});
+  }
+}
+
+}  // namespace server

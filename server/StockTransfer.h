@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+#include "platform/db/TSqlConnection.h"
+
+namespace server {
+
+// What the conclusion of a request with a lot moves, and the texts of its refusals as the client sent
+// them (blank texts fall back to the system's own).
+struct ConclusionTransfer {
+  std::string branch;        // the request's branch
+  std::string number;        // the request's number
+  std::string product;       // blank: the stored request's product
+  std::string lot;           // blank: the stored request's lot
+  std::string subLot;        // blank: the whole lot, every sub-lot of it
+  std::string operatorCode;  // who concluded
+  std::string reference;     // the movement's reference, followed by the request number
+  std::string originMissing;       // the product has no registered raw-material warehouse
+  std::string destinationMissing;  // the product has no registered production warehouse
+  std::string noStock;             // nothing in stock; "%s" is replaced by the origin warehouse
+};
+
+// Moves the lot's whole stock from the product's raw-material warehouse to its production warehouse
+// in the caller's transaction, one movement per stock row, dated at the request's conclusion (now
+// when it has none). Throws db::EDatabaseError with the matching text, before anything is written,
+// when a warehouse is missing or there is no stock.
+void TransferConcludedLot(db::TSqlConnection& db, const ConclusionTransfer& transfer);
+
+}  // namespace server
