@@ -42,8 +42,7 @@ db::Variant SetGeraTarefas(CallContext& ctx, Args& args) {
     const std::string number = NextRequestNumber(db, branch);
     db.Execute(R"(INSERT INTO AUDITORIA (CDFILIAL, NRAUDITORIA, IDORIGAUDIT, IDSTATUSAUDI, IDTPAUDITADO, DTINCLAUDIT,
   CDOPEINCAUDI, DSREFEAUDIT, CDPRODUTO, CDFILIALNF, CDSETEXECAUD, IDLIBERAUDIT, NRTAREFA)
-SELECT ?, ?, ?, '1', IDTPAUDITADO, ?, ?, SUBSTR(DSTAREFA, 1, 60), CDPRODUTO, ?, CDSETOR,
-  COALESCE(NULLIF(TRIM(IDLIBERAUDIT), ''), 'S'), NRTAREFA
+SELECT ?, ?, ?, '1', IDTPAUDITADO, ?, ?, SUBSTR(DSTAREFA, 1, 60), CDPRODUTO, ?, CDSETOR, 'S', NRTAREFA
 FROM TAREFAPROG WHERE CDFILIAL = ? AND NRTAREFA = ?)",
                {branch, number, origin, Variant(now), operatorCode, branch, branch, nrTask});
     if (!task[3].IsNull()) AddRequestInspection(db, branch, number, task[3].AsString(), operatorCode);

@@ -87,7 +87,8 @@ TEST_F(TaskGeneration, DueTasksOfTheOriginBecomePendingRequestsWithTheirInspecti
                   " CDSETEXECAUD, IDLIBERAUDIT, NRTAREFA, CDFILIALNF, LENGTH(DSREFEAUDIT) FROM AUDITORIA ORDER BY 1"),
             (Table{{"0000000001", "QUA", "1", "M", kNow, "000000000001", "P1", "0008", "S", "000001", "0001", 60},
                    {"0000000002", "QUA", "1", "M", kNow, "000000000001", "P2", "0007", "S", "000002", "0001", 60},
-                   {"0000000003", "QUA", "1", "M", kNow, "000000000001", "P2", "0007", "N", "000006", "0001", 60}}));
+                   {"0000000003", "QUA", "1", "M", kNow, "000000000001", "P2", "0007", "S", "000006", "0001", 60}}))
+      << "every generated request is released, whatever the task's own flag";
   EXPECT_EQ(Query("SELECT NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC, IDNOVAAMOSTR, DTINIRINSAUD FROM INSPECAUDIT"
                   " ORDER BY 1"),
             (Table{{"0000000001", "001", "G1", "P", "N", Variant()}, {"0000000002", "001", "G2", "P", "N", Variant()}}));
