@@ -84,7 +84,60 @@ TfrmPedidoInsp::TfrmPedidoInsp(ui::TComponent* owner, std::string name)
       mnuFormulrio(Entry(*this, mnuOperacao, "mnuFormulrio", "&Formulário")),
       mnuItensAna(Entry(*this, mnuOperacao, "mnuItensAna", "&Ítens de Inspeção")),
       mnuFiltrar((Separator(*this, mnuManutencao, "mnuSepFiltro"), Entry(*this, mnuManutencao, "mnuFiltrar", "Filtrar"))),
-      mnuGeraTarefa(Entry(*this, mnuManutencao, "mnuGeraTarefa", "Gerar Tarefas Programadas")) {
+      mnuGeraTarefa(Entry(*this, mnuManutencao, "mnuGeraTarefa", "Gerar Tarefas Programadas")),
+      lblNrAuditoria(Make<ui::TLabel>("lblNrAuditoria", &grbDados)),
+      dbeNrAuditoria(Make<ui::TDBEdit>("dbeNrAuditoria", &grbDados)),
+      lblOperador(Make<ui::TLabel>("lblOperador", &grbDados)),
+      dbeOperador(Make<ui::TDBEdit>("dbeOperador", &grbDados)),
+      lblOP(Make<ui::TLabel>("lblOP", &grbDados)),
+      dbeOP(Make<ui::TDBEdit>("dbeOP", &grbDados)),
+      lblProduto(Make<ui::TLabel>("lblProduto", &grbDados)),
+      dbeProduto(Make<ui::TDBEdit>("dbeProduto", &grbDados)),
+      btpProduto(Make<lib::TBtnPesquisa>("btpProduto", &grbDados)),
+      dbeNmProduto(Make<ui::TDBEdit>("dbeNmProduto", &grbDados)),
+      lblEan(Make<ui::TLabel>("lblEan", &grbDados)),
+      edtEan(Make<ui::TEdit>("edtEan", &grbDados)),
+      lblDun(Make<ui::TLabel>("lblDun", &grbDados)),
+      edtDun(Make<ui::TEdit>("edtDun", &grbDados)),
+      lblLote(Make<ui::TLabel>("lblLote", &grbDados)),
+      dbeLote(Make<ui::TDBEdit>("dbeLote", &grbDados)),
+      btpLote(Make<lib::TBtnPesquisa>("btpLote", &grbDados)),
+      dbeSubLote(Make<ui::TDBEdit>("dbeSubLote", &grbDados)),
+      lblQtProdLote(Make<ui::TLabel>("lblQtProdLote", &grbDados)),
+      dbeQtProdLote(Make<ui::TDBEdit>("dbeQtProdLote", &grbDados)),
+      lblDtValiLote(Make<ui::TLabel>("lblDtValiLote", &grbDados)),
+      dbdDtValiLote(Make<lib::TDBDateEditPlus>("dbdDtValiLote", &grbDados)),
+      lblProdAnte(Make<ui::TLabel>("lblProdAnte", &grbDados)),
+      dbeCdProdAnte(Make<ui::TDBEdit>("dbeCdProdAnte", &grbDados)),
+      btpProdAnte(Make<lib::TBtnPesquisa>("btpProdAnte", &grbDados)),
+      dbeNmProdAnte(Make<ui::TDBEdit>("dbeNmProdAnte", &grbDados)),
+      lblSetor(Make<ui::TLabel>("lblSetor", &grbDados)),
+      dbeSetor(Make<ui::TDBEdit>("dbeSetor", &grbDados)),
+      btpSetor(Make<lib::TBtnPesquisa>("btpSetor", &grbDados)),
+      dbeNmSetor(Make<ui::TDBEdit>("dbeNmSetor", &grbDados)),
+      lblEquipaProd(Make<ui::TLabel>("lblEquipaProd", &grbDados)),
+      dbeEquipaProd(Make<ui::TDBEdit>("dbeEquipaProd", &grbDados)),
+      btpEquipaProd(Make<lib::TBtnPesquisa>("btpEquipaProd", &grbDados)),
+      dbeNmEquipaProd(Make<ui::TDBEdit>("dbeNmEquipaProd", &grbDados)),
+      lblFornecedor(Make<ui::TLabel>("lblFornecedor", &grbDados)),
+      dbeNRINSJURFORN(Make<ui::TDBEdit>("dbeNRINSJURFORN", &grbDados)),
+      btpFornecedor(Make<lib::TBtnPesquisa>("btpFornecedor", &grbDados)),
+      dbeNMRAZSOCFORN(Make<ui::TDBEdit>("dbeNMRAZSOCFORN", &grbDados)),
+      lblLoteForn(Make<ui::TLabel>("lblLoteForn", &grbDados)),
+      dbeLoteForn(Make<ui::TDBEdit>("dbeLoteForn", &grbDados)),
+      lblData(Make<ui::TLabel>("lblData", &grbDados)),
+      dbdData(Make<lib::TDBDateEditPlus>("dbdData", &grbDados)),
+      medHora(Make<ui::TMaskEdit>("medHora", &grbDados)),
+      lblDataPrev(Make<ui::TLabel>("lblDataPrev", &grbDados)),
+      dbdDataPrev(Make<lib::TDBDateEditPlus>("dbdDataPrev", &grbDados)),
+      medHoraPrev(Make<ui::TMaskEdit>("medHoraPrev", &grbDados)),
+      lblDesc(Make<ui::TLabel>("lblDesc", &grbDados)),
+      dbeDesc(Make<ui::TDBEdit>("dbeDesc", &grbDados)),
+      dbgInspecAudit(Make<ui::TDBGrid>("dbgInspecAudit", &tshItemAna)),
+      splInspecAudit(Make<ui::TSplitter>("splInspecAudit", &tshItemAna)),
+      dbgItem(Make<ui::TDBGrid>("dbgItem", &tshItemAna)),
+      splItem(Make<ui::TSplitter>("splItem", &tshItemAna)),
+      dbrDesc(Make<ui::TDBRichEdit>("dbrDesc", &tshItemAna)) {
   SetCaption("Pedido de Inspeção");
   FormStyle = ui::TFormStyle::MDIChild;
   SetBounds(0, 0, 909, 497);
@@ -119,6 +172,8 @@ TfrmPedidoInsp::TfrmPedidoInsp(ui::TComponent* owner, std::string name)
   Lookups = std::make_unique<data::TPedidoInspLookups>(&host::dtmDBGeral().adcGeral());
   DeclareDataSets();
   DeclareListColumns();
+  BuildHeaderControls();
+  BuildItemsTab();
   WireEvents();
 }
 
@@ -187,4 +242,5 @@ void TfrmPedidoInsp::WireEvents() {
                                       ui::TGridDrawState st) { dbgPadraoDrawColumnCell(s, r, c, col, st); };
   sbtFiltro.OnClick = [this](ui::TComponent& s) { sbtFiltroClick(s); };
   mnuFiltrar.OnClick = [this](ui::TComponent&) { sbtFiltro.PersonClick(); };
+  WireHeaderEvents();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/PedidoInspLookups.h"
 #include "platform/db/TClientDataSet.h"
@@ -12,6 +13,11 @@
 #include "platform/ui/TGroupBox.h"
 #include "platform/ui/TImage.h"
 #include "platform/ui/TLabel.h"
+// --- header layout, checks and lookups: includes
+#include "platform/lib/TBtnPesquisa.h"
+#include "platform/lib/TDBDateEditPlus.h"
+#include "platform/ui/TDBEdit.h"
+#include "platform/ui/TSplitter.h"
 
 // The request maintenance window: the request list, the header of one request and its
 // inspections and items, on three tabs. Handlers live in files named after their concern.
@@ -59,6 +65,85 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   // The filter dialog has been created for this window.
   bool boFiltroCriado = false;
 
+  // --- header controls of tshDados, in tab order, and the items tab (PedidoInspLayout.cpp)
+  ui::TLabel& lblNrAuditoria;
+  ui::TDBEdit& dbeNrAuditoria;
+  ui::TLabel& lblOperador;
+  ui::TDBEdit& dbeOperador;
+  ui::TLabel& lblOP;
+  ui::TDBEdit& dbeOP;
+  ui::TLabel& lblProduto;
+  ui::TDBEdit& dbeProduto;
+  lib::TBtnPesquisa& btpProduto;
+  ui::TDBEdit& dbeNmProduto;
+  ui::TLabel& lblEan;
+  ui::TEdit& edtEan;
+  ui::TLabel& lblDun;
+  ui::TEdit& edtDun;
+  ui::TLabel& lblLote;
+  ui::TDBEdit& dbeLote;
+  lib::TBtnPesquisa& btpLote;
+  ui::TDBEdit& dbeSubLote;
+  ui::TLabel& lblQtProdLote;
+  ui::TDBEdit& dbeQtProdLote;
+  ui::TLabel& lblDtValiLote;
+  lib::TDBDateEditPlus& dbdDtValiLote;
+  ui::TLabel& lblProdAnte;
+  ui::TDBEdit& dbeCdProdAnte;
+  lib::TBtnPesquisa& btpProdAnte;
+  ui::TDBEdit& dbeNmProdAnte;
+  ui::TLabel& lblSetor;
+  ui::TDBEdit& dbeSetor;
+  lib::TBtnPesquisa& btpSetor;
+  ui::TDBEdit& dbeNmSetor;
+  ui::TLabel& lblEquipaProd;
+  ui::TDBEdit& dbeEquipaProd;
+  lib::TBtnPesquisa& btpEquipaProd;
+  ui::TDBEdit& dbeNmEquipaProd;
+  ui::TLabel& lblFornecedor;
+  ui::TDBEdit& dbeNRINSJURFORN;
+  lib::TBtnPesquisa& btpFornecedor;
+  ui::TDBEdit& dbeNMRAZSOCFORN;
+  ui::TLabel& lblLoteForn;
+  ui::TDBEdit& dbeLoteForn;
+  ui::TLabel& lblData;
+  lib::TDBDateEditPlus& dbdData;
+  ui::TMaskEdit& medHora;
+  ui::TLabel& lblDataPrev;
+  lib::TDBDateEditPlus& dbdDataPrev;
+  ui::TMaskEdit& medHoraPrev;
+  ui::TLabel& lblDesc;
+  ui::TDBEdit& dbeDesc;
+  ui::TDBGrid& dbgInspecAudit;
+  ui::TSplitter& splInspecAudit;
+  ui::TDBGrid& dbgItem;
+  ui::TSplitter& splItem;
+  ui::TDBRichEdit& dbrDesc;
+
+  // --- header checks (PedidoInspHeaderChecks.cpp)
+  // Which key Vd_Lote checks: the stock lot or its sub-lot.
+  enum class LoteKind { Lot, SubLot };
+  // Leaving a field checks what was typed; saving (Full) also requires what the other fields imply.
+  enum class Mode { Exit, Full };
+  // Resolves CDARVPROD (within the lot when one is given) and copies name, internal code, EAN and
+  // DUN; on a failure focuses dbeProduto, shows the catalogue message and throws db::EAbort.
+  void Vd_Produto(Mode mode);
+  // Resolves CDARVPRODANTE while editing; on a failure focuses dbeCdProdAnte and passes it on.
+  void Vd_ProdAnte();
+  // Resolves the lot or sub-lot while editing and copies expiry, quantity and supplier's lot; on a
+  // failure focuses dbeLote (dbeSubLote for a sub-lot not found) and passes it on.
+  void Vd_Lote(LoteKind kind, Mode mode);
+  // Brings CDSETEXECAUD to 4 characters and copies its name; on a failure focuses dbeSetor.
+  void Vd_Setor();
+  // Brings CDEQUIPPRO to 10 characters and copies its name; on a failure focuses dbeEquipaProd.
+  void Vd_EquipProd();
+  // Resolves the supplier's registration number and sets its mask; on a failure drops the mask,
+  // clears the name, focuses dbeNRINSJURFORN and passes it on.
+  void Vd_Fornecedor();
+  // Accepts an untouched time edit or "hh:nn" up to 23:59; otherwise focuses it and reports
+  // "'<text>' não é uma hora válida." through db::EAbort.
+  void Vd_Hora(ui::TMaskEdit& edit);
+
  protected:
   // PedidoInspLifecycle.cpp
   void FormCreate(ui::TComponent& sender) override;
@@ -80,7 +165,70 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void sbtImprimirClick(ui::TComponent& sender) override;
   void sbtVerificarClick(ui::TComponent& sender) override;
 
+  // --- navigation and enabling (PedidoInspNavigation.cpp)
+  void pgcPadraoChange(ui::TComponent& sender);
+  void mnuPedidoAnaClick(ui::TComponent& sender);
+  void mnuFormulrioClick(ui::TComponent& sender);
+  void mnuItensAnaClick(ui::TComponent& sender);
+  void dtsPadraoStateChange(db::TDataSource& sender) override;
+  void sbtAlterarClick(ui::TComponent& sender) override;
+
+  // --- header lookups (PedidoInspHeaderLookups.cpp)
+  void btpLoteBeforePesq(ui::TComponent& sender, bool& cancel);
+  void btpLoteAfterPesq(ui::TComponent& sender);
+  void btpProdutoBeforePesq(ui::TComponent& sender, bool& cancel);
+  void btpProdutoAfterPesq(ui::TComponent& sender);
+  void btpProdAnteBeforePesq(ui::TComponent& sender, bool& cancel);
+  void btpProdAnteAfterPesq(ui::TComponent& sender);
+  void btpSetorBeforePesq(ui::TComponent& sender, bool& cancel);
+  void btpSetorAfterPesq(ui::TComponent& sender);
+  void btpEquipaProdBeforePesq(ui::TComponent& sender, bool& cancel);
+  void btpEquipaProdAfterPesq(ui::TComponent& sender);
+  void btpFornecedorBeforePesq(ui::TComponent& sender, bool& cancel);
+  void btpFornecedorAfterPesq(ui::TComponent& sender);
+
+  // --- header field events (PedidoInspHeaderEvents.cpp)
+  void dbeProdutoChange(ui::TComponent& sender);
+  void dbeProdutoExit(ui::TComponent& sender);
+  void dbeLoteChange(ui::TComponent& sender);
+  void dbeLoteExit(ui::TComponent& sender);
+  void dbeSubLoteChange(ui::TComponent& sender);
+  void dbeSubLoteExit(ui::TComponent& sender);
+  void dbeSubLoteKeyDown(ui::TComponent& sender, ui::TKey& key, ui::TShiftState shift);
+  void dbeCdProdAnteChange(ui::TComponent& sender);
+  void dbeCdProdAnteExit(ui::TComponent& sender);
+  void dbeSetorChange(ui::TComponent& sender);
+  void dbeSetorExit(ui::TComponent& sender);
+  void dbeEquipaProdChange(ui::TComponent& sender);
+  void dbeEquipaProdExit(ui::TComponent& sender);
+  void dbeNRINSJURFORNChange(ui::TComponent& sender);
+  void dbeNRINSJURFORNEnter(ui::TComponent& sender);
+  void dbeNRINSJURFORNExit(ui::TComponent& sender);
+  void dbdDataExit(ui::TComponent& sender);
+  void dbdDataPrevExit(ui::TComponent& sender);
+  void medHoraKeyPress(ui::TComponent& sender, char32_t& key);
+  void medHoraPrevKeyDown(ui::TComponent& sender, ui::TKey& key, ui::TShiftState shift);
+  void medHoraExit(ui::TComponent& sender);
+  void medHoraPrevExit(ui::TComponent& sender);
+  void cdsAuditoriaNRINSJURFORNGetText(db::TField& sender, std::string& text, bool displayText);
+  void qryFornecedorNRINSJURFORNGetText(db::TField& sender, std::string& text, bool displayText);
+
  private:
+  // --- header layout, checks and lookups: helpers
+  void BuildHeaderControls();
+  void BuildItemsTab();
+  void WireHeaderEvents();
+  // The request is being edited or inserted.
+  bool Editando() const;
+  // The total product levels as decimal text, the first argument of the product operations.
+  std::string TotalNiveisProduto() const;
+  // Calls a server read, checks its result and loads the packet into `target`.
+  void LoadFromServer(db::TClientDataSet& target, const std::string& operation, const db::VariantList& args);
+  // Shows the codes of the product held in cdsInfAdcProd in edtEan and edtDun.
+  void ShowInfAdc();
+  // Reports a catalogue key through Consiste::MensErro (throws db::EAbort).
+  [[noreturn]] void Report(const std::string& key);
+
   void DeclareDataSets();
   void DeclareListColumns();
   void WireEvents();
