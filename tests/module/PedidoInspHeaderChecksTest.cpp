@@ -115,6 +115,29 @@ TEST_F(HeaderChecks, FullModeWithALotAndNoProductAsksForTheProduct) {
   EXPECT_EQ(Robot().FocusedName(), "dbeProduto");
 }
 
+// The previous product: resolved while editing, its code kept as typed.
+TEST_F(HeaderChecks, LeavingThePreviousProductNamesItOrKeepsTheFocus) {
+  NewRequest();
+  Robot().Type("dbeCdProdAnte", lot_[1]);
+  Robot().Leave();
+  EXPECT_EQ(Robot().Messages(), Strings{});
+  EXPECT_EQ(S("CDPRODANTE"), lot_[2]);
+  EXPECT_EQ(S("NMPRODANTE"), lot_[3]);
+  EXPECT_EQ(S("CDARVPRODANTE"), lot_[1]);
+  EXPECT_EQ(Operations().back(), "GetProduto");
+
+  Robot().Type("dbeCdProdAnte", "9999999999");
+  Robot().Leave();
+  EXPECT_EQ(Robot().LastMessage(), "Produto não cadastrado.");
+  EXPECT_EQ(Robot().FocusedName(), "dbeCdProdAnte");
+  EXPECT_TRUE(F("NMPRODANTE").IsNull()) << "typing cleared the name";
+
+  Erase("dbeCdProdAnte");
+  Robot().Leave();
+  EXPECT_TRUE(F("CDPRODANTE").IsNull());
+  EXPECT_NE(Robot().FocusedName(), "dbeCdProdAnte");
+}
+
 struct LotCase {
   const char* name;
   bool withProduct;   // the lot's product is chosen (without a lot) first

@@ -97,6 +97,38 @@ TEST_F(Navigation, MenuEntriesChooseTheirTabsAndTheItemsTabEditsTheInspections) 
   EXPECT_FALSE(r.IsChecked("mnuPedidoAna"));
 }
 
+// On the items tab the other tabs wait while an inspection is edited, and a cancelled request
+// offers no new, edit or delete.
+TEST_F(Navigation, TheItemsTabLocksTheOtherTabsWhileEditingAndACancelledRequestIsReadOnly) {
+  ASSERT_TRUE(GoToRequest(false));
+  ASSERT_TRUE(Robot().ChooseTab("tshItemAna"));
+  EXPECT_TRUE(Robot().IsEnabled("tshPadrao"));
+  EXPECT_TRUE(Robot().IsEnabled("tshDados"));
+  Robot().Act([&] { Window().cdsInspecAudit.Append(); });
+  EXPECT_FALSE(Robot().IsEnabled("tshPadrao"));
+  EXPECT_FALSE(Robot().IsEnabled("tshDados"));
+  EXPECT_FALSE(Robot().IsEnabled("mnuPedidoAna"));
+  Robot().Act([&] { Window().cdsInspecAudit.Cancel(); });
+  EXPECT_TRUE(Robot().IsEnabled("tshPadrao"));
+  ASSERT_TRUE(Robot().ChooseTab("tshPadrao"));
+
+  Robot().WhenModal("frmFiltroPedIns", [](ui::TRobot& r) {
+    r.Click("chbCancelado");
+    ConfirmPeriod(r);
+  });
+  ASSERT_TRUE(Robot().Click("sbtFiltro"));
+  db::TDataSet& ds = Window().cdsAuditoria;
+  bool found = false;
+  for (ds.First(); !ds.Eof() && !found;) {
+    found = S("IDSTATUSAUDI") == "3";
+    if (!found) ds.Next();
+  }
+  ASSERT_TRUE(found);
+  ASSERT_TRUE(Robot().ChooseTab("tshItemAna"));
+  for (const char* name : {"sbtIncluir", "sbtAlterar", "sbtExcluir", "mnuIncluir", "mnuAlterar", "mnuExcluir"})
+    EXPECT_FALSE(Robot().IsEnabled(name)) << name;
+}
+
 TEST_F(Navigation, EditingNeedsTheRightCINS) {
   ASSERT_TRUE(GoToRequest(false));
   Zelmora::SetDireitos(kOperator, {});
