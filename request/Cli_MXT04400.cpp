@@ -243,4 +243,5 @@ void TfrmPedidoInsp::WireEvents() {
   sbtFiltro.OnClick = [this](ui::TComponent& s) { sbtFiltroClick(s); };
   mnuFiltrar.OnClick = [this](ui::TComponent&) { sbtFiltro.PersonClick(); };
   WireHeaderEvents();
+  WireEditingEvents();
 }

@@ -144,6 +144,34 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   // "'<text>' não é uma hora válida." through db::EAbort.
   void Vd_Hora(ui::TMaskEdit& edit);
 
+  // --- editing lifecycle (PedidoInspEditing.cpp)
+  // What the save asks the server about the request: its open inspections, its key when every
+  // inspection is concluded OK, and its start and conclusion as its inspections give them.
+  db::TClientDataSet cdsSitPend{"cdsSitPend"};
+  db::TClientDataSet cdsSitConcOK{"cdsSitConcOK"};
+  db::TClientDataSet cdsDtAudit{"cdsDtAudit"};
+
+  // --- status workflow (PedidoInspStatus.cpp)
+  db::TClientDataSet cdsVerifItemAudit{"cdsVerifItemAudit"};  // items not accepted; only its emptiness counts
+  db::TClientDataSet cdsOrdProd{"cdsOrdProd"};                // the production order, when it still decides its lot
+  db::TClientDataSet cdsPesqItemInsAudit{"cdsPesqItemInsAudit"};
+  db::TClientDataSet cdsContador{"cdsContador"};
+  // The conclusion the request's inspections lead to ("4" or "5"), within one lot-situation update.
+  std::string stConclusao;
+  // Sets IDINSPCONC of the current request inspection from its items ("S", "N" or blank); when it
+  // has no items or one is still "P", focuses the inspection's end date and reports Insp_nConc
+  // (db::EAbort). A failed server call is shown and aborts.
+  void SitConc();
+  // Tells the server the lot situation after a change of the request's inspections, and the
+  // quality conclusion of its production order. boControle is false while it works and true
+  // again afterwards, also when a call fails (shown, db::EAbort).
+  void Verifica_Conclusao();
+  // Reports the production step's start (GetDtIniEtapa); a failed call is shown and aborts.
+  void DtIniEtapa();
+  // Reports the production step's end, or reopens it for a status "1" or "2"; a failed call is
+  // shown and aborts.
+  void DtFinEtapa();
+
  protected:
   // PedidoInspLifecycle.cpp
   void FormCreate(ui::TComponent& sender) override;
@@ -213,6 +241,27 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void cdsAuditoriaNRINSJURFORNGetText(db::TField& sender, std::string& text, bool displayText);
   void qryFornecedorNRINSJURFORNGetText(db::TField& sender, std::string& text, bool displayText);
 
+  // --- editing lifecycle (PedidoInspEditing.cpp)
+  void cdsAuditoriaBeforeInsert(db::TDataSet& dataSet);
+  void cdsAuditoriaNewRecord(db::TDataSet& dataSet);
+  void cdsAuditoriaAfterInsert(db::TDataSet& dataSet);
+  void cdsAuditoriaBeforeEdit(db::TDataSet& dataSet);
+  // The save checks, in their order; a failure focuses its control, shows its message and stops the post.
+  void cdsAuditoriaBeforePost(db::TDataSet& dataSet);
+  // Sends the posted change; on a failure every pending change is undone and the error passes on.
+  void cdsAuditoriaAfterPost(db::TDataSet& dataSet);
+  // Refuses silently to delete a concluded request or one of a production order.
+  void cdsAuditoriaBeforeDelete(db::TDataSet& dataSet);
+  void cdsAuditoriaAfterDelete(db::TDataSet& dataSet);
+  void cdsAuditoriaAfterCancel(db::TDataSet& dataSet);
+  void cdsAuditoriaAfterOpen(db::TDataSet& dataSet);
+  void cdsAuditoriaAfterScroll(db::TDataSet& dataSet);
+  void sbtExcluirClick(ui::TComponent& sender) override;
+
+  // --- status workflow (PedidoInspStatus.cpp)
+  // Runs the scheduled-task module for origin "QUA", then reads the list again with the filter's criteria.
+  void sbtGeraTarefaClick(ui::TComponent& sender);
+
  private:
   // --- header layout, checks and lookups: helpers
   void BuildHeaderControls();
@@ -232,6 +281,13 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void DeclareDataSets();
   void DeclareListColumns();
   void WireEvents();
+
+  // --- editing lifecycle (PedidoInspEditing.cpp)
+  void WireEditingEvents();
+  // Sends the request list's change packet with SetAuditoria; on a failure undoes every pending change.
+  void EnviaAuditoria(const std::vector<lib::TCallArg>& args);
+  // The time edits follow the current request's HORA and HORAPREVFIM.
+  void MostraHoras();
 };
 
 // The unit of the maintenance window: its exported state and its creator.

@@ -10,6 +10,7 @@
 #include "filter/Cli_MXT04401.h"
 #include "module/Pkg_MXT04400.h"
 #include "platform/db/DateTime.h"
+#include "platform/host/TModuleLoader.h"
 #include "platform/host/TSession.h"
 #include "platform/host/TdtmDBGeral.h"
 #include "platform/lib/Showavi.h"
@@ -72,6 +73,7 @@ class ModuleFixture : public ::testing::Test {
     Zelmora::SetServidor("127.0.0.1", server_->Port());
     Zelmora::SetRelogioServidor([] { return server::kDemoAnchorDay; });
     Zelmora::SetPastaOpcoes(server_->Folder().File("opcoes"));
+    Zelmora::SetCarregadorModulos([](const std::string& module, db::VariantList& args) { SiblingModules().Run(module, args); });
     robot_ = std::make_unique<ui::TRobot>();
   }
 
@@ -100,6 +102,12 @@ class ModuleFixture : public ::testing::Test {
   void Enter(std::function<void(ui::TRobot&)> filterScript) {
     robot_->WhenModal("frmFiltroPedIns", std::move(filterScript));
     robot_->Act([] { IniProc(); });
+  }
+
+  // The host's loader of the sibling module libraries, kept for the process as the host keeps it.
+  static host::TModuleLoader& SiblingModules() {
+    static host::TModuleLoader loader({MXT_SIBLING_MODULE_DIR});
+    return loader;
   }
 
   TfrmPedidoInsp& Window() { return *Cli_MXT04400::frmPedidoInsp; }

@@ -1,0 +1,113 @@
+// The status workflow's server side: the conclusion situation of a request inspection, the lot
+// situation after a change of inspections, the production-step dates and the scheduled tasks.
+#include "filter/Cli_MXT04401.h"
+#include "platform/lib/Consiste.h"
+#include "platform/lib/Zelmora.h"
+#include "request/Cli_MXT04400.h"
+
+namespace {
+
+std::string Campo(const db::TDataSet& ds, const char* name) { return ds.FieldByName(name).AsString(); }
+
+}  // namespace
+
+void TfrmPedidoInsp::SitConc() {
+  const std::string branch = Campo(cdsInspecAudit, "CDFILIAL");
+  const std::string number = Campo(cdsInspecAudit, "NRAUDITORIA");
+  const std::string inspection = Campo(cdsInspecAudit, "NRINSPECAUDI");
+  LoadFromServer(cdsContador, "GetContador", {branch, number, inspection});
+  Cli_MXT04400::inTotal = static_cast<int>(cdsContador.FieldByName("CONTADOR").AsInteger());
+  LoadFromServer(cdsPesqItemInsAudit, "GetPesqItemInsAudit", {branch, number, inspection});
+
+  int nao = 0, sim = 0, pendentes = 0;
+  if (!cdsPesqItemInsAudit.IsEmpty()) {
+    for (cdsPesqItemInsAudit.First(); !cdsPesqItemInsAudit.Eof(); cdsPesqItemInsAudit.Next()) {
+      const std::string aceite = Campo(cdsPesqItemInsAudit, "IDOPCACEITIN");
+      if (aceite == "N") ++nao;
+      if (aceite == "S") ++sim;
+      if (aceite == "P") ++pendentes;
+    }
+  }
+  if (!cdsPesqItemInsAudit.IsEmpty() && pendentes == 0) {
+    std::string situacao;
+    if (sim == Cli_MXT04400::inTotal) situacao = "S";
+    if (nao > 0) situacao = "N";
+    cdsInspecAudit.FieldByName("IDINSPCONC").SetAsString(situacao);
+    return;
+  }
+  dbgInspecAudit.SetFocus();
+  if (const int col = Consiste::IndiceCol(dbgInspecAudit, "DTFINRINSAUD"); col >= 0) dbgInspecAudit.SetSelectedIndex(col);
+  Consiste::MensErro(msgPadrao.Msg("Insp_nConc"), true);
+}
+
+void TfrmPedidoInsp::Verifica_Conclusao() {
+  const std::string branch = Campo(cdsAuditoria, "CDFILIAL");
+  const std::string number = Campo(cdsAuditoria, "NRAUDITORIA");
+  const std::string lot = Campo(cdsAuditoria, "NRLOTEESTQ");
+  const std::string subLot = Campo(cdsAuditoria, "NRSUBLOTE");
+  const std::string product = Campo(cdsAuditoria, "CDPRODUTO");
+  const std::string order = Campo(cdsAuditoria, "NRORDPROD");
+  const std::string subOrder = Campo(cdsAuditoria, "NRSUBORDPROD");
+  const bool semOrdem = Consiste::EmptyString(order);
+  auto upLote = [&](lib::TCallArg situacao) {
+    Consiste::CheckResultServ(NetPedidoInsp.AppServer().Call("GetUp_Lote", std::move(situacao), Zelmora::FiliProc(),
+                                                             lot, subLot, product),
+                              true, 0);
+  };
+
+  LoadFromServer(cdsSitPend, "GetSitPend", {branch, number});
+  if (cdsSitPend.IsEmpty()) {
+    LoadFromServer(cdsSitConcOK, "GetSitConcOK", {branch, number});
+    stConclusao = cdsSitConcOK.IsEmpty() ? "5" : "4";
+    Cli_MXT04400::boControle = false;
+    try {
+      auto liberaOuRejeita = [&] {
+        LoadFromServer(cdsVerifItemAudit, "GetVerifItemAudit", {branch, number});
+        std::string situacao = cdsVerifItemAudit.IsEmpty() || stConclusao == "4" ? "A" : "R";
+        upLote(lib::Ref(situacao));
+      };
+      if (!lot.empty()) {
+        if (semOrdem) {
+          liberaOuRejeita();
+        } else {
+          LoadFromServer(cdsOrdProd, "GetOrdProd", {Zelmora::FiliProc(), order, subOrder});
+          if (!cdsOrdProd.IsEmpty()) liberaOuRejeita();
+        }
+      }
+    } catch (...) {
+      Cli_MXT04400::boControle = true;
+      throw;
+    }
+    Cli_MXT04400::boControle = true;
+    dtsPadraoStateChange(dtsPadrao);
+  }
+  if (!cdsSitPend.IsEmpty() || cdsInspecAudit.IsEmpty()) {
+    LoadFromServer(cdsVerifItemAudit, "GetVerifItemAudit", {branch, number});
+    if (!lot.empty() && semOrdem) upLote(db::Variant(cdsVerifItemAudit.IsEmpty() ? "A" : "I"));
+  }
+  if (!semOrdem)
+    Consiste::CheckResultServ(NetPedidoInsp.AppServer().Call("GetVerMDtConc", branch, order, subOrder), true, 0);
+}
+
+void TfrmPedidoInsp::DtIniEtapa() {
+  Consiste::CheckResultServ(
+      NetPedidoInsp.AppServer().Call("GetDtIniEtapa", Campo(cdsAuditoria, "CDFILIAL"), Campo(cdsAuditoria, "NRORDPROD"),
+                                     Campo(cdsAuditoria, "NRSUBORDPROD"), Campo(cdsAuditoria, "CDETAPAPROD")),
+      true, 0);
+}
+
+void TfrmPedidoInsp::DtFinEtapa() {
+  const std::string status = Campo(cdsAuditoria, "IDSTATUSAUDI");
+  // An open request reopens the step's end; any other status closes it.
+  const char* operation = status == "1" || status == "2" ? "GetudDtFinEtapa" : "GetDtFinEtapa";
+  Consiste::CheckResultServ(
+      NetPedidoInsp.AppServer().Call(operation, Campo(cdsAuditoria, "CDFILIAL"), Campo(cdsAuditoria, "NRORDPROD"),
+                                     Campo(cdsAuditoria, "NRSUBORDPROD"), Campo(cdsAuditoria, "CDETAPAPROD")),
+      true, 0);
+}
+
+void TfrmPedidoInsp::sbtGeraTarefaClick(ui::TComponent&) {
+  db::VariantList args{db::Variant("QUA")};
+  Zelmora::LoadBPL("ZRC07205", args);
+  if (Cli_MXT04401::frmFiltroPedIns) Cli_MXT04401::frmFiltroPedIns->GetAuditoria();
+}
