@@ -52,6 +52,21 @@ TEST_F(HeaderLookups, APickedLotFillsItsDataAndTypingIntoTheLotClearsIt) {
   EXPECT_EQ(Window().dbdDtValiLote.GetDate(), 0);
 }
 
+// A lot list the server cannot give is shown as its error; the wait animation is gone and no
+// list is offered.
+TEST_F(HeaderLookups, AFailedLotListIsShownAndHidesTheWaitAnimation) {
+  Server().Server().Operations().Register(
+      "GetLote", 2, [](server::CallContext&, server::Args&) -> db::Variant { throw db::Exception("Estoque fora do ar."); },
+      server::Access::Read);
+  NewRequest();
+  Robot().Click("btpLote");
+  EXPECT_NE(Robot().LastMessage().find("Estoque fora do ar."), std::string::npos) << Robot().LastMessage();
+  EXPECT_FALSE(Showavi::Showing());
+  EXPECT_EQ(Showavi::Depth(), 0);
+  EXPECT_TRUE(F("NRLOTEESTQ").IsNull());
+  Robot().CheckAllUsed();
+}
+
 // Without a lot the product list holds every product; with one only the lot's, and the pick
 // shows the product's codes at once.
 TEST_F(HeaderLookups, TheProductListFollowsTheLotAndAPickShowsTheCodes) {
