@@ -128,7 +128,6 @@ void TfrmPedidoInsp::WireHeaderEvents() {
   mnuPedidoAna.OnClick = [this](ui::TComponent& s) { mnuPedidoAnaClick(s); };
   mnuFormulrio.OnClick = [this](ui::TComponent& s) { mnuFormulrioClick(s); };
   mnuItensAna.OnClick = [this](ui::TComponent& s) { mnuItensAnaClick(s); };
-  mnuGeraTarefa.OnClick = [this](ui::TComponent&) { sbtGeraTarefa.PersonClick(); };
 
   auto before = [this](void (TfrmPedidoInsp::*handler)(ui::TComponent&, bool&)) {
     return [this, handler](ui::TComponent& s, bool& cancel) { (this->*handler)(s, cancel); };
