@@ -1,57 +1,62 @@
 // mxt04400: the host launcher. Starts the embedded application server on the demo database in the
-// user's data folder and keeps it serving until Ctrl+C.
+// user's data folder, opens the host's shared database, logs the operator in, loads the module
+// library and keeps serving until Ctrl+C.
 #include <asio.hpp>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "platform/host/TModuleLoader.h"
+#include "platform/host/TSession.h"
+#include "platform/host/TSettings.h"
+#include "platform/host/TdtmDBGeral.h"
+#include "platform/lib/Zelmora.h"
 #include "server/AppServer.h"
 
-namespace {
-
-// $XDG_DATA_HOME/mxt04400, else ~/.local/share/mxt04400; empty when neither can be told.
-std::filesystem::path DataFolder() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "mxt04400";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "mxt04400";
-  return {};
-}
-
-}  // namespace
-
 int main() {
-  const auto folder = DataFolder();
-  if (folder.empty()) {
-    std::cerr << "mxt04400: não foi possível determinar a pasta de dados (defina HOME ou XDG_DATA_HOME).\n";
-    return 1;
-  }
+  const std::filesystem::path dataFolder = host::UserDataDir();
+  const std::filesystem::path configFolder = host::UserConfigDir();
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  std::filesystem::create_directories(dataFolder, ec);
   if (ec) {
-    std::cerr << "mxt04400: não foi possível criar a pasta " << folder.string() << " (" << ec.message() << ").\n";
+    std::cerr << "mxt04400: não foi possível criar a pasta " << dataFolder.string() << " (" << ec.message() << ").\n";
     return 1;
   }
-
-  server::AppServerOptions options;
-  options.databasePath = (folder / "demo.db").string();
-  options.demo = true;
-  asio::io_context signals;
-  asio::signal_set stopOn(signals, SIGINT, SIGTERM);
-  server::AppServer appServer(options);
   try {
+    const host::TSettings settings = host::TSettings::Load((configFolder / "mxt04400.conf").string());
+    server::AppServerOptions options;
+    options.databasePath = settings.Get("banco", (dataFolder / "demo.db").string());
+    options.demo = true;
+    server::AppServer appServer(options);
     appServer.Start();
+
+    host::dtmDBGeral().Open(appServer.DatabasePath());
+    const std::string branch = settings.Get("filial", "0001");
+    const std::string operador = settings.Get("operador", "000000000001");
+    host::TSession::Login(host::dtmDBGeral().adcGeral(), branch, operador);
+    Zelmora::SetServidor(appServer.Address(), appServer.Port());
+    Zelmora::SetPastaOpcoes((configFolder / "opcoes").string());
+    host::TModuleLoader loader({settings.Get("modulos", MXT_MODULE_DIR)});
+    Zelmora::SetCarregadorModulos([&loader](const std::string& module, db::VariantList& args) { loader.Run(module, args); });
+    loader.Symbol("MXT04400", "IniProc");
+
+    std::cout << "Banco de demonstração: " << appServer.DatabasePath() << "\n"
+              << "Servidor de aplicação " << server::AppServer::kModuleName << " em " << appServer.Address() << ":"
+              << appServer.Port() << "\n"
+              << "Filial " << branch << ", operador " << operador << " (" << Zelmora::NomeOperador() << ")\n"
+              << "Módulo MXT04400 carregado. As janelas são desenhadas pela camada desktop, que ainda não faz\n"
+              << "parte desta versão; o servidor atende outros clientes na porta acima.\n"
+              << "Ctrl+C encerra." << std::endl;
+    asio::io_context signals;
+    asio::signal_set stopOn(signals, SIGINT, SIGTERM);
+    stopOn.async_wait([](const asio::error_code&, int) {});
+    signals.run();
+    appServer.Stop();
+    host::dtmDBGeral().Close();
   } catch (const std::exception& e) {
     std::cerr << "mxt04400: " << e.what() << "\n";
     return 1;
   }
-  std::cout << "Banco de demonstração: " << appServer.DatabasePath() << "\n"
-            << "Servidor de aplicação " << server::AppServer::kModuleName << " em " << appServer.Address() << ":"
-            << appServer.Port() << "\n"
-            << "Ctrl+C encerra." << std::endl;
-  stopOn.async_wait([&](const asio::error_code&, int) {});
-  signals.run();
-  appServer.Stop();
   return 0;
 }
