@@ -179,6 +179,9 @@ TEST_F(HeaderLookups, MovingToAnotherRequestReplacesTheCodesShown) {
   } while (S("CDARVPROD") == product && !Window().cdsAuditoria.Eof());
   EXPECT_NE(Robot().TextOf("edtEan"), "marca");
   EXPECT_FALSE(F("NMPRODUTO").IsNull());
+  const auto codes = Row("SELECT CDEANPROD, CDDUNPROD FROM PRODUTO WHERE CDPRODUTO = ?", {db::Variant(S("CDPRODUTO"))});
+  EXPECT_EQ(Robot().TextOf("edtEan"), codes[0]) << "the scroll shows the new request's codes";
+  EXPECT_EQ(Robot().TextOf("edtDun"), codes[1]);
 }
 
 // Time edits start an edit of a browsed request: any key in the request time, Delete in the
