@@ -7,24 +7,9 @@
 #include "platform/db/Errors.h"
 #include "platform/db/NumberFormat.h"
 #include "platform/db/TDataSet.h"
+#include "platform/db/Utf8.h"
 
 namespace db {
-
-namespace {
-
-// Cuts a UTF-8 text after `chars` characters.
-std::string Utf8Truncate(const std::string& s, int chars) {
-  int count = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (count == chars) return s.substr(0, i);
-      ++count;
-    }
-  }
-  return s;
-}
-
-}  // namespace
 
 TField::TField(TDataSet& dataSet, int index, std::string name, TFieldType type, int size, TFieldKind kind)
     : FieldName(std::move(name)), Size(size), FieldKind(kind), dataSet_(dataSet), index_(index), type_(type) {}
@@ -110,7 +95,7 @@ Variant TField::Coerce(const Variant& v) const {
       std::string s = v.Type() == VarType::Float || v.Type() == VarType::DateTime ? FloatToStr(v.AsFloat()) : v.AsString();
       // An empty text is stored as null, so "blank" and "null" read the same.
       if (s.empty()) return {};
-      if (Size > 0 && type_ != TFieldType::Memo) s = Utf8Truncate(s, Size);
+      if (Size > 0 && type_ != TFieldType::Memo) s = utf8::Sub(s, 0, Size);
       return Variant(std::move(s));
     }
     case TFieldType::Float:

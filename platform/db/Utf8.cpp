@@ -1,24 +1,34 @@
-#include "platform/ui/Utf8.h"
+#include "platform/db/Utf8.h"
 
-namespace ui::utf8 {
+namespace db::utf8 {
 
+// A byte that does not start a valid UTF-8 sequence (overlong forms and surrogates included) is
+// read as the Latin-1 character of that value, so a text in the old code page keeps its accents.
 std::u32string Decode(const std::string& s) {
   std::u32string out;
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC0 && c < 0xE0 ? 1 : 0;
-    char32_t cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
-    bool ok = i + extra < s.size();
-    for (int k = 1; ok && k <= extra; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (cc & 0x3F);
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    bool ok = len > 0 && i + len <= s.size();
+    for (int k = 1; ok && k < len; ++k) {
+      unsigned char c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (c & 0x3F);
     }
-    if (!ok) extra = 0, cp = c;
-    out.push_back(cp);
-    i += extra + 1;
+    if (ok && len > 1) {
+      static const char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+      ok = cp >= kMin[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    }
+    if (!ok) {
+      out.push_back(b);
+      ++i;
+    } else {
+      out.push_back(cp);
+      i += len;
+    }
   }
   return out;
 }
@@ -61,4 +71,4 @@ std::string Sub(const std::string& s, int start, int count) {
   return Encode(u.substr(start, count));
 }
 
-}  // namespace ui::utf8
+}  // namespace db::utf8

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace ui::utf8 {
+namespace db::utf8 {
 
 // Code points of a UTF-8 text; a malformed byte stands for itself (Latin-1), so nothing is lost.
 std::u32string Decode(const std::string& s);
@@ -11,4 +11,4 @@ int Length(const std::string& s);
 // Characters [start, start + count) of a UTF-8 text, clamped to the text.
 std::string Sub(const std::string& s, int start, int count = -1);
 
-}  // namespace ui::utf8
+}  // namespace db::utf8

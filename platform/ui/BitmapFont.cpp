@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/ui/Utf8.h"
+#include "platform/db/Utf8.h"
 
 namespace ui::font {
 
@@ -178,11 +178,11 @@ void Glyph(char32_t ch, int x, const std::function<void(int, int)>& pixel) {
 
 }  // namespace
 
-int TextWidth(const std::string& utf8) { return utf8::Length(utf8) * kAdvance; }
+int TextWidth(const std::string& utf8) { return db::utf8::Length(utf8) * kAdvance; }
 
 void Render(const std::string& utf8, const std::function<void(int x, int y)>& pixel) {
   int x = 0;
-  for (char32_t ch : utf8::Decode(utf8)) {
+  for (char32_t ch : db::utf8::Decode(utf8)) {
     Glyph(ch, x, pixel);
     x += kAdvance;
   }

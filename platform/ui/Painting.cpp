@@ -7,7 +7,7 @@
 #include "platform/ui/TMainMenu.h"
 #include "platform/ui/TPageControl.h"
 #include "platform/ui/TTabSheet.h"
-#include "platform/ui/Utf8.h"
+#include "platform/db/Utf8.h"
 
 namespace ui {
 
@@ -35,10 +35,10 @@ void PaintAlignedText(TCanvas& canvas, const TRect& r, const std::string& text, 
   int y = r.Top + (r.Height() - h) / 2;
   // Text goes through TextOut per visible character so nothing is drawn past the rectangle.
   int maxChars = (r.Right - x) / 6;
-  std::string shown = maxChars >= utf8::Length(text) ? text : utf8::Sub(text, 0, maxChars < 0 ? 0 : maxChars);
+  std::string shown = maxChars >= db::utf8::Length(text) ? text : db::utf8::Sub(text, 0, maxChars < 0 ? 0 : maxChars);
   if (x < r.Left) {
     int skip = (r.Left - x + 5) / 6;
-    shown = utf8::Sub(shown, skip);
+    shown = db::utf8::Sub(shown, skip);
     x += skip * 6;
   }
   canvas.TextOut(x, y, shown);

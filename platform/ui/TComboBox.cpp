@@ -5,7 +5,7 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/TCanvas.h"
 #include "platform/ui/TForm.h"
-#include "platform/ui/Utf8.h"
+#include "platform/db/Utf8.h"
 
 namespace ui {
 
@@ -80,7 +80,7 @@ void TComboBox::KeyPressDefault(char32_t& key) {
     int n = static_cast<int>(Items.size());
     for (int step = 1; step <= n; ++step) {
       int i = (itemIndex_ + step + n) % n;
-      std::u32string item = utf8::Decode(Items[i]);
+      std::u32string item = db::utf8::Decode(Items[i]);
       if (!item.empty() && std::towlower(static_cast<wint_t>(item[0])) == std::towlower(static_cast<wint_t>(key))) {
         UserChoose(i);
         return;
@@ -89,14 +89,14 @@ void TComboBox::KeyPressDefault(char32_t& key) {
     return;
   }
   if (!CanUserEdit()) return;
-  std::u32string u = utf8::Decode(text_);
+  std::u32string u = db::utf8::Decode(text_);
   if (key == 8) {
     if (u.empty()) return;
     u.pop_back();
   } else {
     u.push_back(key);
   }
-  std::string t = utf8::Encode(u);
+  std::string t = db::utf8::Encode(u);
   Assign(IndexOf(t), t);
   UserEdited(false);
   Change();

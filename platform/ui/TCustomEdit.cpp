@@ -4,7 +4,7 @@
 
 #include "platform/ui/Painting.h"
 #include "platform/ui/TCanvas.h"
-#include "platform/ui/Utf8.h"
+#include "platform/db/Utf8.h"
 
 namespace ui {
 
@@ -16,8 +16,8 @@ TCustomEdit::TCustomEdit(TComponent* owner, std::string name, TWinControl* paren
 
 std::string TCustomEdit::Text() const {
   if (!IsMasked()) return shown_;
-  std::u32string u = utf8::Decode(shown_);
-  std::u32string blank = utf8::Decode(mask_.BlankChar());
+  std::u32string u = db::utf8::Decode(shown_);
+  std::u32string blank = db::utf8::Decode(mask_.BlankChar());
   std::u32string out;
   for (int i = 0; i < static_cast<int>(u.size()); ++i) {
     if (mask_.IsLiteral(i)) {
@@ -26,7 +26,7 @@ std::string TCustomEdit::Text() const {
       out += (!blank.empty() && u[i] == blank[0]) ? U' ' : u[i];
     }
   }
-  return utf8::Encode(out);
+  return db::utf8::Encode(out);
 }
 
 void TCustomEdit::SetText(const std::string& text) {
@@ -35,7 +35,7 @@ void TCustomEdit::SetText(const std::string& text) {
   textAtEnter_ = shown;
   if (shown == shown_) return;
   shown_ = shown;
-  selStart_ = utf8::Length(shown_);
+  selStart_ = db::utf8::Length(shown_);
   selLength_ = 0;
   Invalidate();
   Change();
@@ -56,7 +56,7 @@ void TCustomEdit::AssignShown(const std::string& mask, const std::string& shown)
   std::string s = mask_.IsEmpty() ? shown : mask_.Shape(shown);
   if (s == shown_) return;
   shown_ = s;
-  selStart_ = std::min(selStart_, utf8::Length(shown_));
+  selStart_ = std::min(selStart_, db::utf8::Length(shown_));
   selLength_ = 0;
   Invalidate();
   Change();
@@ -69,16 +69,16 @@ void TCustomEdit::SetReadOnly(bool v) {
 }
 
 void TCustomEdit::SetSel(int start, int length) {
-  int n = utf8::Length(shown_);
+  int n = db::utf8::Length(shown_);
   start = std::clamp(start, 0, n);
   length = std::clamp(length, 0, n - start);
   selStart_ = start;
   selLength_ = length;
 }
 
-void TCustomEdit::SelectAll() { SetSel(0, utf8::Length(shown_)); }
+void TCustomEdit::SelectAll() { SetSel(0, db::utf8::Length(shown_)); }
 
-std::string TCustomEdit::SelText() const { return utf8::Sub(shown_, selStart_, selLength_); }
+std::string TCustomEdit::SelText() const { return db::utf8::Sub(shown_, selStart_, selLength_); }
 
 void TCustomEdit::Change() {
   if (OnChange) OnChange(*this);
@@ -87,7 +87,7 @@ void TCustomEdit::Change() {
 void TCustomEdit::FocusGained(TFocusReason reason) {
   textAtEnter_ = shown_;
   if (AutoSelect && reason != TFocusReason::Mouse) SelectAll();
-  else SetSel(utf8::Length(shown_));
+  else SetSel(db::utf8::Length(shown_));
 }
 
 void TCustomEdit::PrepareExit() {
@@ -114,7 +114,7 @@ void TCustomEdit::Commit(const std::string& shown, int caret) {
 void TCustomEdit::TypeChar(char32_t ch) {
   if (!IsValidChar(ch)) return;
   if (!CanUserEdit()) return;
-  std::string c = utf8::Encode(ch);
+  std::string c = db::utf8::Encode(ch);
   if (IsMasked()) {
     std::string text = shown_;
     int caret = selStart_;
@@ -128,18 +128,18 @@ void TCustomEdit::TypeChar(char32_t ch) {
     Commit(r.text, r.caret);
     return;
   }
-  std::u32string u = utf8::Decode(shown_);
+  std::u32string u = db::utf8::Decode(shown_);
   int max = EffectiveMaxLength();
   if (max > 0 && static_cast<int>(u.size()) - selLength_ >= max) return;
   u.erase(selStart_, selLength_);
   u.insert(u.begin() + selStart_, ch);
-  Commit(utf8::Encode(u), selStart_ + 1);
+  Commit(db::utf8::Encode(u), selStart_ + 1);
 }
 
 void TCustomEdit::ReplaceByPerson(const std::string& text) {
   if (!CanUserEdit()) return;
   std::string shown = IsMasked() ? mask_.Shape(text) : text;
-  Commit(shown, utf8::Length(shown));
+  Commit(shown, db::utf8::Length(shown));
 }
 
 void TCustomEdit::Erase(bool before) {
@@ -151,7 +151,7 @@ void TCustomEdit::Erase(bool before) {
     Commit(r.text, r.caret);
     return;
   }
-  std::u32string u = utf8::Decode(shown_);
+  std::u32string u = db::utf8::Decode(shown_);
   int start = selStart_, count = selLength_;
   if (count == 0) {
     if (before) {
@@ -163,7 +163,7 @@ void TCustomEdit::Erase(bool before) {
     count = 1;
   }
   u.erase(start, count);
-  Commit(utf8::Encode(u), start);
+  Commit(db::utf8::Encode(u), start);
 }
 
 void TCustomEdit::UndoEdit() {
@@ -176,7 +176,7 @@ void TCustomEdit::UndoEdit() {
 }
 
 void TCustomEdit::KeyDownDefault(TKey& key, TShiftState shift) {
-  int n = utf8::Length(shown_);
+  int n = db::utf8::Length(shown_);
   switch (key) {
     case VK_DELETE: Erase(false); break;
     case VK_LEFT: SetSel(selLength_ > 0 ? selStart_ : selStart_ - 1); break;
@@ -200,7 +200,7 @@ void TCustomEdit::KeyPressDefault(char32_t& key) {
 }
 
 void TCustomEdit::PersonPaste(const std::string& text) {
-  for (char32_t ch : utf8::Decode(text))
+  for (char32_t ch : db::utf8::Decode(text))
     if (ch >= 32) TypeChar(ch);
 }
 
@@ -211,7 +211,7 @@ void TCustomEdit::Paint(TCanvas& canvas) const {
   TRect inner{3, 2, Width() - 3, Height() - 2};
   PaintAlignedText(canvas, inner, shown_, Alignment);
   if (Focused()) {
-    int x = 3 + canvas.TextWidth(utf8::Sub(shown_, 0, selStart_));
+    int x = 3 + canvas.TextWidth(db::utf8::Sub(shown_, 0, selStart_));
     canvas.Pen.Color = clWindowText;
     canvas.Line(x, 3, x, Height() - 4);
   }

@@ -1,7 +1,7 @@
 #include "platform/ui/TDBEdit.h"
 
 #include "platform/db/DateTime.h"
-#include "platform/ui/Utf8.h"
+#include "platform/db/Utf8.h"
 
 namespace ui {
 

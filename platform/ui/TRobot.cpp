@@ -18,7 +18,7 @@
 #include "platform/ui/TSpeedButton.h"
 #include "platform/ui/TSplitter.h"
 #include "platform/ui/TTabSheet.h"
-#include "platform/ui/Utf8.h"
+#include "platform/db/Utf8.h"
 
 namespace ui {
 
@@ -97,7 +97,7 @@ bool TRobot::Type(const std::string& name, const std::string& text) {
 }
 
 bool TRobot::Keys(const std::string& text) {
-  for (char32_t ch : utf8::Decode(text)) {
+  for (char32_t ch : db::utf8::Decode(text)) {
     TForm& f = Form();
     if (!Act([&] { f.PersonType(ch); })) return false;
   }
