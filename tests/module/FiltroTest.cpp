@@ -203,6 +203,27 @@ TEST_F(Filtro, ProductEndsShowTheirNamesAndTheLookupFillsThem) {
   });
 }
 
+TEST_F(Filtro, F9OnAListRadioOpensItsSelectionAndTheOrderSelectionSurvivesTodos) {
+  Enter([](ui::TRobot& r) {
+    r.Click("rbtListaSetor");
+    r.AnswerSelection({"0005"});
+    r.Press(ui::VK_F9);
+    EXPECT_EQ(Cli_MXT04401::stSetor, "'0005'");
+    r.Click("rbtLOP");
+    r.AnswerSelection({"000103"});
+    r.Press(ui::VK_F9);
+    r.Click("rbtTOP");
+    EXPECT_FALSE(r.IsEnabled("btpOP"));
+    r.Click("rbtLOP");
+    EXPECT_TRUE(r.IsEnabled("btpOP"));
+    EXPECT_EQ(Cli_MXT04401::stOP, "'000103'") << "switching the order choice keeps its selection";
+    r.Click("rbtTodosSetor");
+    EXPECT_EQ(Cli_MXT04401::stSetor, "") << "switching the sector choice to Todos empties it";
+    r.CloseForm();
+  });
+  Robot().CheckAllUsed();
+}
+
 TEST_F(Filtro, AFailedListFetchKeepsTheDialogOpenAndUnsaved) {
   Server().Server().Operations().Register("GetAuditoria", 13, [](server::CallContext&, server::Args&) -> db::Variant {
     throw db::EDatabaseError("Falha ao ler os pedidos.");
