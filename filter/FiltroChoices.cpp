@@ -1,5 +1,6 @@
 // The filter's product ends, sector and production-order choices, and its date editors.
 #include "filter/Cli_MXT04401.h"
+#include "platform/db/Text.h"
 #include "platform/lib/Consiste.h"
 #include "platform/lib/Pesqlista.h"
 #include "platform/lib/TNetConnection.h"
@@ -8,8 +9,7 @@
 
 void TfrmFiltroPedIns::Vd_Produto(ui::TMaskEdit& edit) {
   ui::TEdit& name = &edit == &medIni ? edtProdIni : edtProdFin;
-  std::string code = edit.Text();
-  code.erase(code.find_last_not_of(' ') + 1);
+  const std::string code = db::TrimRight(edit.Text());
   if (Consiste::EmptyString(code)) {
     name.SetText("");
     return;

@@ -1,5 +1,6 @@
 // Confirming the filter: the checks, the criteria and the request list they fetch.
 #include "filter/Cli_MXT04401.h"
+#include "platform/db/Text.h"
 #include "platform/lib/Consiste.h"
 #include "platform/lib/Showavi.h"
 #include "platform/lib/TNetConnection.h"
@@ -9,11 +10,7 @@
 namespace {
 
 // A product end as its code: the mask edit's text without the blanks of untyped positions.
-std::string ProductCode(const ui::TMaskEdit& edit) {
-  std::string text = edit.Text();
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
+std::string ProductCode(const ui::TMaskEdit& edit) { return db::TrimRight(edit.Text()); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "platform/db/DateTime.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Text.h"
 #include "platform/lib/Consiste.h"
 #include "platform/lib/Lib08100.h"
 #include "platform/lib/Lib90500.h"
@@ -15,15 +16,9 @@ namespace {
 
 using Consiste::EmptyString;
 
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // A time edit with nothing typed: blank, or only the mask's colon.
 bool SemHora(const ui::TMaskEdit& edit) {
-  const std::string t = Trim(edit.Text());
+  const std::string t = db::Trim(edit.Text());
   return t.empty() || t == ":";
 }
 
@@ -165,7 +160,7 @@ void TfrmPedidoInsp::cdsAuditoriaBeforePost(db::TDataSet& ds) {
 
     // 13. The moments stored are built from the date edits and the typed times.
     auto hora = [this](ui::TMaskEdit& edit) {
-      const auto t = db::ParseDateTime(Trim(edit.Text()));
+      const auto t = db::ParseDateTime(db::Trim(edit.Text()));
       if (!t) {
         edit.SetFocus();
         Consiste::MensErro("'" + edit.Text() + "'" + msgPadrao.Msg("Hora_Inv"), true);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/db/Errors.h"
+#include "platform/db/Text.h"
 #include "server/PacketQuery.h"
 #include "server/StockTransfer.h"
 
@@ -32,24 +33,18 @@ constexpr Column kColumns[] = {
     {"CDFORNECED", false},   {"IDLIBERAUDIT", false},
 };
 
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 std::string RightTrimmed(const std::string& s) {
   const auto last = s.find_last_not_of(' ');
   return last == std::string::npos ? std::string() : s.substr(0, last + 1);
 }
 
-bool IsBlank(const Variant& v) { return v.IsNull() || Trimmed(v.AsString()).empty(); }
+bool IsBlank(const Variant& v) { return v.IsNull() || db::Trim(v.AsString()).empty(); }
 
 // The value as the column stores it: reals as numbers (a blank text is no value), texts as texts.
 Variant ToStored(const Variant& v, bool real) {
   if (v.IsNull()) return {};
   if (real) {
-    if (v.Type() == db::VarType::String && Trimmed(v.AsString()).empty()) return {};
+    if (v.Type() == db::VarType::String && db::Trim(v.AsString()).empty()) return {};
     return Variant(v.AsFloat());
   }
   return v.Type() == db::VarType::String ? v : Variant(v.AsString());
@@ -109,8 +104,8 @@ class RequestSave {
     if (delta_.changes.empty()) return key;
     const auto& change = delta_.changes.front();
     const Row& row = change.kind == db::ChangeKind::Delete ? change.original : change.current;
-    if (Trimmed(key.branch).empty()) key.branch = Field(row, "CDFILIAL").AsString();
-    if (Trimmed(key.number).empty()) key.number = Field(row, "NRAUDITORIA").AsString();
+    if (db::Trim(key.branch).empty()) key.branch = Field(row, "CDFILIAL").AsString();
+    if (db::Trim(key.number).empty()) key.number = Field(row, "NRAUDITORIA").AsString();
     return key;
   }
 
@@ -129,23 +124,23 @@ class RequestSave {
   // A row's own key; the key values beside the packet when the row has none.
   Key KeyOf(const Row& row) const {
     Key key{Field(row, "CDFILIAL").AsString(), Field(row, "NRAUDITORIA").AsString()};
-    if (Trimmed(key.branch).empty()) key.branch = branch_;
-    if (Trimmed(key.number).empty()) key.number = number_;
+    if (db::Trim(key.branch).empty()) key.branch = branch_;
+    if (db::Trim(key.number).empty()) key.number = number_;
     return key;
   }
 
   // The key of a new request is the one given beside the packet; a row that names another is refused.
   Key InsertKey(const Row& row) const {
     auto pick = [](const std::string& beside, const std::string& own, const char* what) {
-      if (Trimmed(beside).empty()) return own;
-      if (!Trimmed(own).empty() && Trimmed(own) != Trimmed(beside))
+      if (db::Trim(beside).empty()) return own;
+      if (!db::Trim(own).empty() && db::Trim(own) != db::Trim(beside))
         throw db::EDatabaseError(std::string("O pedido novo traz ") + what + " " + own + ", mas foi enviado para " +
                                  beside + "; nada foi gravado.");
       return beside;
     };
     Key key{pick(branch_, Field(row, "CDFILIAL").AsString(), "a filial"),
             pick(number_, Field(row, "NRAUDITORIA").AsString(), "o número")};
-    if (Trimmed(key.branch).empty() || Trimmed(key.number).empty())
+    if (db::Trim(key.branch).empty() || db::Trim(key.number).empty())
       throw db::EDatabaseError("O pedido novo não tem filial e número; nada foi gravado.");
     return key;
   }
@@ -181,7 +176,7 @@ class RequestSave {
     if (original != nullptr && Same(Field(*original, "NRINSJURFORN"), typed, false) &&
         Same(Field(*original, "CDFORNECED"), code, false))
       return std::nullopt;
-    const std::string number = Trimmed(typed.AsString());
+    const std::string number = db::Trim(typed.AsString());
     if (number.empty()) return Variant();
     if (SupplierNumber(code) == number) return ToStored(code, false);
     const auto rows = db_.Query("SELECT CDFORNECED FROM FORNECEDOR WHERE NRINSJURFORN = ?", {number});
@@ -196,7 +191,7 @@ class RequestSave {
   }
 
   void CheckStatus(const Variant& status) const {
-    const std::string s = Trimmed(status.AsString());
+    const std::string s = db::Trim(status.AsString());
     if (!IsCode(s)) throw db::EDatabaseError("Situação do pedido inválida: \"" + s + "\"; o pedido não foi gravado.");
   }
 

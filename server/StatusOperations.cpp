@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/db/Errors.h"
+#include "platform/db/Text.h"
 #include "server/PacketQuery.h"
 
 namespace server {
@@ -15,12 +16,6 @@ using db::Variant;
 constexpr auto S = TFieldType::String;
 constexpr auto D = TFieldType::DateTime;
 constexpr auto F = TFieldType::Float;
-
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 db::VariantList RequestKey(const Args& args) { return {Variant(args.Str(0)), Variant(args.Str(1))}; }
 db::VariantList InspectionKey(const Args& args) {
@@ -94,7 +89,7 @@ db::Variant GetPesqItemInsAudit(CallContext& ctx, Args& args) {
 db::Variant GetOrdProd(CallContext& ctx, Args& args) {
   static const std::vector<FieldDef> fields = {{"NRORDPROD", S, 10}};
   const std::string branch = args.Str(0), order = args.Str(1), sub = args.Str(2);
-  if (Trimmed(sub).empty())
+  if (db::Trim(sub).empty())
     return PacketResult(QueryPacket(ctx.Db(),
                                     "SELECT NRORDPROD FROM ORDPROD WHERE CDFILIAL = ? AND NRORDPROD = ?"
                                     " AND IDSITORDPROD <> 'C'",
@@ -111,13 +106,13 @@ db::Variant GetOrdProd(CallContext& ctx, Args& args) {
 // rejected, "I" under inspection) on the sub-lot, or on the lot when the sub-lot is blank, and writes the
 // stored code back into the first argument. Refuses an unknown code or lot.
 db::Variant GetUp_Lote(CallContext& ctx, Args& args) {
-  std::string situation = Trimmed(args.Str(0));
+  std::string situation = db::Trim(args.Str(0));
   for (char& c : situation) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (situation != "A" && situation != "R" && situation != "I")
     throw db::EDatabaseError("Situação de lote inválida: \"" + args.Str(0) + "\" (use A, R ou I).");
   const std::string branch = args.Str(1), lot = args.Str(2), subLot = args.Str(3), product = args.Str(4);
   int changed = 0;
-  if (Trimmed(subLot).empty())
+  if (db::Trim(subLot).empty())
     changed = ctx.Db().Execute(
         "UPDATE LOTEESTQ SET IDSITLOTE = ? WHERE CDFILIAL = ? AND NRLOTEESTQ = ? AND CDPRODUTO = ?",
         {situation, branch, lot, product});
@@ -126,8 +121,8 @@ db::Variant GetUp_Lote(CallContext& ctx, Args& args) {
         "UPDATE SUBLOTE SET IDSITLOTE = ? WHERE CDFILIAL = ? AND NRLOTEESTQ = ? AND CDPRODUTO = ? AND NRSUBLOTE = ?",
         {situation, branch, lot, product, subLot});
   if (changed == 0)
-    throw db::EDatabaseError("Lote " + Trimmed(lot) + (Trimmed(subLot).empty() ? "" : " / " + Trimmed(subLot)) +
-                             " do produto " + Trimmed(product) + " não cadastrado na filial " + branch +
+    throw db::EDatabaseError("Lote " + db::Trim(lot) + (db::Trim(subLot).empty() ? "" : " / " + db::Trim(subLot)) +
+                             " do produto " + db::Trim(product) + " não cadastrado na filial " + branch +
                              "; a situação do lote não foi alterada.");
   args.Set(0, Variant(situation));
   return {};

@@ -4,6 +4,7 @@
 
 #include "platform/db/DateTime.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Text.h"
 
 namespace server {
 
@@ -18,14 +19,8 @@ constexpr const char* kDefaultDestinationMissing =
 constexpr const char* kDefaultNoStock =
     "Não existe quantidade em estoque para o produto no almoxarifado %s. Transferência de estoque não foi realizada.";
 
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 const std::string& Or(const std::string& text, const std::string& fallback) {
-  return Trimmed(text).empty() ? fallback : text;
+  return db::Trim(text).empty() ? fallback : text;
 }
 
 // The text comes from the client: it is copied, never handed to a formatting routine.
@@ -44,7 +39,7 @@ double LocalNowToTheMinute() {
 
 // The warehouse when it is given and registered in the branch; empty otherwise.
 std::string RegisteredWarehouse(db::TSqlConnection& db, const std::string& branch, const Variant& code) {
-  const std::string c = Trimmed(code.AsString());
+  const std::string c = db::Trim(code.AsString());
   if (c.empty()) return {};
   return db.Query("SELECT 1 FROM ALMOXARIF WHERE CDFILIAL = ? AND CDALMOXARIF = ?", {branch, c}).empty() ? std::string() : c;
 }
@@ -59,10 +54,10 @@ void TransferConcludedLot(db::TSqlConnection& db, const ConclusionTransfer& t) {
   if (request.empty())
     throw db::EDatabaseError("O pedido " + t.number + " não está gravado; a transferência de estoque não foi realizada.");
   const std::string stockBranch = request[0][0].AsString();
-  const std::string product = Trimmed(t.product).empty() ? request[0][1].AsString() : t.product;
-  const std::string lot = Trimmed(t.lot).empty() ? request[0][2].AsString() : t.lot;
-  const std::string subLot = Trimmed(t.lot).empty() ? request[0][3].AsString() : t.subLot;
-  const bool wholeLot = Trimmed(subLot).empty();
+  const std::string product = db::Trim(t.product).empty() ? request[0][1].AsString() : t.product;
+  const std::string lot = db::Trim(t.lot).empty() ? request[0][2].AsString() : t.lot;
+  const std::string subLot = db::Trim(t.lot).empty() ? request[0][3].AsString() : t.subLot;
+  const bool wholeLot = db::Trim(subLot).empty();
 
   const auto warehouses = db.Query("SELECT CDALMOXMP, CDALMOXPRD FROM PRODUTO WHERE CDPRODUTO = ?", {product});
   const std::string origin = warehouses.empty() ? std::string() : RegisteredWarehouse(db, stockBranch, warehouses[0][0]);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/db/Text.h"
+
 namespace db {
 
 namespace {
@@ -125,10 +127,8 @@ std::string FormatDateTime(const std::string& format, double dayCount) {
 }
 
 std::optional<double> ParseDateTime(const std::string& raw) {
-  size_t b = raw.find_first_not_of(' ');
-  if (b == std::string::npos) return std::nullopt;
-  size_t e = raw.find_last_not_of(' ');
-  const std::string s = raw.substr(b, e - b + 1);
+  const std::string s = Trim(raw);
+  if (s.empty()) return std::nullopt;
   size_t i = 0;
   double date = 0;
   int a = 0;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/db/Text.h"
+
 namespace db {
 
 namespace {
@@ -94,12 +96,6 @@ std::string FormatSection(const std::string& pic, double value) {
   return literal(pic.substr(0, first)) + number + literal(pic.substr(last + 1));
 }
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 }  // namespace
 
 std::string FormatFloat(const std::string& format, double value) {
@@ -133,7 +129,7 @@ std::string FloatToStr(double value) {
 }
 
 std::optional<double> StrToFloat(const std::string& raw) {
-  const std::string s = Trim(raw);
+  const std::string s = db::Trim(raw);
   if (s.empty()) return std::nullopt;
   std::string plain;
   bool seenComma = false, seenDigit = false;
@@ -165,7 +161,7 @@ std::optional<double> StrToFloat(const std::string& raw) {
 }
 
 std::optional<long long> StrToInt(const std::string& raw) {
-  const std::string s = Trim(raw);
+  const std::string s = db::Trim(raw);
   if (s.empty()) return std::nullopt;
   char* end = nullptr;
   long long v = std::strtoll(s.c_str(), &end, 10);

@@ -2,17 +2,12 @@
 
 #include <charconv>
 
+#include "platform/db/Text.h"
 #include "platform/lib/Errors.h"
 
 namespace lib {
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 // Characters, not bytes, so that a stray accented letter counts once.
 int CharCount(const std::string& s) {
@@ -37,7 +32,7 @@ int TDBPicture::TamAcNivel(int level) const {
 }
 
 int TDBPicture::TamAcNivel(const std::string& level) const {
-  std::string t = Trim(level);
+  std::string t = db::Trim(level);
   int n = 0;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
   if (ec != std::errc() || end != t.data() + t.size()) return 0;
@@ -45,7 +40,7 @@ int TDBPicture::TamAcNivel(const std::string& level) const {
 }
 
 int TDBPicture::NivelNum(const std::string& code) const {
-  std::string t = Trim(code);
+  std::string t = db::Trim(code);
   if (t.empty()) return 0;
   if (t.find('.') == std::string::npos) {
     if (t.find(' ') != std::string::npos) return 0;
@@ -59,7 +54,7 @@ int TDBPicture::NivelNum(const std::string& code) const {
   size_t start = 0;
   while (true) {
     size_t dot = t.find('.', start);
-    parts.push_back(Trim(t.substr(start, dot == std::string::npos ? std::string::npos : dot - start)));
+    parts.push_back(db::Trim(t.substr(start, dot == std::string::npos ? std::string::npos : dot - start)));
     if (dot == std::string::npos) break;
     start = dot + 1;
   }
@@ -75,10 +70,10 @@ std::string TDBPicture::Nivel(const std::string& code) const { return std::to_st
 
 std::string TDBPicture::SemMascara(const std::string& code) const {
   std::string out;
-  for (char c : Trim(code)) {
+  for (char c : db::Trim(code)) {
     if (c != '.') out.push_back(c);
   }
-  return Trim(out);
+  return db::Trim(out);
 }
 
 std::string TDBPicture::Mask() const {
