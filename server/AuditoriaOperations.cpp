@@ -101,7 +101,7 @@ db::Variant GetAuditoria(CallContext& ctx, Args& args) {
   if (!Todos(setorTodos)) AddInList(sql, params, "A.CDSETEXECAUD", db::ParseSelection(setor).value_or(std::vector<std::string>{}));
   if (!Todos(opTodos)) AddInList(sql, params, "A.NRORDPROD", db::ParseSelection(op).value_or(std::vector<std::string>{}));
   sql += "\nORDER BY A.DTINCLAUDIT, A.NRAUDITORIA";
-  return PacketResult(QueryPacket(ctx.Db(), sql, params, RequestFields()));
+  return QueryPacketResult(ctx.Db(), sql, params, RequestFields());
 }
 
 // GetOP(branch): the production orders in progress, for the filter's list selection.

@@ -3,7 +3,9 @@
 #include "server/AuditoriaOperations.h"
 #include "server/AuditoriaSaveOperations.h"
 #include "server/InspecAuditLoadOperations.h"
+#include "server/LoteOperations.h"
 #include "server/ProductionStepOperations.h"
+#include "server/ProdutoOperations.h"
 #include "server/StatusOperations.h"
 #include "server/TaskOperations.h"
 
@@ -16,6 +18,8 @@ void RegisterOperations(OperationRegistry& registry) {
   RegisterProductionStepOperations(registry);
   RegisterInspecAuditLoadOperations(registry);
   RegisterTaskOperations(registry);
+  RegisterProdutoOperations(registry);
+  RegisterLoteOperations(registry);
 }
 
 }  // namespace server

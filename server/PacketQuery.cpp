@@ -15,12 +15,38 @@ db::Variant ToType(db::Variant v, db::TFieldType type) {
   }
 }
 
+db::TSqlStatement Run(db::TSqlConnection& db, const std::string& sql, const db::VariantList& params) {
+  db::TSqlStatement stmt = db.Prepare(sql);
+  for (size_t i = 0; i < params.size(); ++i) stmt.Bind(static_cast<int>(i + 1), params[i]);
+  return stmt;
+}
+
+// One column of the current row into the packet: the kinds that need no conversion straight from
+// the engine, the others through ToType, so both ways give the same bytes.
+void WriteColumn(db::DataPacketWriter& out, const db::TSqlStatement& stmt, int c, db::TFieldType type) {
+  const db::VarType kind = stmt.ColumnType(c);
+  if (kind == db::VarType::Null) return out.Null();
+  switch (type) {
+    case db::TFieldType::DateTime:
+    case db::TFieldType::Float:
+      if (kind == db::VarType::Float) return out.Float(stmt.ColumnFloat(c));
+      if (kind == db::VarType::Int) return out.Float(static_cast<double>(stmt.ColumnInt(c)));
+      break;
+    case db::TFieldType::Integer:
+      if (kind == db::VarType::Int) return out.Int(stmt.ColumnInt(c));
+      break;
+    case db::TFieldType::Boolean: break;
+    default:
+      if (kind == db::VarType::String) return out.Text(stmt.ColumnText(c));
+  }
+  out.Value(ToType(stmt.Column(c), type));
+}
+
 }  // namespace
 
 db::DataPacket QueryPacket(db::TSqlConnection& db, const std::string& sql, const db::VariantList& params,
                            const std::vector<db::FieldDef>& fields) {
-  db::TSqlStatement stmt = db.Prepare(sql);
-  for (size_t i = 0; i < params.size(); ++i) stmt.Bind(static_cast<int>(i + 1), params[i]);
+  db::TSqlStatement stmt = Run(db, sql, params);
   db::DataPacket packet;
   packet.fields = fields;
   const size_t columns = std::min(fields.size(), static_cast<size_t>(stmt.ColumnCount()));
@@ -30,6 +56,19 @@ db::DataPacket QueryPacket(db::TSqlConnection& db, const std::string& sql, const
     packet.rows.push_back(std::move(row));
   }
   return packet;
+}
+
+db::Variant QueryPacketResult(db::TSqlConnection& db, const std::string& sql, const db::VariantList& params,
+                              const std::vector<db::FieldDef>& fields) {
+  db::TSqlStatement stmt = Run(db, sql, params);
+  db::DataPacketWriter out(fields);
+  const int columns = static_cast<int>(std::min(fields.size(), static_cast<size_t>(stmt.ColumnCount())));
+  while (stmt.Step()) {
+    out.BeginRow();
+    for (int c = 0; c < columns; ++c) WriteColumn(out, stmt, c, fields[c].type);
+    for (size_t c = columns; c < fields.size(); ++c) out.Null();
+  }
+  return db::Variant::FromBytes(out.Finish());
 }
 
 std::string Placeholders(std::size_t count) {

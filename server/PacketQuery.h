@@ -12,6 +12,12 @@ namespace server {
 db::DataPacket QueryPacket(db::TSqlConnection& db, const std::string& sql, const db::VariantList& params,
                            const std::vector<db::FieldDef>& fields);
 
+// The same rows as an operation's result, encoded while they are read without being held: equal
+// to PacketResult(QueryPacket(...)) in a fraction of the time and memory on large answers; an
+// engine error throws db::EDatabaseError.
+db::Variant QueryPacketResult(db::TSqlConnection& db, const std::string& sql, const db::VariantList& params,
+                              const std::vector<db::FieldDef>& fields);
+
 // "?, ?, ?" with one placeholder per value, for an IN list whose values are bound.
 std::string Placeholders(std::size_t count);
 

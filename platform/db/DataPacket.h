@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/FieldDef.h"
@@ -44,5 +46,29 @@ std::string EncodeDataPacket(const DataPacket& p);
 DataPacket DecodeDataPacket(const std::string& bytes);
 std::string EncodeDeltaPacket(const DeltaPacket& p);
 DeltaPacket DecodeDeltaPacket(const std::string& bytes);
+
+// Encodes a data packet row by row, for rows that are never held together (the rows of a query
+// as they are read): the bytes equal EncodeDataPacket of the same fields and values. After
+// BeginRow exactly one value per field follows, in field order.
+class DataPacketWriter {
+ public:
+  explicit DataPacketWriter(const std::vector<FieldDef>& fields);
+
+  void BeginRow();
+  void Null();
+  void Bool(bool v);
+  void Int(std::int64_t v);
+  void Float(double v);  // reals and day counts
+  void Text(std::string_view v);
+  void Value(const Variant& v);
+  // The packet's bytes; call it once, last.
+  std::string Finish();
+
+ private:
+  std::uint32_t fieldCount_;
+  std::string out_;
+  std::size_t rowsAt_ = 0;  // where the header of the row list goes
+  std::uint32_t rows_ = 0;
+};
 
 }  // namespace db

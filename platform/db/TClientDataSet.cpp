@@ -9,16 +9,16 @@ namespace db {
 namespace {
 
 // A value of a packet converted to the kind of the field that receives it.
-Variant ToFieldType(const Variant& v, TFieldType type) {
-  if (v.IsNull()) return v;
+Variant ToFieldType(Variant&& v, TFieldType type) {
+  if (v.IsNull()) return std::move(v);
   switch (type) {
     case TFieldType::DateTime:
-      return v.Type() == VarType::DateTime ? v : Variant::FromDateTime(v.AsFloat());
-    case TFieldType::Float: return v.Type() == VarType::Float ? v : Variant(v.AsFloat());
-    case TFieldType::Integer: return v.Type() == VarType::Int ? v : Variant(v.AsInt());
+      return v.Type() == VarType::DateTime ? std::move(v) : Variant::FromDateTime(v.AsFloat());
+    case TFieldType::Float: return v.Type() == VarType::Float ? std::move(v) : Variant(v.AsFloat());
+    case TFieldType::Integer: return v.Type() == VarType::Int ? std::move(v) : Variant(v.AsInt());
     case TFieldType::Boolean: return Variant(v.AsBool());
     default:
-      if (v.Type() == VarType::String) return v.AsString().empty() ? Variant() : v;
+      if (v.Type() == VarType::String) return v.TextView().empty() ? Variant() : std::move(v);
       return Variant(v.AsString());
   }
 }
@@ -31,7 +31,9 @@ void TClientDataSet::CreateDataSet() {
   Open();
 }
 
-void TClientDataSet::SetData(const DataPacket& packet) {
+void TClientDataSet::SetData(const DataPacket& packet) { SetData(DataPacket(packet)); }
+
+void TClientDataSet::SetData(DataPacket&& packet) {
   Close();
   for (const auto& def : packet.fields) {
     if (FindField(def.name)) continue;
@@ -48,10 +50,10 @@ void TClientDataSet::SetData(const DataPacket& packet) {
   }
   std::vector<TRecord> records;
   records.reserve(packet.rows.size());
-  for (const auto& row : packet.rows) {
+  for (auto& row : packet.rows) {
     TRecord rec{Row(FieldCount())};
     for (size_t c = 0; c < target.size() && c < row.size(); ++c)
-      rec.values[target[c].first] = ToFieldType(row[c], target[c].second);
+      rec.values[target[c].first] = ToFieldType(std::move(row[c]), target[c].second);
     records.push_back(std::move(rec));
   }
   pending_ = std::move(records);

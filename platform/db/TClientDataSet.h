@@ -18,6 +18,8 @@ class TClientDataSet : public TDataSet {
   // (declared fields keep labels, masks and events), opens (AfterOpen, then AfterScroll when there
   // are rows). An empty packet leaves it open and empty. Clears the change log.
   void SetData(const DataPacket& packet);
+  // The same, taking the packet's values over instead of copying them.
+  void SetData(DataPacket&& packet);
   // The rows as last posted, as a packet of the data fields.
   DataPacket Data() const;
 

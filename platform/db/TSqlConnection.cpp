@@ -263,7 +263,7 @@ Variant TSqlStatement::Column(int column) const {
     case SQLITE_FLOAT: return Variant(sqlite3_column_double(stmt_, column));
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-      return Variant(std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))));
+      return Variant(std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))));
     }
     case SQLITE_BLOB: {
       const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
@@ -274,6 +274,27 @@ Variant TSqlStatement::Column(int column) const {
   }
 }
 
+VarType TSqlStatement::ColumnType(int column) const {
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER: return VarType::Int;
+    case SQLITE_FLOAT: return VarType::Float;
+    case SQLITE_TEXT: return VarType::String;
+    case SQLITE_BLOB: return VarType::Bytes;
+    default: return VarType::Null;
+  }
+}
+
+std::int64_t TSqlStatement::ColumnInt(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+double TSqlStatement::ColumnFloat(int column) const { return sqlite3_column_double(stmt_, column); }
+
+std::string_view TSqlStatement::ColumnText(int column) const {
+  // The engine gives a binary's bytes unchanged through its text reader.
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  if (data == nullptr) return {};
+  return {data, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))};
+}
+
 // ---- TSqlConnection
 
 TSqlConnection::TSqlConnection(sqlite3* db) : db_(db) {}
@@ -282,7 +303,9 @@ TSqlConnection::~TSqlConnection() { sqlite3_close_v2(db_); }
 
 std::unique_ptr<TSqlConnection> TSqlConnection::OpenSqlite(const std::string& path, int busyTimeoutMs) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // NOTE: without the library's per-call locking: a connection serves one thread at a time, and the
+  // lock taken by every sqlite3_column_* call costs a tenth of reading a large result.
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);

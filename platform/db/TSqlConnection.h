@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/Variant.h"
@@ -34,6 +35,12 @@ class TSqlStatement {
   int ColumnCount() const;
   std::string ColumnName(int column) const;
   Variant Column(int column) const;  // null, Int, Float, String or Bytes as stored
+  // The same value read without building a Variant: its stored kind (Null, Int, Float, String or
+  // Bytes), then its number or its bytes (valid until the next Step or Reset).
+  VarType ColumnType(int column) const;
+  std::int64_t ColumnInt(int column) const;
+  double ColumnFloat(int column) const;
+  std::string_view ColumnText(int column) const;  // a text's or a binary's bytes
 
  private:
   friend class TSqlConnection;

@@ -1,32 +1,43 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
-#include <variant>
+#include <string_view>
 #include <vector>
 
 namespace db {
 
 // Kinds a value can hold; DateTime is a day count (days since 1899-12-30, time as fraction).
-enum class VarType { Null, Bool, Int, Float, DateTime, String, Bytes };
+enum class VarType : std::uint8_t { Null, Bool, Int, Float, DateTime, String, Bytes };
 
 // A nullable value of a field, a parameter or an argument on the wire.
 class Variant {
  public:
   Variant() = default;
   Variant(std::nullptr_t) {}
-  Variant(bool v) : v_(v) {}
-  Variant(int v) : v_(std::int64_t{v}) {}
-  Variant(std::int64_t v) : v_(v) {}
-  Variant(double v) : v_(v) {}
-  Variant(const char* v) : v_(std::string(v)) {}
-  Variant(std::string v) : v_(std::move(v)) {}
+  Variant(bool v) { Set(VarType::Bool, v); }
+  Variant(int v) : Variant(std::int64_t{v}) {}
+  Variant(std::int64_t v) { Set(VarType::Int, v); }
+  Variant(double v) { Set(VarType::Float, v); }
+  Variant(const char* v) : Variant(std::string_view(v)) {}
+  Variant(const std::string& v) : Variant(std::string_view(v)) {}
+  explicit Variant(std::string_view v) { SetText(v); }
 
   static Variant FromDateTime(double dayCount);
   static Variant FromBytes(std::string bytes);
 
-  VarType Type() const;
-  bool IsNull() const { return v_.index() == 0; }
+  Variant(const Variant& o) { CopyFrom(o); }
+  Variant(Variant&& o) noexcept {
+    std::memcpy(raw_, o.raw_, sizeof raw_);
+    o.raw_[0] = 0;
+  }
+  Variant& operator=(const Variant& o);
+  Variant& operator=(Variant&& o) noexcept;
+  ~Variant() { Release(); }
+
+  VarType Type() const { return static_cast<VarType>(raw_[0]); }
+  bool IsNull() const { return Type() == VarType::Null; }
 
   // Conversions never throw for null (empty text, 0, false); a text that is not a number gives 0.
   bool AsBool() const;
@@ -34,21 +45,41 @@ class Variant {
   double AsFloat() const;
   // Numbers as plain C-locale text; for display texts use the field's formatting.
   std::string AsString() const;
+  // The held text itself, without a copy, valid while the value is neither changed nor destroyed;
+  // empty when the value is not a text.
+  std::string_view TextView() const;
   const std::string& Bytes() const;
 
   bool operator==(const Variant& o) const;
   bool operator!=(const Variant& o) const { return !(*this == o); }
 
  private:
-  struct DateTimeValue {
-    double days;
-    bool operator==(const DateTimeValue&) const = default;
-  };
-  struct BytesValue {
-    std::string data;
-    bool operator==(const BytesValue&) const = default;
-  };
-  std::variant<std::monostate, bool, std::int64_t, double, DateTimeValue, std::string, BytesValue> v_;
+  // 16 bytes per value: [0] the kind, [1] an inline text's length or kOnHeap, [2..15] a text of up
+  // to kInline bytes; [8..15] a number, a flag, or the block of a longer text (its length, then its
+  // bytes) or the string of a binary.
+  static constexpr std::size_t kInline = 14;
+  static constexpr char kOnHeap = '\xff';
+
+  template <class T>
+  void Set(VarType type, T value) {
+    raw_[0] = static_cast<char>(type);
+    std::memcpy(raw_ + 8, &value, sizeof value);
+  }
+  template <class T>
+  T Get() const {
+    T value;
+    std::memcpy(&value, raw_ + 8, sizeof value);
+    return value;
+  }
+  bool TextOnHeap() const { return Type() == VarType::String && raw_[1] == kOnHeap; }
+  void SetText(std::string_view v);
+  void CopyFrom(const Variant& o);
+  void Release() noexcept {
+    if (TextOnHeap()) ::operator delete(Get<void*>());
+    else if (Type() == VarType::Bytes) delete Get<std::string*>();
+  }
+
+  alignas(8) char raw_[16] = {};
 };
 
 using VariantList = std::vector<Variant>;

@@ -83,3 +83,73 @@ TEST(DataPacket, DeclaredLengthsBeyondTheBytesAreRefused) {
 
 }  // namespace
 }  // namespace db
+
+namespace db {
+namespace {
+
+// Rows written one by one give the bytes of the whole packet encoded at once, at every size where
+// the row list's header changes form.
+TEST(DataPacket, WriterGivesTheBytesOfTheWholePacket) {
+  const DataPacket sample = Sample();
+  for (std::size_t count : {0u, 1u, 15u, 16u, 65535u, 65536u}) {
+    DataPacket p;
+    p.fields = sample.fields;
+    DataPacketWriter w(p.fields);
+    for (std::size_t i = 0; i < count; ++i) {
+      // Every sample row once (the third holds a text of 70,000 bytes), then the first two in turn.
+      const Row& row = sample.rows[i < sample.rows.size() ? i : i % 2];
+      p.rows.push_back(row);
+      w.BeginRow();
+      for (const Variant& v : row) {
+        switch (v.Type()) {
+          case VarType::Null: w.Null(); break;
+          case VarType::Bool: w.Bool(v.AsBool()); break;
+          case VarType::Int: w.Int(v.AsInt()); break;
+          case VarType::Float:
+          case VarType::DateTime: w.Float(v.AsFloat()); break;
+          case VarType::String: w.Text(v.TextView()); break;
+          case VarType::Bytes: w.Value(v); break;
+        }
+      }
+    }
+    const std::string bytes = w.Finish();
+    EXPECT_EQ(bytes, EncodeDataPacket(p)) << count << " rows";
+    EXPECT_EQ(DecodeDataPacket(bytes).rows.size(), count);
+  }
+}
+
+// What another MessagePack library may write: keys in another order, keys of its own (skipped at any
+// depth), and the compact integer and float32 forms.
+TEST(DataPacket, DecodesPacketsOfOtherWriters) {
+  static const char kBytes[] =
+      "\x83"
+      "\xa4rows\x92"
+      "\x93\xd0\xf9\xca\x3f\xc0\x00\x00\xa2ok"
+      "\x93\xcd\x01\x00\xcc\x2a\xc0"
+      "\xa5" "extra\x81\xa1k\x92\x91\x90\xc4\x01z"
+      "\xa6" "fields\x93"
+      "\x82\xa4name\xa1I\xa4type\xa7integer"
+      "\x83\xa4type\xa5" "float\xa4name\xa1" "F\xa5other\x91\x80"
+      "\x83\xa4name\xa1S\xa4type\xa6string\xa4size\xd0\x05";
+  const DataPacket p = DecodeDataPacket(std::string(kBytes, sizeof kBytes - 1));
+  ASSERT_EQ(p.fields.size(), 3u);
+  EXPECT_EQ(p.fields[1].name, "F");
+  EXPECT_EQ(p.fields[2].size, 5) << "a size written as a signed integer";
+  ASSERT_EQ(p.rows.size(), 2u);
+  EXPECT_EQ(p.rows[0], (Row{Variant(std::int64_t{-7}), Variant(1.5), Variant("ok")}));
+  EXPECT_EQ(p.rows[1], (Row{Variant(std::int64_t{256}), Variant(42.0), Variant()}));
+}
+
+// An unknown key may hold nested values, up to 64 levels.
+TEST(DataPacket, NestingBeyondTheLimitIsRefused) {
+  auto packet = [](int depth) {
+    std::string bytes = "\x83\xa6" "fields\x90\xa4rows\x90\xa1x";
+    bytes += std::string(static_cast<std::size_t>(depth), '\x91') + '\xc0';
+    return bytes;
+  };
+  EXPECT_EQ(DecodeDataPacket(packet(64)), DataPacket{});
+  EXPECT_THROW(DecodeDataPacket(packet(65)), EPacketError);
+}
+
+}  // namespace
+}  // namespace db
