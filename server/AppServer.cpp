@@ -55,6 +55,7 @@ void AppServer::Start() {
   rpcOptions.port = options_.port;
   rpcOptions.threads = options_.threads;
   rpcOptions.maxMessage = options_.maxMessage;
+  rpcOptions.maxAnswer = options_.maxAnswer;
   rpc_ = std::make_unique<net::RpcServer>(rpcOptions,
                                           [this](const net::RpcRequest& r, int worker) { return Handle(r, worker); });
   try {

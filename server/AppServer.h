@@ -19,7 +19,8 @@ struct AppServerOptions {
   bool demo = false;       // fill a database without data with the demo plant
   double demoAnchorDay = 0;  // the demo plant's "today" as a day count; 0: today at noon
   int threads = 4;         // calls served at once; one database connection each
-  std::size_t maxMessage = net::kDefaultMaxMessage;
+  std::size_t maxMessage = net::kDefaultMaxMessage;  // largest request read
+  std::size_t maxAnswer = net::kDefaultMaxAnswer;    // largest answer sent
   int busyTimeoutMs = 5000;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/db/Text.h"
 #include "server/PacketQuery.h"
 
 namespace server {
@@ -32,25 +33,19 @@ constexpr const char* kProductInLotSelect =
     "JOIN PRODUTO P ON P.CDPRODUTO = L.CDPRODUTO "
     "WHERE L.CDFILIAL = ? AND L.NRLOTEESTQ = ? AND P.CDNVPROD = ?";
 
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // A tree code as stored: the text as typed or shown by the edit mask ("1.01.001.0001"), without the
 // dots between levels and the outer blanks; a blank inside stays, so an unfinished level matches nothing.
 std::string StoredTreeCode(const std::string& text) {
   std::string out;
-  for (char c : Trim(text))
+  for (char c : db::Trim(text))
     if (c != '.') out.push_back(c);
-  return Trim(out);
+  return db::Trim(out);
 }
 
 // The total product levels as the level text the product table keeps ("4"): a whole number from 1
 // to 99 written in decimal, blanks around it allowed; anything else refuses the call.
 std::string LevelArgument(const CallContext& ctx, const Args& args, std::size_t i) {
-  const std::string text = Trim(args.Str(i));
+  const std::string text = db::Trim(args.Str(i));
   const bool digits = !text.empty() && text.size() <= 2 &&
                       std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
   if (!digits || std::stoi(text) < 1) {

@@ -51,14 +51,14 @@ struct RpcClient::Impl {
 };
 
 RpcClient::RpcClient(RpcClientOptions options)
-    : options_(std::move(options)), impl_(std::make_unique<Impl>(options_.maxMessage)) {}
+    : options_(std::move(options)), impl_(std::make_unique<Impl>(options_.maxAnswer)) {}
 
 RpcClient::~RpcClient() = default;
 
 void RpcClient::SetOptions(const RpcClientOptions& options) {
   std::lock_guard lock(mutex_);
   const bool moved = options.host != options_.host || options.port != options_.port ||
-                     options.maxMessage != options_.maxMessage;
+                     options.maxMessage != options_.maxMessage || options.maxAnswer != options_.maxAnswer;
   options_ = options;
   if (moved) impl_->Drop();
 }
@@ -86,7 +86,7 @@ bool RpcClient::IsConnected() const {
 std::optional<RpcError> RpcClient::ConnectLocked() {
   auto& im = *impl_;
   im.Drop();
-  im.framer = MessageFramer(options_.maxMessage);
+  im.framer = MessageFramer(options_.maxAnswer);
   const std::string where = options_.host + ":" + std::to_string(options_.port);
   const RpcError refused{kErrConnectFailed, "Não foi possível conectar ao servidor de aplicação em " + where + "."};
   const auto deadline = Clock::now() + options_.connectTimeout;
@@ -189,7 +189,7 @@ RpcResponse RpcClient::Call(const std::string& method, const db::VariantList& pa
         im.Drop();
         return RpcResponse::Failure(kErrInvalidResponse, "A resposta de " + method +
                                                              " excede o tamanho máximo de mensagem (" +
-                                                             std::to_string(options_.maxMessage) + " bytes).");
+                                                             std::to_string(options_.maxAnswer) + " bytes).");
       case MessageFramer::Status::Invalid:
         im.Drop();
         return RpcResponse::Failure(kErrInvalidResponse, kInvalidText);

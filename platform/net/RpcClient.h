@@ -16,7 +16,8 @@ struct RpcClientOptions {
   std::uint16_t port = 0;
   std::chrono::milliseconds connectTimeout{5000};
   std::chrono::milliseconds callTimeout{30000};
-  std::size_t maxMessage = kDefaultMaxMessage;
+  std::size_t maxMessage = kDefaultMaxMessage;  // largest call sent
+  std::size_t maxAnswer = kDefaultMaxAnswer;    // largest answer read
 };
 
 // Synchronous MessagePack-RPC client. Calls are serialised; each one waits at most the call

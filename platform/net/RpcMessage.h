@@ -11,8 +11,11 @@
 
 namespace net {
 
-// Largest message either side accepts or sends unless configured otherwise.
+// Largest request the server accepts (and a client sends) unless configured otherwise.
 constexpr std::size_t kDefaultMaxMessage = 8 * 1024 * 1024;
+// Largest answer the server sends (and a client reads): a request list of 100,000 rows is some
+// 24 MiB, so answers get more room than the requests a peer may push at the server.
+constexpr std::size_t kDefaultMaxAnswer = 256 * 1024 * 1024;
 // Deepest nesting of arrays and maps accepted in a message; the protocol itself needs three levels.
 constexpr int kMaxNesting = 16;
 

@@ -47,6 +47,7 @@ class RpcServerTest : public ::testing::Test {
   void Start(std::size_t maxMessage) {
     net::RpcServerOptions o;
     o.maxMessage = maxMessage;
+    o.maxAnswer = maxMessage;
     server_ = std::make_unique<net::RpcServer>(o, [this](const net::RpcRequest& r, int) { return Handle(r); });
     server_->Start();
   }
