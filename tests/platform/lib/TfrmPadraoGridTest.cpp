@@ -22,7 +22,9 @@ class BaseGridWindow : public ::testing::Test {
     form_->dtsPadrao.SetDataSet(&rows_);
     robot_.Act([this] { form_->Show(); });
   }
-  void TearDown() override { ui::Application().DestroyHeld(form_); }
+  void TearDown() override {
+    if (form_) ui::Application().DestroyHeld(form_);
+  }
 
   db::TClientDataSet rows_{"cdsRows"};
   TfrmPadraoGrid* form_ = nullptr;
@@ -73,7 +75,8 @@ TEST_F(BaseGridWindow, CloseDropsAPendingEditAndFreesTheWindow) {
   robot_.Click("sbtFechar");
   EXPECT_EQ(rows_.State(), db::TDataSetState::Browse);
   EXPECT_EQ(rows_.FieldByName("CODE").AsString(), "A1");
-  EXPECT_TRUE(form_->Released());
+  EXPECT_EQ(ui::Application().FindComponent("frmBase"), nullptr) << "freed after the event that closed it";
+  form_ = nullptr;
 }
 
 }  // namespace
