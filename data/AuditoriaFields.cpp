@@ -6,7 +6,7 @@ namespace {
 
 using db::TFieldType;
 
-struct FieldSpec {
+struct FieldRow {
   const char* name;
   TFieldType type;
   int size;
@@ -19,7 +19,7 @@ constexpr auto D = TFieldType::DateTime;
 constexpr auto F = TFieldType::Float;
 
 // name, type, size, display label ("" = none), visible as a list column
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"NRINSJURFORN", S, 20, "", false},
     {"DTINCLAUDIT", D, 0, "Dt. Pedido", false},
     {"DATA", D, 0, "", false},
@@ -76,12 +76,12 @@ bool KeepsUpdateFlags(const std::string& name) {
 }  // namespace
 
 void DeclareAuditoriaFields(db::TClientDataSet& cds) {
-  for (const auto& spec : kFields) {
-    const std::string name = spec.name;
+  for (const auto& row : kFields) {
+    const std::string name = row.name;
     auto kind = name == "dbtNome" ? db::TFieldKind::Calculated : db::TFieldKind::Data;
-    db::TField& f = cds.AddField(name, spec.type, spec.size, kind);
-    f.DisplayLabel = spec.label;
-    f.Visible = spec.visible;
+    db::TField& f = cds.AddField(name, row.type, row.size, kind);
+    f.DisplayLabel = row.label;
+    f.Visible = row.visible;
     f.ProviderFlags = KeepsUpdateFlags(name) ? db::kDefaultProviderFlags : 0;
   }
   cds.FieldByName("CDEQUIPPRO").EditMask = "9999999999;0; ";

@@ -205,21 +205,21 @@ void TfrmPedidoInsp::DeclareDataSets() {
 }
 
 void TfrmPedidoInsp::DeclareListColumns() {
-  struct ColumnSpec {
+  struct ColumnRow {
     const char* field;
     const char* title;  // "" = the field's label
     int width;          // 0 = the field's own width
   };
-  static constexpr ColumnSpec kColumns[] = {
+  static constexpr ColumnRow kColumns[] = {
       {"IDSTATUSAUDI", "Sit.", 22},      {"DTINCLAUDIT", "", 110}, {"DTFINPREVAUD", "", 110},
       {"DTFINREALAUD", "", 110},         {"NRLOTEESTQ", "", 85},   {"NRSUBLOTE", "", 0},
       {"NMPRODUTO", "", 270},            {"SGUNIDADE", "", 0},     {"OP_SUBOP", "", 83},
       {"IDTPAUDITADO", "", 119},         {"NMOPERADOR", "", 140},  {"QTHRAUDIT", "", 69},
   };
-  for (const auto& spec : kColumns) {
-    ui::TColumn& column = dbgPadrao.AddColumn(spec.field);
-    column.Title.Caption = spec.title;
-    column.Width = spec.width;
+  for (const auto& row : kColumns) {
+    ui::TColumn& column = dbgPadrao.AddColumn(row.field);
+    column.Title.Caption = row.title;
+    column.Width = row.width;
   }
   dbgPadrao.Options = ui::dgTitles | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines | ui::dgTabs |
                       ui::dgAlwaysShowSelection | ui::dgCancelOnExit;
