@@ -22,6 +22,9 @@ struct EventCase {
   Strings expected;
 };
 
+// Test lists show a case by its name.
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
+
 class EventOrder : public ::testing::TestWithParam<EventCase> {};
 
 TEST_P(EventOrder, FiresInOrder) {
@@ -82,6 +85,8 @@ struct RefusalCase {
   int countAfter;
   const char* nameAfter;  // NAME of the current record afterwards
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -258,6 +263,8 @@ struct LocateCase {
   bool found;
   const char* code;  // CODE of the current row afterwards
 };
+
+void PrintTo(const LocateCase& c, std::ostream* os) { *os << c.name; }
 
 class Locate : public ::testing::TestWithParam<LocateCase> {};
 
