@@ -6,10 +6,6 @@
 
 namespace {
 
-bool EditingState(const db::TDataSet& ds) {
-  return ds.State() == db::TDataSetState::Edit || ds.State() == db::TDataSetState::Insert;
-}
-
 void Usable(ui::TControl& control, bool enabled, ui::TColor enabledColor) {
   control.SetEnabled(enabled);
   control.SetColor(enabled ? enabledColor : ui::clBtnFace);
@@ -29,7 +25,7 @@ struct PaintFreeze {
 
 }  // namespace
 
-bool TfrmPedidoInsp::Editando() const { return EditingState(cdsAuditoria); }
+bool TfrmPedidoInsp::Editando() const { return cdsAuditoria.Editing(); }
 
 void TfrmPedidoInsp::pgcPadraoChange(ui::TComponent&) {
   const ui::TTabSheet* page = pgcPadrao.ActivePage();
@@ -108,7 +104,7 @@ void TfrmPedidoInsp::dtsPadraoStateChange(db::TDataSource& sender) {
   }
 
   if (page == &tshItemAna) {
-    const bool itemsEditing = EditingState(cdsInspecAudit) || EditingState(cdsItemInsAudit);
+    const bool itemsEditing = cdsInspecAudit.Editing() || cdsItemInsAudit.Editing();
     tshPadrao.SetEnabled(!itemsEditing);
     tshDados.SetEnabled(!itemsEditing);
     const bool cancelled = cdsAuditoria.Active() && cdsAuditoria.FieldByName("IDSTATUSAUDI").AsString() == "3";

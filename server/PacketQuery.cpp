@@ -1,19 +1,10 @@
 #include "server/PacketQuery.h"
 
+#include "platform/db/FieldValue.h"
+
 namespace server {
 
 namespace {
-
-db::Variant ToType(db::Variant v, db::TFieldType type) {
-  if (v.IsNull()) return v;
-  switch (type) {
-    case db::TFieldType::DateTime: return db::Variant::FromDateTime(v.AsFloat());
-    case db::TFieldType::Float: return v.Type() == db::VarType::Float ? v : db::Variant(v.AsFloat());
-    case db::TFieldType::Integer: return v.Type() == db::VarType::Int ? v : db::Variant(v.AsInt());
-    case db::TFieldType::Boolean: return db::Variant(v.AsBool());
-    default: return v.Type() == db::VarType::String ? v : db::Variant(v.AsString());
-  }
-}
 
 db::TSqlStatement Run(db::TSqlConnection& db, const std::string& sql, const db::VariantList& params) {
   db::TSqlStatement stmt = db.Prepare(sql);
@@ -22,7 +13,7 @@ db::TSqlStatement Run(db::TSqlConnection& db, const std::string& sql, const db::
 }
 
 // One column of the current row into the packet: the kinds that need no conversion straight from
-// the engine, the others through ToType, so both ways give the same bytes.
+// the engine, the others through db::ToFieldType, so both ways give the same bytes.
 void WriteColumn(db::DataPacketWriter& out, const db::TSqlStatement& stmt, int c, db::TFieldType type) {
   const db::VarType kind = stmt.ColumnType(c);
   if (kind == db::VarType::Null) return out.Null();
@@ -39,7 +30,7 @@ void WriteColumn(db::DataPacketWriter& out, const db::TSqlStatement& stmt, int c
     default:
       if (kind == db::VarType::String) return out.Text(stmt.ColumnText(c));
   }
-  out.Value(ToType(stmt.Column(c), type));
+  out.Value(db::ToFieldType(stmt.Column(c), type));
 }
 
 }  // namespace
@@ -52,7 +43,7 @@ db::DataPacket QueryPacket(db::TSqlConnection& db, const std::string& sql, const
   const size_t columns = std::min(fields.size(), static_cast<size_t>(stmt.ColumnCount()));
   while (stmt.Step()) {
     db::Row row(fields.size());
-    for (size_t c = 0; c < columns; ++c) row[c] = ToType(stmt.Column(static_cast<int>(c)), fields[c].type);
+    for (size_t c = 0; c < columns; ++c) row[c] = db::ToFieldType(stmt.Column(static_cast<int>(c)), fields[c].type);
     packet.rows.push_back(std::move(row));
   }
   return packet;

@@ -3,27 +3,9 @@
 #include <algorithm>
 
 #include "platform/db/Errors.h"
+#include "platform/db/FieldValue.h"
 
 namespace db {
-
-namespace {
-
-// A value of a packet converted to the kind of the field that receives it.
-Variant ToFieldType(Variant&& v, TFieldType type) {
-  if (v.IsNull()) return std::move(v);
-  switch (type) {
-    case TFieldType::DateTime:
-      return v.Type() == VarType::DateTime ? std::move(v) : Variant::FromDateTime(v.AsFloat());
-    case TFieldType::Float: return v.Type() == VarType::Float ? std::move(v) : Variant(v.AsFloat());
-    case TFieldType::Integer: return v.Type() == VarType::Int ? std::move(v) : Variant(v.AsInt());
-    case TFieldType::Boolean: return Variant(v.AsBool());
-    default:
-      if (v.Type() == VarType::String) return v.TextView().empty() ? Variant() : std::move(v);
-      return Variant(v.AsString());
-  }
-}
-
-}  // namespace
 
 void TClientDataSet::CreateDataSet() {
   Close();
@@ -53,7 +35,7 @@ void TClientDataSet::SetData(DataPacket&& packet) {
   for (auto& row : packet.rows) {
     TRecord rec{Row(FieldCount())};
     for (size_t c = 0; c < target.size() && c < row.size(); ++c)
-      rec.values[target[c].first] = ToFieldType(std::move(row[c]), target[c].second);
+      rec.values[target[c].first] = StoredFieldValue(std::move(row[c]), target[c].second);
     records.push_back(std::move(rec));
   }
   pending_ = std::move(records);
@@ -164,7 +146,7 @@ void TClientDataSet::MarkAllMerged() {
 void TClientDataSet::MergeChangeLog() { MarkAllMerged(); }
 
 void TClientDataSet::CancelUpdates() noexcept {
-  const bool wasEditing = State() == TDataSetState::Edit || State() == TDataSetState::Insert;
+  const bool wasEditing = Editing();
   DiscardEditSilently();
   auto& recs = Records();
   const int cur = CurrentIndex();

@@ -288,7 +288,7 @@ void TDataSet::BeginInsert(int position) {
 void TDataSet::Edit() {
   CheckActive();
   CheckCanModify();
-  if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) return;
+  if (Editing()) return;
   if (IsEmpty()) {
     Insert();
     return;
@@ -302,7 +302,7 @@ void TDataSet::Edit() {
 
 void TDataSet::Post() {
   CheckActive();
-  if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert)
+  if (!Editing())
     throw EDatabaseError(Name + " não está em modo de edição ou inclusão.");
   NotifyDataSources(TDataEvent::UpdateData);
   Fire(BeforePost, *this);
@@ -322,7 +322,7 @@ void TDataSet::Post() {
 }
 
 void TDataSet::Cancel() {
-  if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) return;
+  if (!Editing()) return;
   Fire(BeforeCancel, *this);
   DiscardEditSilently();
   NotifyDataSources(TDataEvent::StateChange);
@@ -383,7 +383,7 @@ void TDataSet::Delete() {
 void TDataSet::CheckBrowseMode() {
   CheckActive();
   NotifyDataSources(TDataEvent::CheckBrowseMode);
-  if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) return;
+  if (!Editing()) return;
   NotifyDataSources(TDataEvent::UpdateData);
   if (modified_) Post();
   else Cancel();
@@ -436,7 +436,7 @@ void TDataSet::CheckWritable(const TField& field) const {
       throw EDatabaseError("Campo calculado '" + field.FieldName + "' só pode ser escrito no cálculo.");
     return;
   }
-  if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert)
+  if (!Editing())
     throw EDatabaseError(Name + " não está em modo de edição ou inclusão.");
   if (field.ReadOnly) throw EDatabaseError("O campo '" + field.Label() + "' não pode ser alterado.");
 }

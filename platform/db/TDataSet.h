@@ -70,6 +70,8 @@ class TDataSet {
   void SetActive(bool active) { active ? Open() : Close(); }
   TDataSetState State() const { return state_; }
   bool Modified() const { return modified_; }
+  // In edit or insert: a record is being changed.
+  bool Editing() const { return state_ == TDataSetState::Edit || state_ == TDataSetState::Insert; }
   // False for read-only datasets: Insert, Append, Edit and Delete then refuse.
   virtual bool CanModify() const { return true; }
 

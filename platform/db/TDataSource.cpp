@@ -26,7 +26,7 @@ bool TDataLink::Active() const {
 
 bool TDataLink::Editing() const {
   auto* ds = DataSet();
-  return ds && (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert);
+  return ds && ds->Editing();
 }
 
 TDataSource::TDataSource(std::string name, TDataSet* dataSet) : Name(std::move(name)) { SetDataSet(dataSet); }

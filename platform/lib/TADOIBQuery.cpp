@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "platform/db/Errors.h"
+#include "platform/db/FieldValue.h"
 
 namespace lib {
 
@@ -40,22 +41,6 @@ std::vector<std::string> ParamNames(const std::string& sql) {
     }
   }
   return names;
-}
-
-// A stored value converted to the kind of the declared field it fills.
-db::Variant ToFieldType(const db::Variant& v, const db::TField& f) {
-  if (v.IsNull()) return v;
-  switch (f.DataType()) {
-    case db::TFieldType::DateTime: return db::Variant::FromDateTime(v.AsFloat());
-    case db::TFieldType::Float: return db::Variant(v.AsFloat());
-    case db::TFieldType::Integer: return db::Variant(v.AsInt());
-    case db::TFieldType::Boolean: return db::Variant(v.AsBool());
-    default: {
-      std::string s = v.AsString();
-      if (s.empty()) return {};
-      return db::Variant(std::move(s));
-    }
-  }
 }
 
 }  // namespace
@@ -123,7 +108,7 @@ void TADOIBQuery::InternalOpen() {
   while (stmt.Step()) {
     db::TRecord rec{db::Row(FieldCount())};
     for (int c = 0; c < columns; ++c)
-      if (target[c]) rec.values[target[c]->Index()] = ToFieldType(stmt.Column(c), *target[c]);
+      if (target[c]) rec.values[target[c]->Index()] = db::StoredFieldValue(stmt.Column(c), target[c]->DataType());
     records.push_back(std::move(rec));
   }
 }

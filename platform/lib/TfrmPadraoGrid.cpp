@@ -110,7 +110,7 @@ void TfrmPadraoGrid::dtsPadraoStateChange(db::TDataSource&) {
   const db::TDataSet* ds = EditedDataSet();
   const auto state = ds ? ds->State() : db::TDataSetState::Inactive;
   const bool browsing = state == db::TDataSetState::Browse;
-  const bool editing = state == db::TDataSetState::Edit || state == db::TDataSetState::Insert;
+  const bool editing = ds && ds->Editing();
   sbtIncluir.SetEnabled(browsing);
   sbtAlterar.SetEnabled(browsing && !ds->IsEmpty());
   sbtExcluir.SetEnabled(browsing && !ds->IsEmpty());

@@ -381,7 +381,7 @@ void TDBGrid::KeyDownDefault(TKey& key, TShiftState shift) {
       break;
     case VK_ESCAPE:
       HideEditor();
-      if (active && (ds->State() == db::TDataSetState::Edit || ds->State() == db::TDataSetState::Insert)) ds->Cancel();
+      if (active && ds->Editing()) ds->Cancel();
       break;
     case VK_INSERT:
       if (active && (Options & dgEditing) && !ReadOnly) {
