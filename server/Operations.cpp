@@ -2,6 +2,7 @@
 
 #include "server/AuditoriaOperations.h"
 #include "server/AuditoriaSaveOperations.h"
+#include "server/EvaluationOperations.h"
 #include "server/InspecAuditLoadOperations.h"
 #include "server/LoteOperations.h"
 #include "server/ProductionStepOperations.h"
@@ -17,6 +18,7 @@ void RegisterOperations(OperationRegistry& registry) {
   RegisterStatusOperations(registry);
   RegisterProductionStepOperations(registry);
   RegisterInspecAuditLoadOperations(registry);
+  RegisterEvaluationOperations(registry);
   RegisterTaskOperations(registry);
   RegisterProdutoOperations(registry);
   RegisterLoteOperations(registry);
