@@ -4,6 +4,7 @@
 #include "server/AuditoriaSaveOperations.h"
 #include "server/EvaluationOperations.h"
 #include "server/InspecAuditLoadOperations.h"
+#include "server/ItemSaveOperations.h"
 #include "server/LoteOperations.h"
 #include "server/ProductionStepOperations.h"
 #include "server/ProdutoOperations.h"
@@ -18,6 +19,7 @@ void RegisterOperations(OperationRegistry& registry) {
   RegisterStatusOperations(registry);
   RegisterProductionStepOperations(registry);
   RegisterInspecAuditLoadOperations(registry);
+  RegisterItemSaveOperations(registry);
   RegisterEvaluationOperations(registry);
   RegisterTaskOperations(registry);
   RegisterProdutoOperations(registry);
