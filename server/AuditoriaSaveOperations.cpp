@@ -112,17 +112,10 @@ class RequestSave {
     return key;
   }
 
-  static const std::string& SelectStored() {
-    static const std::string sql = [] {
-      std::string s = "SELECT ";
-      for (std::size_t i = 0; i < std::size(kColumns); ++i) s += std::string(i ? ", " : "") + kColumns[i].name;
-      return s + " FROM AUDITORIA WHERE CDFILIAL = ? AND NRAUDITORIA = ?";
-    }();
-    return sql;
-  }
-
   std::optional<Row> Stored(const Key& key) const {
-    auto rows = db_.Query(SelectStored(), {key.branch, key.number});
+    static const std::string sql =
+        "SELECT " + ColumnList(kColumns) + " FROM AUDITORIA WHERE CDFILIAL = ? AND NRAUDITORIA = ?";
+    auto rows = db_.Query(sql, {key.branch, key.number});
     if (rows.empty()) return std::nullopt;
     return std::move(rows[0]);
   }

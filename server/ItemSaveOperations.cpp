@@ -23,6 +23,8 @@ constexpr StoredColumn kColumns[] = {
     {"VRRESPINSAUD", true},  {"DSOBSINSAUDI", false},
 };
 
+constexpr const char* kWhereKey = " WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ? AND CDINSPECAO = ?";
+
 // What a column stores: a text of blanks only is no value, so a cleared answer reads as pending.
 Variant StoredValue(const StoredColumn& c, const Variant& v) {
   if (!c.real && IsBlank(v)) return {};
@@ -119,17 +121,9 @@ class ItemSave {
     if (name == "CDRESPINSPEC") CheckAnswer(key, v);
   }
 
-  static const std::string& SelectStored() {
-    static const std::string sql = [] {
-      std::string s = "SELECT ";
-      for (std::size_t i = 0; i < std::size(kColumns); ++i) s += std::string(i ? ", " : "") + kColumns[i].name;
-      return s + " FROM ITEMINSAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ? AND CDINSPECAO = ?";
-    }();
-    return sql;
-  }
-
   std::optional<Row> Stored(const ItemKey& key) const {
-    auto rows = db_.Query(SelectStored(), {key.branch, key.request, key.number, key.inspection});
+    static const std::string sql = "SELECT " + ColumnList(kColumns) + " FROM ITEMINSAUDIT" + kWhereKey;
+    auto rows = db_.Query(sql, {key.branch, key.request, key.number, key.inspection});
     if (rows.empty()) return std::nullopt;
     return std::move(rows[0]);
   }
@@ -187,16 +181,13 @@ class ItemSave {
     }
     if (sets.empty()) return;
     for (const std::string& part : {key.branch, key.request, key.number, key.inspection}) values.emplace_back(part);
-    db_.Execute("UPDATE ITEMINSAUDIT SET " + sets +
-                    " WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ? AND CDINSPECAO = ?",
-                values);
+    db_.Execute("UPDATE ITEMINSAUDIT SET " + sets + kWhereKey, values);
   }
 
   void Delete(const Row& original) {
     const ItemKey key = KeyOf(original);
     Unchanged(key, original);
-    db_.Execute("DELETE FROM ITEMINSAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ? AND CDINSPECAO = ?",
-                {key.branch, key.request, key.number, key.inspection});
+    db_.Execute(std::string("DELETE FROM ITEMINSAUDIT") + kWhereKey, {key.branch, key.request, key.number, key.inspection});
   }
 
   db::TSqlConnection& db_;

@@ -6,6 +6,12 @@
 
 namespace server {
 
+std::string ColumnList(std::span<const StoredColumn> columns) {
+  std::string out;
+  for (const StoredColumn& c : columns) out += std::string(out.empty() ? "" : ", ") + c.name;
+  return out;
+}
+
 bool IsBlank(const db::Variant& v) { return v.IsNull() || db::Trim(v.AsString()).empty(); }
 
 db::Variant ToStored(const db::Variant& v, bool real) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <span>
+#include <string>
+
 #include "platform/db/DataPacket.h"
 #include "platform/db/Variant.h"
 
@@ -12,6 +15,9 @@ struct StoredColumn {
   const char* name;
   bool real;
 };
+
+// "A, B, C": the columns' names for a statement's column list.
+std::string ColumnList(std::span<const StoredColumn> columns);
 
 // Null, or a text of blanks only.
 bool IsBlank(const db::Variant& v);

@@ -148,6 +148,14 @@ TEST_F(ItemSaveOperations, RefusedChangesLeaveEveryItemAsItWas) {
       return Insert(row);
     };
   };
+  auto editA = [this](const char* field, const char* value) {
+    return [=, this] {
+      const db::Row original = ItemRow("001", "A");
+      db::Row edited = original;
+      edited[At(field)] = value;
+      return Modify(original, edited);
+    };
+  };
   auto none = [](db::Row&) {};
   const Case cases[] = {
       {"request_inspection_not_stored", insertWith("009", "B", none),
@@ -165,22 +173,9 @@ TEST_F(ItemSaveOperations, RefusedChangesLeaveEveryItemAsItWas) {
       {"answer_of_another_inspection", insertWith("001", "B", [this](db::Row& r) { r[At("CDRESPINSPEC")] = "00002"; }),
        "A resposta 00002 não é da inspeção do item \"Cor\""},
       {"no_key", insertWith("001", "B", [this](db::Row& r) { r[At("CDFILIAL")] = " "; }), "O item não traz filial"},
-      {"key_changed",
-       [this] {
-         const db::Row original = ItemRow("001", "A");
-         db::Row edited = original;
-         edited[At("CDINSPECAO")] = "B";
-         return Modify(original, edited);
-       },
-       "não pode mudar de inspeção"},
-      {"acceptance_cleared",
-       [this] {
-         const db::Row original = ItemRow("001", "A");
-         db::Row edited = original;
-         edited[At("IDOPCACEITIN")] = " ";
-         return Modify(original, edited);
-       },
-       "Situação \"\" inválida"},
+      {"key_changed", editA("CDINSPECAO", "B"), "não pode mudar de inspeção"},
+      {"acceptance_cleared", editA("IDOPCACEITIN", " "), "Situação \"\" inválida"},
+      {"answer_of_another_inspection_on_modify", editA("CDRESPINSPEC", "00003"), "A resposta 00003 não é da inspeção"},
       {"second_change_refused_first_kept_back",
        [this] {
          const db::Row original = ItemRow("001", "A");
