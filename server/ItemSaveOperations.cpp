@@ -23,7 +23,8 @@ constexpr StoredColumn kColumns[] = {
     {"VRRESPINSAUD", true},  {"DSOBSINSAUDI", false},
 };
 
-constexpr const char* kWhereKey = " WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ? AND CDINSPECAO = ?";
+constexpr const char* kWhereKey =
+    " WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ? AND CDINSPECAO = ?";
 
 // What a column stores: a text of blanks only is no value, so a cleared answer reads as pending.
 Variant StoredValue(const StoredColumn& c, const Variant& v) {
@@ -65,11 +66,14 @@ class ItemSave {
     return key;
   }
 
+  // "Umidade (%)": the name of the item's inspection, or its code when it is not registered.
+  std::string InspectionName(const ItemKey& key) const {
+    const auto rows = db_.Query("SELECT NMINSPECAO FROM INSPECAO WHERE CDINSPECAO = ?", {key.inspection});
+    return "\"" + (rows.empty() ? key.inspection : rows[0][0].AsString()) + "\"";
+  }
   // "Umidade (%)" da inspeção 001 do pedido 0000000003: how a message names the item.
   std::string Named(const ItemKey& key) const {
-    const auto rows = db_.Query("SELECT NMINSPECAO FROM INSPECAO WHERE CDINSPECAO = ?", {key.inspection});
-    const std::string name = rows.empty() ? key.inspection : rows[0][0].AsString();
-    return "\"" + name + "\" da inspeção " + key.number + " do pedido " + key.request;
+    return InspectionName(key) + " da inspeção " + key.number + " do pedido " + key.request;
   }
 
   // The request inspection's own inspection: tree code, level and origin. Refused when it is not stored.
@@ -89,15 +93,16 @@ class ItemSave {
   // inspection's, under its tree code; answers its limit description.
   Variant CheckPlace(const ItemKey& key) const {
     const Row parent = RequestInspection(key);
-    const auto rows = db_.Query("SELECT CDARVINSPEC, CDNVINSPECAO, IDORIGINSPEC, DSLIMIINSP FROM INSPECAO WHERE CDINSPECAO = ?",
-                                {key.inspection});
+    const auto rows = db_.Query(
+        "SELECT CDARVINSPEC, CDNVINSPECAO, IDORIGINSPEC, DSLIMIINSP FROM INSPECAO WHERE CDINSPECAO = ?", {key.inspection});
     if (rows.empty()) throw db::EDatabaseError("Inspeção " + key.inspection + " não cadastrada; o item não foi gravado.");
     const Row& own = rows[0];
     const std::string tree = own[0].AsString(), parentTree = parent[0].AsString();
-    const bool below = own[2] == parent[2] && tree.size() > parentTree.size() && tree.compare(0, parentTree.size(), parentTree) == 0 &&
-                       std::atoi(own[1].AsString().c_str()) == std::atoi(parent[1].AsString().c_str()) + 1;
-    if (!below)
-      throw db::EDatabaseError("A inspeção " + Named(key) + " não fica logo abaixo da inspeção do pedido; o item não foi gravado.");
+    const bool under = tree.size() > parentTree.size() && tree.compare(0, parentTree.size(), parentTree) == 0;
+    const bool nextLevel = std::atoi(own[1].AsString().c_str()) == std::atoi(parent[1].AsString().c_str()) + 1;
+    if (!(own[2] == parent[2] && under && nextLevel))
+      throw db::EDatabaseError("A inspeção " + InspectionName(key) + " não fica logo abaixo da inspeção " + key.number +
+                               " do pedido " + key.request + "; o item não foi gravado.");
     return own[3];
   }
 
@@ -187,7 +192,8 @@ class ItemSave {
   void Delete(const Row& original) {
     const ItemKey key = KeyOf(original);
     Unchanged(key, original);
-    db_.Execute(std::string("DELETE FROM ITEMINSAUDIT") + kWhereKey, {key.branch, key.request, key.number, key.inspection});
+    db_.Execute(std::string("DELETE FROM ITEMINSAUDIT") + kWhereKey,
+                {key.branch, key.request, key.number, key.inspection});
   }
 
   db::TSqlConnection& db_;

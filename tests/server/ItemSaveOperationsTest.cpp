@@ -164,7 +164,7 @@ TEST_F(ItemSaveOperations, RefusedChangesLeaveEveryItemAsItWas) {
        "A inspeção 001 do pedido 0000000099 não existe"},
       {"inspection_not_registered", insertWith("001", "Q", none), "Inspeção Q não cadastrada"},
       {"inspection_under_another_request_inspection", insertWith("001", "C", none),
-       "A inspeção \"Sabor\" da inspeção 001 do pedido 0000000001 não fica logo abaixo"},
+       "A inspeção \"Sabor\" não fica logo abaixo da inspeção 001 do pedido 0000000001; o item não foi gravado."},
       {"inspection_of_the_level_above", insertWith("001", "G1", none), "não fica logo abaixo"},
       {"inspection_of_another_origin", insertWith("001", "M", none), "não fica logo abaixo"},
       {"item_already_stored", insertWith("001", "A", none), "O item \"Umidade\" da inspeção 001 do pedido 0000000001 já existe"},
