@@ -1,12 +1,12 @@
 #include "server/AuditoriaSaveOperations.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "platform/db/Errors.h"
 #include "platform/db/Text.h"
 #include "server/PacketQuery.h"
+#include "server/StoredValues.h"
 #include "server/StockTransfer.h"
 
 namespace server {
@@ -32,32 +32,6 @@ constexpr Column kColumns[] = {
     {"CDETAPAPROD", false},  {"CDEQUIPPRO", false},   {"VRAPRPRODAUD", true},  {"CDSETEXECAUD", false},
     {"CDFORNECED", false},   {"IDLIBERAUDIT", false},
 };
-
-std::string RightTrimmed(const std::string& s) {
-  const auto last = s.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : s.substr(0, last + 1);
-}
-
-bool IsBlank(const Variant& v) { return v.IsNull() || db::Trim(v.AsString()).empty(); }
-
-// The value as the column stores it: reals as numbers (a blank text is no value), texts as texts.
-Variant ToStored(const Variant& v, bool real) {
-  if (v.IsNull()) return {};
-  if (real) {
-    if (v.Type() == db::VarType::String && db::Trim(v.AsString()).empty()) return {};
-    return Variant(v.AsFloat());
-  }
-  return v.Type() == db::VarType::String ? v : Variant(v.AsString());
-}
-
-// Equal as the database keeps them: texts without trailing blanks (no value reads as empty), moments and
-// numbers to a millisecond's fraction of a day.
-bool Same(const Variant& a, const Variant& b, bool real) {
-  if (!real) return RightTrimmed(a.AsString()) == RightTrimmed(b.AsString());
-  const Variant x = ToStored(a, true), y = ToStored(b, true);
-  if (x.IsNull() || y.IsNull()) return x.IsNull() && y.IsNull();
-  return std::fabs(x.AsFloat() - y.AsFloat()) <= 1e-8;
-}
 
 bool IsCode(const std::string& status) { return status.size() == 1 && status[0] >= '1' && status[0] <= '5'; }
 
@@ -161,9 +135,9 @@ class RequestSave {
   }
 
   std::string SupplierNumber(const Variant& code) const {
-    if (IsBlank(code)) return {};
+    if (IsBlankValue(code)) return {};
     const auto rows = db_.Query("SELECT NRINSJURFORN FROM FORNECEDOR WHERE CDFORNECED = ?", {code});
-    return rows.empty() ? std::string() : RightTrimmed(rows[0][0].AsString());
+    return rows.empty() ? std::string() : db::TrimRight(rows[0][0].AsString());
   }
 
   // The supplier code to store; nothing when the client left the supplier as it read it. Only the
@@ -173,8 +147,8 @@ class RequestSave {
     const Variant& code = Field(current, "CDFORNECED");
     if (!Carries("NRINSJURFORN")) return ToStored(code, false);
     const Variant& typed = Field(current, "NRINSJURFORN");
-    if (original != nullptr && Same(Field(*original, "NRINSJURFORN"), typed, false) &&
-        Same(Field(*original, "CDFORNECED"), code, false))
+    if (original != nullptr && SameStored(Field(*original, "NRINSJURFORN"), typed, false) &&
+        SameStored(Field(*original, "CDFORNECED"), code, false))
       return std::nullopt;
     const std::string number = db::Trim(typed.AsString());
     if (number.empty()) return Variant();
@@ -206,8 +180,8 @@ class RequestSave {
       const Column& c = kColumns[i];
       if (!Carries(c)) continue;
       const bool same = IsSupplier(c) && Carries("NRINSJURFORN")
-                            ? RightTrimmed(Field(original, "NRINSJURFORN").AsString()) == SupplierNumber(stored[i])
-                            : Same(Field(original, c.name), stored[i], c.real);
+                            ? db::TrimRight(Field(original, "NRINSJURFORN").AsString()) == SupplierNumber(stored[i])
+                            : SameStored(Field(original, c.name), stored[i], c.real);
       if (!same)
         throw db::EDatabaseError("O pedido " + key.number +
                                  " foi alterado por outro usuário. Atualize a lista e tente de novo.");
@@ -220,7 +194,7 @@ class RequestSave {
     if (Stored(key)) throw db::EDatabaseError("O pedido " + key.number + " já existe na filial " + key.branch + ".");
     if (ToStored(Field(current, "DTINCLAUDIT"), true).IsNull())
       throw db::EDatabaseError("O pedido " + key.number + " não tem data; nada foi gravado.");
-    if (!IsBlank(Field(current, "IDSTATUSAUDI"))) CheckStatus(Field(current, "IDSTATUSAUDI"));
+    if (!IsBlankValue(Field(current, "IDSTATUSAUDI"))) CheckStatus(Field(current, "IDSTATUSAUDI"));
     std::string columns = "CDFILIAL, NRAUDITORIA";
     db::VariantList values = {Variant(key.branch), Variant(key.number)};
     // Columns without a value are left out, so the table's defaults (origin, status) apply.
@@ -246,7 +220,7 @@ class RequestSave {
       const Column& c = kColumns[i];
       if (!Carries(c)) continue;
       auto v = NewValue(c, &original, current);
-      if (!v || Same(*v, (*stored)[i], c.real)) continue;
+      if (!v || SameStored(*v, (*stored)[i], c.real)) continue;
       if (std::string_view(c.name) == "IDSTATUSAUDI") CheckStatus(*v);
       if (std::string_view(c.name) == "DTINCLAUDIT" && v->IsNull())
         throw db::EDatabaseError("O pedido " + key.number + " não pode ficar sem data; nada foi gravado.");

@@ -3,6 +3,7 @@
 #include "server/AuditoriaOperations.h"
 #include "server/AuditoriaSaveOperations.h"
 #include "server/InspecAuditLoadOperations.h"
+#include "server/InspecAuditSaveOperations.h"
 #include "server/LoteOperations.h"
 #include "server/ProductionStepOperations.h"
 #include "server/ProdutoOperations.h"
@@ -17,6 +18,7 @@ void RegisterOperations(OperationRegistry& registry) {
   RegisterStatusOperations(registry);
   RegisterProductionStepOperations(registry);
   RegisterInspecAuditLoadOperations(registry);
+  RegisterInspecAuditSaveOperations(registry);
   RegisterTaskOperations(registry);
   RegisterProdutoOperations(registry);
   RegisterLoteOperations(registry);
