@@ -5,6 +5,7 @@
 #include "server/EvaluationOperations.h"
 #include "server/InspecAuditLoadOperations.h"
 #include "server/ItemSaveOperations.h"
+#include "server/InspecAuditSaveOperations.h"
 #include "server/LoteOperations.h"
 #include "server/ProductionStepOperations.h"
 #include "server/ProdutoOperations.h"
@@ -21,6 +22,7 @@ void RegisterOperations(OperationRegistry& registry) {
   RegisterInspecAuditLoadOperations(registry);
   RegisterItemSaveOperations(registry);
   RegisterEvaluationOperations(registry);
+  RegisterInspecAuditSaveOperations(registry);
   RegisterTaskOperations(registry);
   RegisterProdutoOperations(registry);
   RegisterLoteOperations(registry);
