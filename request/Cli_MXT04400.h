@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ItemCheckDataSets.h"
 #include "data/PedidoInspLookups.h"
 #include "platform/db/TClientDataSet.h"
 #include "platform/db/TDataSource.h"
@@ -355,6 +356,80 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   std::optional<double> EscolheDataHora(const std::string& mode);
   // Puts the request inspection into edit when it is browsed, runs the picker and stores its choice.
   void DataHoraDoSeletor(const char* field, const std::string& mode);
+
+  // --- inspection items, their evaluation and their grid (inspection/PedidoInspItems.cpp,
+  // inspection/PedidoInspEvaluation.cpp, inspection/PedidoInspItemGrid.cpp)
+ public:
+  // What the item checks read from the server: cdsResultado, cdsPesqPlano, cdsPesqResp, cdsVdInspUltNiv.
+  data::TItemCheckDataSets ItemChecks;
+  // Resolves CDARVINSPEC of the current item to an active last-level inspection right under the
+  // request inspection and not yet one of its items; copies type, code and name. A blank code clears
+  // them and passes unless `required`. On a failure focuses the item's inspection column, shows the
+  // catalogue message (or the tree-code error) and throws.
+  void Vd_InspUltNiv(bool required);
+  // Resolves the typed standard answer of a "TEXT" item and sets the acceptance from its score; a
+  // blank answer makes the item "P". On a failure focuses the answer column and throws db::EAbort.
+  void Vd_Resposta();
+  // Judges the measured value of a "VALR" item by the first answer whose range holds it; a blank
+  // value makes the item "P" without an answer. Without answers or a match, focuses the result
+  // column, reports N_Resposta_Cad / Resp_nc_valor and throws db::EAbort.
+  void Vd_Resultado();
+  // Judges the count of non-conforming samples of a "NADA" item that has a sampling plan and takes
+  // the answer the server names for the outcome; a count above the samples is refused (Valor>Amostra).
+  void Vd_Resultado_Plano();
+
+ protected:
+  void qryItemInsAuditNewRecord(db::TDataSet& dataSet);
+  // Refuses silently on a cancelled request; focuses the inspection column.
+  void qryItemInsAuditBeforeInsert(db::TDataSet& dataSet);
+  // Refuse silently on a cancelled request.
+  void qryItemInsAuditBeforeEdit(db::TDataSet& dataSet);
+  void qryItemInsAuditBeforeDelete(db::TDataSet& dataSet);
+  void qryItemInsAuditAfterEdit(db::TDataSet& dataSet);
+  // The item's checks, in their order; a failure focuses its column, shows its message and stops the post.
+  void qryItemInsAuditBeforePost(db::TDataSet& dataSet);
+  // Sends the item; then reopens its request inspection as pending and updates the lot. A refused
+  // save undoes the item's pending change and passes the error on.
+  void qryItemInsAuditAfterPost(db::TDataSet& dataSet);
+  void qryItemInsAuditAfterCancel(db::TDataSet& dataSet);
+  // Sends the deletion; on a failure the item comes back and the error passes on.
+  void qryItemInsAuditAfterDelete(db::TDataSet& dataSet);
+  void qryItemInsAuditAfterScroll(db::TDataSet& dataSet);
+  // The limit text of the item (Limite).
+  void qryItemInsAuditCalcFields(db::TDataSet& dataSet);
+  // Scores 0, 1 and 2 as "Correto", "Aceitável" and "Errado"; any other score as nothing.
+  void qryRespostaVRPONTRESINSGetText(db::TField& sender, std::string& text, bool displayText);
+
+  void dbgItemEnter(ui::TComponent& sender);
+  // Posts a pending change of the item; a failure keeps it in edit.
+  void dbgItemExit(ui::TComponent& sender);
+  // Editing only where the column, the item's answer type and its sampling plan allow it.
+  void dbgItemColEnter(ui::TComponent& sender);
+  void dbgItemColExit(ui::TComponent& sender);
+  void dbgItemEditButtonClick(ui::TComponent& sender);
+  void dbgItemDrawColumnCell(ui::TComponent& sender, const ui::TRect& rect, int dataCol, ui::TColumn& column,
+                             ui::TGridDrawState state);
+  void dtsItemInsAuditStateChange(db::TDataSource& sender);
+
+ private:
+  void WireItemInsAuditEvents();
+  void BuildItemGrid();
+  // Focuses the item grid on the column of the field.
+  void FocaItem(const char* field);
+  // Copies an answer's value through its text form (15 significant digits), or clears `to` for none.
+  static void CopiaValor(db::TField& to, const db::TField& from);
+  // The request has a lot and the item a sample type: the item may be judged by a sampling plan.
+  bool PodeTerPlano();
+  // Reads the sampling plan of the current item into cdsPesqPlano; true when it holds a row.
+  bool PlanoDoItem();
+  // Sends the item changes with SetItemInsAudit and merges them; on a failure undoes them and passes it on.
+  void EnviaItens();
+  // Puts the current request inspection back to pending with a start, saved without its own checks;
+  // boControle is true again afterwards, also when the save fails.
+  void ReabreInspecao();
+  // Tells the server the lot status its items leave, "A" when none is refused and "I" otherwise, for a
+  // request with a lot and without production order (PedidoInspStatus.cpp); a failed call aborts.
+  void LotePorItens();
 };
 
 // The unit of the maintenance window: its exported state and its creator.

@@ -96,10 +96,13 @@ void TfrmPedidoInsp::sbtExcluirClick(ui::TComponent&) {
   };
   if (pgcPadrao.ActivePage() == &tshItemAna) {
     // On the items tab the grid holding the focus names what goes: the current request inspection
-    // here; the current item comes with the item grid.
+    // or the current item.
     if (dbgInspecAudit.Focused() && cdsInspecAudit.State() == db::TDataSetState::Browse && !cdsInspecAudit.IsEmpty() &&
         confirma())
       cdsInspecAudit.Delete();
+    else if (dbgItem.Focused() && cdsItemInsAudit.State() == db::TDataSetState::Browse && !cdsItemInsAudit.IsEmpty() &&
+             confirma())
+      cdsItemInsAudit.Delete();
   } else if (cdsAuditoria.State() == db::TDataSetState::Browse && !cdsAuditoria.IsEmpty() && confirma()) {
     cdsAuditoria.Delete();
   }

@@ -81,12 +81,19 @@ void TfrmPedidoInsp::Verifica_Conclusao() {
     Cli_MXT04400::boControle = true;
     dtsPadraoStateChange(dtsPadrao);
   }
-  if (!cdsSitPend.IsEmpty() || cdsInspecAudit.IsEmpty()) {
-    LoadFromServer(cdsVerifItemAudit, "GetVerifItemAudit", {branch, number});
-    if (!lot.empty() && semOrdem) upLote(db::Variant(cdsVerifItemAudit.IsEmpty() ? "A" : "I"));
-  }
+  if (!cdsSitPend.IsEmpty() || cdsInspecAudit.IsEmpty()) LotePorItens();
   if (!semOrdem)
     Consiste::CheckResultServ(NetPedidoInsp.AppServer().Call("GetVerMDtConc", branch, order, subOrder), true, 0);
+}
+
+void TfrmPedidoInsp::LotePorItens() {
+  LoadFromServer(cdsVerifItemAudit, "GetVerifItemAudit", {Campo(cdsAuditoria, "CDFILIAL"), Campo(cdsAuditoria, "NRAUDITORIA")});
+  if (Campo(cdsAuditoria, "NRLOTEESTQ").empty() || !Consiste::EmptyString(Campo(cdsAuditoria, "NRORDPROD"))) return;
+  Consiste::CheckResultServ(
+      NetPedidoInsp.AppServer().Call("GetUp_Lote", db::Variant(cdsVerifItemAudit.IsEmpty() ? "A" : "I"),
+                                     Zelmora::FiliProc(), Campo(cdsAuditoria, "NRLOTEESTQ"),
+                                     Campo(cdsAuditoria, "NRSUBLOTE"), Campo(cdsAuditoria, "CDPRODUTO")),
+      true, 0);
 }
 
 void TfrmPedidoInsp::DtIniEtapa() {
