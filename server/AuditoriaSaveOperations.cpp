@@ -6,8 +6,8 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Text.h"
 #include "server/PacketQuery.h"
-#include "server/StoredValues.h"
 #include "server/StockTransfer.h"
+#include "server/StoredValues.h"
 
 namespace server {
 
@@ -20,10 +20,7 @@ constexpr std::int64_t kLastNumber = 9999999999;  // ten digits
 
 // The stored columns of a request besides its key, as the change packet names them. Joined names and
 // the split fields (DATA, HORA, DATAPREVFIM, HORAPREVFIM, OP_SUBOP) are neither compared nor written.
-struct Column {
-  const char* name;
-  bool real;
-};
+using Column = StoredColumn;
 constexpr Column kColumns[] = {
     {"IDORIGAUDIT", false},  {"IDSTATUSAUDI", false}, {"IDTPAUDITADO", false}, {"DTINCLAUDIT", true},
     {"DTFINPREVAUD", true},  {"DTFINREALAUD", true},  {"QTHRAUDIT", true},     {"CDOPEINCAUDI", false},
@@ -84,11 +81,7 @@ class RequestSave {
   }
 
  private:
-  const Variant& Field(const Row& row, const char* name) const {
-    static const Variant none;
-    const int i = delta_.IndexOf(name);
-    return i >= 0 && static_cast<std::size_t>(i) < row.size() ? row[static_cast<std::size_t>(i)] : none;
-  }
+  const Variant& Field(const Row& row, const char* name) const { return FieldOf(delta_, row, name); }
   bool Carries(const char* name) const { return delta_.IndexOf(name) >= 0; }
   bool Carries(const Column& c) const {
     return Carries(c.name) || (IsSupplier(c) && Carries("NRINSJURFORN"));
@@ -119,23 +112,16 @@ class RequestSave {
     return key;
   }
 
-  static const std::string& SelectStored() {
-    static const std::string sql = [] {
-      std::string s = "SELECT ";
-      for (std::size_t i = 0; i < std::size(kColumns); ++i) s += std::string(i ? ", " : "") + kColumns[i].name;
-      return s + " FROM AUDITORIA WHERE CDFILIAL = ? AND NRAUDITORIA = ?";
-    }();
-    return sql;
-  }
-
   std::optional<Row> Stored(const Key& key) const {
-    auto rows = db_.Query(SelectStored(), {key.branch, key.number});
+    static const std::string sql =
+        "SELECT " + ColumnList(kColumns) + " FROM AUDITORIA WHERE CDFILIAL = ? AND NRAUDITORIA = ?";
+    auto rows = db_.Query(sql, {key.branch, key.number});
     if (rows.empty()) return std::nullopt;
     return std::move(rows[0]);
   }
 
   std::string SupplierNumber(const Variant& code) const {
-    if (IsBlankValue(code)) return {};
+    if (IsBlank(code)) return {};
     const auto rows = db_.Query("SELECT NRINSJURFORN FROM FORNECEDOR WHERE CDFORNECED = ?", {code});
     return rows.empty() ? std::string() : db::TrimRight(rows[0][0].AsString());
   }
@@ -194,7 +180,7 @@ class RequestSave {
     if (Stored(key)) throw db::EDatabaseError("O pedido " + key.number + " já existe na filial " + key.branch + ".");
     if (ToStored(Field(current, "DTINCLAUDIT"), true).IsNull())
       throw db::EDatabaseError("O pedido " + key.number + " não tem data; nada foi gravado.");
-    if (!IsBlankValue(Field(current, "IDSTATUSAUDI"))) CheckStatus(Field(current, "IDSTATUSAUDI"));
+    if (!IsBlank(Field(current, "IDSTATUSAUDI"))) CheckStatus(Field(current, "IDSTATUSAUDI"));
     std::string columns = "CDFILIAL, NRAUDITORIA";
     db::VariantList values = {Variant(key.branch), Variant(key.number)};
     // Columns without a value are left out, so the table's defaults (origin, status) apply.

@@ -322,7 +322,7 @@ struct AnswerSpec {
   const char* name;
   const char* kind;  // "=", ">", "<"; nullptr for standard and informed answers
   double lower, upper;
-  int score;
+  double score;
 };
 struct InspectionSpec {
   const char* origin;
@@ -337,7 +337,7 @@ struct InspectionSpec {
 };
 constexpr int kInspectionWidths[] = {2, 2, 3};
 
-AnswerSpec Std(const char* name, int score) { return {name, nullptr, kNone, kNone, score}; }
+AnswerSpec Std(const char* name, double score) { return {name, nullptr, kNone, kNone, score}; }
 
 const std::vector<InspectionSpec>& Inspections() {
   static const std::vector<InspectionSpec> list = {
@@ -456,8 +456,42 @@ const std::vector<InspectionSpec>& Inspections() {
       {"MAN", "0101", "Inspeção preventiva da misturadora", nullptr, nullptr, true, nullptr, nullptr, {}},
       {"MAN", "0101001", "Nível de óleo do redutor", "TEXT", nullptr, true, nullptr, nullptr,
        {Std("Nível correto", 0), Std("Abaixo do nível", 2)}},
+      // Added after the others, so the codes above stay as they were. Every path of the evaluation: overlapping
+      // ranges (the first wins), a gap no range covers, a 1.5 score, a plan of 8 samples accepting 1, a sample
+      // type without a plan, and a measured value whose answers are not registered yet.
+      {"QUA", "0106", "Recebimento de cacau em pó", nullptr, nullptr, true, nullptr, nullptr, {}},
+      {"QUA", "0106001", "Temperatura do palete (°C)", "VALR", nullptr, true, nullptr,
+       "Termômetro de espeto no centro do palete. Entre 5 °C e 10 °C há risco de condensação: aguardar 2 horas e medir "
+       "de novo.",
+       {{"Temperatura adequada", "=", 10, 20, 0},
+        {"Temperatura tolerável", "=", 18, 24, 1},
+        {"Temperatura acima do limite", ">", 24, 24, 2},
+        {"Palete muito frio, risco de condensação", "<", 5, 5, 1.5}}},
+      {"QUA", "0106002", "Cor e aroma", "TEXT", nullptr, true, nullptr, nullptr,
+       {Std("Marrom escuro, aroma característico", 0), Std("Cor levemente clara", 1),
+        Std("Aroma fraco, liberação condicional", 1.5), Std("Aroma rançoso ou de mofo", 2)}},
+      {"QUA", "0106003", "Sacos rasgados ou furados (amostragem)", "NADA", "P08", true, nullptr,
+       "Examinar 8 sacos do lote; aceita-se 1 com dano na embalagem externa.",
+       {Std("Sacaria aprovada", 0), Std("Sacaria aprovada com ressalva", 1), Std("Sacaria reprovada", 2)}},
+      {"QUA", "0106004", "Infestação (inspeção visual do lote)", "NADA", "VIS", true, "Ausência de infestação",
+       "Percorrer todo o lote com lanterna; anotar o que for encontrado.", {}},
+      {"QUA", "0106005", "Conferência do laudo do fornecedor", "NADA", nullptr, true, nullptr, nullptr, {}},
+      {"QUA", "0106006", "pH (solução a 10 %)", "VALR", nullptr, true, nullptr,
+       "Faixas de aceitação ainda em definição com o fornecedor.", {}},
   };
   return list;
+}
+
+// The standard plans and the plant's own sample types: 8 samples accepting 1 for lots of 8 units and more,
+// and the visual inspection of a whole lot, which has no plan. Neither has an AQL.
+const std::vector<SamplingPlan>& PlantSamplingPlans() {
+  static const std::vector<SamplingPlan> plans = [] {
+    std::vector<SamplingPlan> all = StandardSamplingPlans();
+    all.push_back({"P08", "Plano interno - 8 amostras, aceita 1", kNone, {{8, kOpenLotSize, 8, 1}}});
+    all.push_back({"VIS", "Inspeção visual do lote inteiro, sem plano", kNone, {}});
+    return all;
+  }();
+  return plans;
 }
 
 const char* const kSteps[][2] = {
@@ -519,6 +553,8 @@ const std::vector<LotSpec>& Lots() {
       {"0001", "LT00019", "2020010001", 5, 5000, 12, 720, 'A', true, {}},
       {"0001", "LT00020", "1020020002", 1, 1000, 25, 365, 'A', true, {}},
       {"0001", "LT00021", "1010010001", 0, 500, 200, 180, 'A', true, {}},
+      {"0001", "LT00022", "1040010001", 6, 400, 1, 365, 'A', true, {}},
+      {"0001", "LT00023", "1040010001", 6, 5, 1, 365, 'A', true, {}},
       {"0001", "LT00099", "3020010002", -1, 2000, 28, 180, 'A', true, {}},
       {"0001", "LT00101", "3010010001", -1, 4800, 20, 180, 'A', true, {}},
       {"0001", "LT00102", "3010020001", -1, 3000, 1, 180, 'I', true, {}},
@@ -644,10 +680,16 @@ const std::vector<RequestSpec>& Requests() {
       {"0001", 1.5, '2', nullptr, nullptr, "3010010001", nullptr, nullptr, nullptr, "0301:i", "000002", nullptr, 1},
       {"0001", 1.4, '2', nullptr, nullptr, "3010020001", "000102", "1", "FORN", "0202:i", nullptr, nullptr, 3},
       {"0001", 1.2, '1', "LT00014", nullptr, nullptr, nullptr, nullptr, nullptr, "", nullptr, nullptr, 4},
-      {"0001", 0.9, '1', nullptr, nullptr, "3020010001", "000103", "1", "MIST", "0201:p", nullptr, nullptr, 3},
+      {"0001", 0.9, '1', "LT00104", nullptr, "3020010001", "000103", "1", "MIST", "0201:p", nullptr, nullptr, 3},
       {"0001", 0.4, '1', "LT00015", nullptr, nullptr, nullptr, nullptr, nullptr, "0101:p 0105:p", nullptr, nullptr, 0},
       {"0001", 0.3, '1', nullptr, nullptr, "3010010002", nullptr, nullptr, nullptr, "0301:p", nullptr,
        "Análise de prateleira - amostras de mercado", 1},
+      // The newest of the branch, so the numbers of the others stay: cocoa on a lot the 8-sample plan covers,
+      // on a lot too small for it, and without a lot.
+      {"0001", 0.28, '2', "LT00022", nullptr, nullptr, nullptr, nullptr, nullptr, "0106:i 0103:p", nullptr, nullptr, 2},
+      {"0001", 0.22, '1', "LT00023", nullptr, nullptr, nullptr, nullptr, nullptr, "0106:p", nullptr,
+       "Amostra de desenvolvimento - cacau em pó", 1},
+      {"0001", 0.18, '1', nullptr, nullptr, "1040010001", nullptr, nullptr, nullptr, "0106:p", nullptr, nullptr, 0},
       {"0002", 14.2, '4', "LT00051", nullptr, nullptr, nullptr, nullptr, nullptr, "0101:S", nullptr, nullptr, 5},
       {"0002", 9.1, '5', "LT00052", nullptr, nullptr, nullptr, nullptr, nullptr, "0103:N", nullptr, nullptr, 5},
       {"0002", 6.3, '3', "LT00053", nullptr, nullptr, nullptr, nullptr, nullptr, "", nullptr, nullptr, 6},
@@ -803,7 +845,7 @@ class DemoBuilder {
       int a = 0;
       for (const AnswerSpec& as : s.answers)
         in.answers.push_back({Pad(++a, 5), as.name, as.kind != nullptr ? as.kind : "", as.lower, as.upper,
-                              static_cast<double>(as.score)});
+                              as.score});
       if (in.origin == "QUA") qualityTree_[in.tree] = inspections_.size();
       inspections_.push_back(std::move(in));
     }
@@ -876,7 +918,7 @@ class DemoBuilder {
     } else {
       const SamplingPlanRow* row = nullptr;
       if (!in.sampleType.empty() && r.spec->lot != nullptr) {
-        for (const SamplingPlan& plan : StandardSamplingPlans())
+        for (const SamplingPlan& plan : PlantSamplingPlans())
           if (plan.code == in.sampleType) row = FindPlanRow(plan, r.lotQuantity);
       }
       if (row == nullptr) {
@@ -1157,8 +1199,8 @@ class DemoBuilder {
 
     Inserter sampleTypes(conn_, "TIPOAMOSTRA", {"CDTIPOAMOS", "NMTIPOAMOS", "VRNQAAMOS"});
     Inserter planRows(conn_, "PLANAMOS", {"CDTIPOAMOS", "QTLOTEINIAMO", "QTLOTEFINAMO", "QTAMOSTRAS", "QTNCONFACEIT"});
-    for (const SamplingPlan& plan : StandardSamplingPlans()) {
-      sampleTypes.Row({plan.code, plan.name, plan.aql});
+    for (const SamplingPlan& plan : PlantSamplingPlans()) {
+      sampleTypes.Row({plan.code, plan.name, Moment(plan.aql)});
       for (const SamplingPlanRow& row : plan.rows)
         planRows.Row({plan.code, row.lotFrom, row.lotTo, row.sampleSize, row.accepted});
     }

@@ -2,8 +2,10 @@
 
 #include "server/AuditoriaOperations.h"
 #include "server/AuditoriaSaveOperations.h"
+#include "server/EvaluationOperations.h"
 #include "server/InspecAuditLoadOperations.h"
 #include "server/InspecAuditSaveOperations.h"
+#include "server/ItemSaveOperations.h"
 #include "server/LoteOperations.h"
 #include "server/ProductionStepOperations.h"
 #include "server/ProdutoOperations.h"
@@ -19,6 +21,8 @@ void RegisterOperations(OperationRegistry& registry) {
   RegisterProductionStepOperations(registry);
   RegisterInspecAuditLoadOperations(registry);
   RegisterInspecAuditSaveOperations(registry);
+  RegisterItemSaveOperations(registry);
+  RegisterEvaluationOperations(registry);
   RegisterTaskOperations(registry);
   RegisterProdutoOperations(registry);
   RegisterLoteOperations(registry);

@@ -1,16 +1,35 @@
 #pragma once
+#include <span>
+#include <string>
+
+#include "platform/db/DataPacket.h"
 #include "platform/db/Variant.h"
 
 namespace server {
 
-// Values of a change packet compared and written as the database keeps them.
+// How the values of a change packet meet stored columns: what a value becomes when stored, and
+// whether a value the client read still equals the stored one (the conflict check of every save).
 
-// No value, or a text of blanks only.
-bool IsBlankValue(const db::Variant& v);
+// A stored column as a change packet names it; real columns hold numbers or moments, the others texts.
+struct StoredColumn {
+  const char* name;
+  bool real;
+};
+
+// "A, B, C": the columns' names for a statement's column list.
+std::string ColumnList(std::span<const StoredColumn> columns);
+
+// Null, or a text of blanks only.
+bool IsBlank(const db::Variant& v);
+
 // The value as a column stores it: reals as numbers (a blank text is no value), texts as texts.
 db::Variant ToStored(const db::Variant& v, bool real);
+
 // Equal as the database keeps them: texts without trailing blanks (no value reads as empty), moments
 // and numbers to a millisecond's fraction of a day.
 bool SameStored(const db::Variant& a, const db::Variant& b, bool real);
+
+// The named field of a row of the packet; null when the packet does not carry the field.
+const db::Variant& FieldOf(const db::DeltaPacket& delta, const db::Row& row, const char* name);
 
 }  // namespace server

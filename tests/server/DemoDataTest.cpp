@@ -224,13 +224,54 @@ TEST_F(DemoDataTest, InspectionTreeOfOriginQuaHasThreeLevelsAndEveryAnswerKind) 
     scores.insert(r[1].AsFloat());
   }
   EXPECT_EQ(kinds, (std::set<std::string>{"<", "=", ">"}));
-  EXPECT_EQ(scores, (std::set<double>{0, 1, 2}));
+  EXPECT_EQ(scores, (std::set<double>{0, 1, 1.5, 2}));
   // Every measured-value item can be judged: all its answers have a range.
   EXPECT_TRUE(Q("SELECT I.CDARVINSPEC FROM INSPECAO I JOIN RESPOSINSPEC R ON R.CDINSPECAO = I.CDINSPECAO "
                 "WHERE I.IDTPRESPINSP = 'VALR' AND (R.IDFAIXRESINS IS NULL OR R.VRFINFAIXRES IS NULL)")
                   .empty());
   EXPECT_FALSE(Q("SELECT 1 FROM INSPECAO WHERE IDTPRESPINSP = 'NADA' AND CDTIPOAMOS IS NOT NULL").empty());
   EXPECT_FALSE(Q("SELECT 1 FROM INSPECAO WHERE IDTPRESPINSP = 'NADA' AND CDTIPOAMOS IS NULL").empty());
+}
+
+// What a person needs to try every path of the evaluation on an open request.
+TEST_F(DemoDataTest, OpenRequestsReachEveryPathOfTheItemEvaluation) {
+  const auto any = [](const std::string& sql) { return !Q(sql).empty(); };
+  // Active measured-value inspections: overlapping ranges, a value no range holds, no answers at all.
+  EXPECT_TRUE(any("SELECT 1 FROM RESPOSINSPEC A JOIN RESPOSINSPEC B ON B.CDINSPECAO = A.CDINSPECAO "
+                  "AND B.CDRESPINSPEC > A.CDRESPINSPEC JOIN INSPECAO I ON I.CDINSPECAO = A.CDINSPECAO "
+                  "WHERE I.IDTPRESPINSP = 'VALR' AND I.IDSITINSPEC = 'A' AND A.IDFAIXRESINS = '=' AND B.IDFAIXRESINS = '=' "
+                  "AND B.VRINIFAIXRES < A.VRFINFAIXRES AND A.VRINIFAIXRES < B.VRFINFAIXRES"));
+  const Rows gap = Q("SELECT I.CDINSPECAO FROM INSPECAO I WHERE I.CDARVINSPEC = '0106001' AND I.IDORIGINSPEC = 'QUA'");
+  ASSERT_EQ(gap.size(), 1u);
+  for (const auto& a : Q("SELECT IDFAIXRESINS, VRINIFAIXRES, VRFINFAIXRES FROM RESPOSINSPEC WHERE CDINSPECAO = ?", {gap[0][0]}))
+    EXPECT_FALSE(RangeHolds(a[0].AsString(), a[1].AsFloat(), a[2].AsFloat(), 7.5)) << "7.5 falls between the ranges";
+  EXPECT_TRUE(any("SELECT 1 FROM INSPECAO I WHERE I.IDTPRESPINSP = 'VALR' AND I.IDSITINSPEC = 'A' "
+                  "AND NOT EXISTS (SELECT 1 FROM RESPOSINSPEC R WHERE R.CDINSPECAO = I.CDINSPECAO)"));
+  for (const char* type : {"VALR", "TEXT"})
+    EXPECT_TRUE(any(std::string("SELECT 1 FROM RESPOSINSPEC R JOIN INSPECAO I ON I.CDINSPECAO = R.CDINSPECAO "
+                                "WHERE R.VRPONTRESINS = 1.5 AND I.IDTPRESPINSP = '") + type + "'"))
+        << type << " answer scored 1.5";
+  // Sampled items: a plan of 8 samples accepting 1, and a sample type without any plan.
+  EXPECT_TRUE(any("SELECT 1 FROM INSPECAO I JOIN PLANAMOS P ON P.CDTIPOAMOS = I.CDTIPOAMOS "
+                  "WHERE I.IDTPRESPINSP = 'NADA' AND P.QTAMOSTRAS = 8 AND P.QTNCONFACEIT = 1"));
+  EXPECT_TRUE(any("SELECT 1 FROM INSPECAO I WHERE I.IDTPRESPINSP = 'NADA' AND I.CDTIPOAMOS IS NOT NULL "
+                  "AND NOT EXISTS (SELECT 1 FROM PLANAMOS P WHERE P.CDTIPOAMOS = I.CDTIPOAMOS)"));
+
+  // Open requests holding that inspection: on a lot its plan covers, on a lot too small for it, without a lot.
+  std::set<std::string> lots;
+  for (const auto& r : Q("SELECT COALESCE(L.QTPRODLOTE, -1) FROM AUDITORIA A JOIN INSPECAUDIT IA ON IA.CDFILIAL = A.CDFILIAL "
+                         "AND IA.NRAUDITORIA = A.NRAUDITORIA JOIN INSPECAO I ON I.CDINSPECAO = IA.CDINSPECAO "
+                         "LEFT JOIN LOTEESTQ L ON L.CDFILIAL = A.CDFILIAL AND L.NRLOTEESTQ = A.NRLOTEESTQ "
+                         "AND L.CDPRODUTO = A.CDPRODUTO WHERE I.CDARVINSPEC = '0106' AND A.IDSTATUSAUDI IN ('1', '2')"))
+    lots.insert(r[0].AsFloat() < 0 ? "no lot" : r[0].AsFloat() >= 8 ? "planned lot" : "small lot");
+  EXPECT_EQ(lots, (std::set<std::string>{"no lot", "planned lot", "small lot"}));
+  // Open requests with inspections, with and without a lot and a production order.
+  std::set<std::string> kinds;
+  for (const auto& r : Q("SELECT DISTINCT A.NRLOTEESTQ IS NULL, A.NRORDPROD IS NULL FROM AUDITORIA A "
+                         "WHERE A.IDSTATUSAUDI IN ('1', '2') AND EXISTS (SELECT 1 FROM INSPECAUDIT IA "
+                         "WHERE IA.CDFILIAL = A.CDFILIAL AND IA.NRAUDITORIA = A.NRAUDITORIA)"))
+    kinds.insert(std::string(r[0].AsInt() ? "no lot" : "lot") + (r[1].AsInt() ? ", no order" : ", order"));
+  EXPECT_EQ(kinds, (std::set<std::string>{"lot, no order", "lot, order", "no lot, no order", "no lot, order"}));
 }
 
 TEST_F(DemoDataTest, SamplingPlansFollowIso2859LevelTwoNormalSingle) {
