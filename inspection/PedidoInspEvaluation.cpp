@@ -36,10 +36,10 @@ bool TfrmPedidoInsp::PodeTerPlano() {
 
 bool TfrmPedidoInsp::PlanoDoItem() {
   // The plan held may be another row's: every limit calculation reads its own item's plan.
-  LoadFromServer(ItemChecks.cdsPesqPlano, "GetPesqPlano",
+  LoadFromServer(Lookups->cdsPesqPlano, "GetPesqPlano",
                  {cdsAuditoria.FieldByName("CDPRODUTO").AsString(), cdsItemInsAudit.FieldByName("CDTIPOAMOS").AsString(),
                   cdsAuditoria.FieldByName("QTPRODLOTE").AsFloat()});
-  return !ItemChecks.cdsPesqPlano.IsEmpty();
+  return !Lookups->cdsPesqPlano.IsEmpty();
 }
 
 void TfrmPedidoInsp::Vd_Resultado() {
@@ -60,12 +60,12 @@ void TfrmPedidoInsp::Vd_Resultado() {
     return;
   }
   try {
-    LoadFromServer(ItemChecks.cdsResultado, "GetResultado", {item.FieldByName("CDINSPECAO").AsString()});
+    LoadFromServer(Lookups->cdsResultado, "GetResultado", {item.FieldByName("CDINSPECAO").AsString()});
   } catch (...) {
     FocaItem("VRRESPINSAUD");
     throw;
   }
-  db::TClientDataSet& respostas = ItemChecks.cdsResultado;
+  db::TClientDataSet& respostas = Lookups->cdsResultado;
   if (respostas.IsEmpty()) {
     item.FieldByName("CDRESPINSPEC").Clear();
     item.FieldByName("IDOPCACEITIN").SetAsString("P");
@@ -74,15 +74,15 @@ void TfrmPedidoInsp::Vd_Resultado() {
   const double v = valor.AsFloat();
   // The first answer in the delivered order wins where ranges overlap.
   for (respostas.First(); !respostas.Eof(); respostas.Next()) {
-    if (!NaFaixa(ItemChecks.cdsResultadoIDFAIXRESINS.AsString(), v, ItemChecks.cdsResultadoVRINIFAIXRES.AsFloat(),
-                 ItemChecks.cdsResultadoVRFINFAIXRES.AsFloat()))
+    if (!NaFaixa(Lookups->cdsResultadoIDFAIXRESINS.AsString(), v, Lookups->cdsResultadoVRINIFAIXRES.AsFloat(),
+                 Lookups->cdsResultadoVRFINFAIXRES.AsFloat()))
       continue;
-    CopiaValor(item.FieldByName("IDFAIXRESINS"), ItemChecks.cdsResultadoIDFAIXRESINS);
-    CopiaValor(item.FieldByName("VRINIFAIXRES"), ItemChecks.cdsResultadoVRINIFAIXRES);
-    CopiaValor(item.FieldByName("VRFINFAIXRES"), ItemChecks.cdsResultadoVRFINFAIXRES);
-    CopiaValor(item.FieldByName("CDRESPINSPEC"), ItemChecks.cdsResultadoCDRESPINSPEC);
-    CopiaValor(item.FieldByName("NMRESPINSPEC"), ItemChecks.cdsResultadoNMRESPINSPEC);
-    const bool errado = std::lround(ItemChecks.cdsResultadoVRPONTRESINS.AsFloat()) >= 2;
+    CopiaValor(item.FieldByName("IDFAIXRESINS"), Lookups->cdsResultadoIDFAIXRESINS);
+    CopiaValor(item.FieldByName("VRINIFAIXRES"), Lookups->cdsResultadoVRINIFAIXRES);
+    CopiaValor(item.FieldByName("VRFINFAIXRES"), Lookups->cdsResultadoVRFINFAIXRES);
+    CopiaValor(item.FieldByName("CDRESPINSPEC"), Lookups->cdsResultadoCDRESPINSPEC);
+    CopiaValor(item.FieldByName("NMRESPINSPEC"), Lookups->cdsResultadoNMRESPINSPEC);
+    const bool errado = std::lround(Lookups->cdsResultadoVRPONTRESINS.AsFloat()) >= 2;
     item.FieldByName("IDOPCACEITIN").SetAsString(errado ? "N" : "S");
     return;
   }
@@ -96,21 +96,21 @@ void TfrmPedidoInsp::Vd_Resultado_Plano() {
   if (item.FieldByName("IDTPRESPINSP").AsString() != "NADA" || !PodeTerPlano() || valor.IsNull() || !PlanoDoItem())
     return;
   const double v = valor.AsFloat();
-  if (v > ItemChecks.cdsPesqPlanoQTAMOSTRAS.AsFloat()) {
+  if (v > Lookups->cdsPesqPlanoQTAMOSTRAS.AsFloat()) {
     FocaItem("VRRESPINSAUD");
     Report("Valor>Amostra");
   }
-  const bool aceito = v <= ItemChecks.cdsPesqPlanoQTNCONFACEIT.AsFloat();
+  const bool aceito = v <= Lookups->cdsPesqPlanoQTNCONFACEIT.AsFloat();
   // The score class names the scores of the answers that fit the outcome.
   std::string classe = aceito ? "01" : "2";
   item.FieldByName("IDOPCACEITIN").SetAsString(aceito ? "S" : "N");
   const std::vector<lib::TCallArg> args{lib::TCallArg(db::Variant(item.FieldByName("CDINSPECAO").AsString())),
                                         lib::Ref(classe)};
-  db::TClientDataSet& resposta = ItemChecks.cdsPesqResp;
+  db::TClientDataSet& resposta = Lookups->cdsPesqResp;
   resposta.SetData(Consiste::CheckResultServ(NetPedidoInsp.AppServer().CallArgs("GetPesqResp", args), true, 0));
   const bool achou = !resposta.IsEmpty();
-  item.FieldByName("CDRESPINSPEC").SetAsString(achou ? ItemChecks.cdsPesqRespCDRESPINSPEC.AsString() : "");
-  item.FieldByName("NMRESPINSPEC").SetAsString(achou ? ItemChecks.cdsPesqRespNMRESPINSPEC.AsString() : "");
+  item.FieldByName("CDRESPINSPEC").SetAsString(achou ? Lookups->cdsPesqRespCDRESPINSPEC.AsString() : "");
+  item.FieldByName("NMRESPINSPEC").SetAsString(achou ? Lookups->cdsPesqRespNMRESPINSPEC.AsString() : "");
 }
 
 void TfrmPedidoInsp::qryItemInsAuditCalcFields(db::TDataSet& ds) {
@@ -131,7 +131,7 @@ void TfrmPedidoInsp::qryItemInsAuditCalcFields(db::TDataSet& ds) {
     if (!EmptyString(descricao))
       texto = descricao;
     else if (plano)
-      texto = msgPadrao.Msg("qnca") + db::FloatToStr(ItemChecks.cdsPesqPlanoQTNCONFACEIT.AsFloat());
+      texto = msgPadrao.Msg("qnca") + db::FloatToStr(Lookups->cdsPesqPlanoQTNCONFACEIT.AsFloat());
   }
   limite.SetAsString(db::utf8::Sub(texto, 0, limite.Size));
 }

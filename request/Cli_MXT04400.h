@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "data/ItemCheckDataSets.h"
 #include "data/PedidoInspLookups.h"
 #include "platform/db/TClientDataSet.h"
 #include "platform/db/TDataSource.h"
@@ -360,8 +359,6 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   // --- inspection items, their evaluation and their grid (inspection/PedidoInspItems.cpp,
   // inspection/PedidoInspEvaluation.cpp, inspection/PedidoInspItemGrid.cpp)
  public:
-  // What the item checks read from the server: cdsResultado, cdsPesqPlano, cdsPesqResp, cdsVdInspUltNiv.
-  data::TItemCheckDataSets ItemChecks;
   // Resolves CDARVINSPEC of the current item to an active last-level inspection right under the
   // request inspection and not yet one of its items; copies type, code and name. A blank code clears
   // them and passes unless `required`. On a failure focuses the item's inspection column, shows the

@@ -95,14 +95,12 @@ void TfrmPedidoInsp::sbtExcluirClick(ui::TComponent&) {
     return msgMensagensPadroes.ShowMsg("Excl", ui::TMsgDlgType::Confirmation, ui::mbYes | ui::mbNo) == ui::mrYes;
   };
   if (pgcPadrao.ActivePage() == &tshItemAna) {
-    // On the items tab the grid holding the focus names what goes: the current request inspection
-    // or the current item.
-    if (dbgInspecAudit.Focused() && cdsInspecAudit.State() == db::TDataSetState::Browse && !cdsInspecAudit.IsEmpty() &&
-        confirma())
-      cdsInspecAudit.Delete();
-    else if (dbgItem.Focused() && cdsItemInsAudit.State() == db::TDataSetState::Browse && !cdsItemInsAudit.IsEmpty() &&
-             confirma())
-      cdsItemInsAudit.Delete();
+    // On the items tab the grid holding the focus names what goes.
+    auto apaga = [&](ui::TDBGrid& grid, db::TDataSet& ds) {
+      if (grid.Focused() && ds.State() == db::TDataSetState::Browse && !ds.IsEmpty() && confirma()) ds.Delete();
+    };
+    apaga(dbgInspecAudit, cdsInspecAudit);
+    apaga(dbgItem, cdsItemInsAudit);
   } else if (cdsAuditoria.State() == db::TDataSetState::Browse && !cdsAuditoria.IsEmpty() && confirma()) {
     cdsAuditoria.Delete();
   }

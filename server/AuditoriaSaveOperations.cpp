@@ -6,7 +6,6 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Text.h"
 #include "server/PacketQuery.h"
-#include "server/StoredValues.h"
 #include "server/StockTransfer.h"
 #include "server/StoredValues.h"
 

@@ -18,10 +18,7 @@ using db::Variant;
 
 // The stored columns of a request inspection besides its key, as the change packet names them. Joined
 // names (CDARVINSPEC, NMINSPECAO, NMOPERADOR) and the client's TEMPO are neither compared nor written.
-struct Column {
-  const char* name;
-  bool real;
-};
+using Column = StoredColumn;
 constexpr Column kColumns[] = {
     {"CDINSPECAO", false}, {"DSINSPECAUDI", false}, {"IDNOVAAMOSTR", false}, {"DTINIRINSAUD", true},
     {"DTFINRINSAUD", true}, {"IDINSPCONC", false},  {"QTHRINSAUD", true},    {"CDOPECONCINS", false},
@@ -70,11 +67,7 @@ class InspectionSave {
   }
 
  private:
-  const Variant& Field(const Row& row, const char* name) const {
-    static const Variant none;
-    const int i = delta_.IndexOf(name);
-    return i >= 0 && static_cast<std::size_t>(i) < row.size() ? row[static_cast<std::size_t>(i)] : none;
-  }
+  const Variant& Field(const Row& row, const char* name) const { return FieldOf(delta_, row, name); }
   bool Carries(const char* name) const { return delta_.IndexOf(name) >= 0; }
 
   // The value to store: a moment the client named as left empty, or the empty day count 0, is no moment.
@@ -93,11 +86,8 @@ class InspectionSave {
   }
 
   static const std::string& SelectStored() {
-    static const std::string sql = [] {
-      std::string s = "SELECT ";
-      for (std::size_t i = 0; i < std::size(kColumns); ++i) s += std::string(i ? ", " : "") + kColumns[i].name;
-      return s + " FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ?";
-    }();
+    static const std::string sql =
+        "SELECT " + ColumnList(kColumns) + " FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ?";
     return sql;
   }
 

@@ -4,8 +4,8 @@
 #include "server/AuditoriaSaveOperations.h"
 #include "server/EvaluationOperations.h"
 #include "server/InspecAuditLoadOperations.h"
-#include "server/ItemSaveOperations.h"
 #include "server/InspecAuditSaveOperations.h"
+#include "server/ItemSaveOperations.h"
 #include "server/LoteOperations.h"
 #include "server/ProductionStepOperations.h"
 #include "server/ProdutoOperations.h"
@@ -20,9 +20,9 @@ void RegisterOperations(OperationRegistry& registry) {
   RegisterStatusOperations(registry);
   RegisterProductionStepOperations(registry);
   RegisterInspecAuditLoadOperations(registry);
+  RegisterInspecAuditSaveOperations(registry);
   RegisterItemSaveOperations(registry);
   RegisterEvaluationOperations(registry);
-  RegisterInspecAuditSaveOperations(registry);
   RegisterTaskOperations(registry);
   RegisterProdutoOperations(registry);
   RegisterLoteOperations(registry);
