@@ -140,5 +140,55 @@ TEST_F(ItemGrid, CellsShowNamesAndAnswerTypeTexts) {
   EXPECT_FALSE(shown("0106001")) << "the tree code stays hidden behind the name";
 }
 
+// The acceptance column shows the item's picture, none for an unknown code; the other areas are
+// left with Alt+Page only while no item is being edited.
+TEST_F(ItemGrid, AcceptanceIconsAndAltPageFollowTheItems) {
+  const std::string number = PlantCacau();
+  Db().Execute("UPDATE ITEMINSAUDIT SET IDOPCACEITIN = CASE CDINSPECAO WHEN (SELECT CDINSPECAO FROM INSPECAO WHERE"
+               " CDARVINSPEC = '0106001') THEN 'S' WHEN (SELECT CDINSPECAO FROM INSPECAO WHERE CDARVINSPEC = '0106002')"
+               " THEN 'N' ELSE 'P' END"
+               " WHERE NRAUDITORIA = ?",
+               {number});
+  ShowItems(number);
+  // A code the system never stores, as another program might leave it.
+  ASSERT_TRUE(ToItem("0106003"));
+  Robot().Act([&] {
+    Items().Edit();
+    Items().FieldByName("IDOPCACEITIN").SetAsString("X");
+  });
+  ui::TRecordingCanvas canvas;
+  ui::PaintControlTree(Window().dbgItem, canvas, {0, 0});
+  Robot().Act([&] { Items().Cancel(); });
+  std::vector<const ui::TBitmap*> pictures = {&Window().imgOK.Picture, &Window().imgCancela.Picture, nullptr,
+                                              &Window().imgPendente.Picture, &Window().imgPendente.Picture,
+                                              &Window().imgPendente.Picture};
+  const auto& calls = canvas.Calls();
+  const int column = Window().dbgItem.ColumnIndexOf("IDOPCACEITIN");
+  for (int row = 0; row < 6; ++row) {
+    SCOPED_TRACE(row);
+    const ui::TRect cell = Window().dbgItem.CellRect(row, column);
+    const ui::TCanvasCall* icon = nullptr;
+    for (const auto& call : calls)
+      if (call.op == "BrushCopy" && call.rect.Top == cell.Top && call.rect.Left == cell.Left + 2) icon = &call;
+    if (!pictures[row]) {
+      EXPECT_EQ(icon, nullptr) << "an unknown acceptance shows no picture";
+      continue;
+    }
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->transparent, ui::clOlive);
+    EXPECT_EQ(icon->rect.Bottom, cell.Bottom);
+    EXPECT_EQ(icon->bitmap.Width(), pictures[row]->Width());
+  }
+
+  Robot().Press(ui::VK_NEXT, ui::ssAlt);
+  EXPECT_EQ(Robot().FocusedName(), "dbrDesc");
+  Robot().Press(ui::VK_PRIOR, ui::ssAlt);
+  EXPECT_EQ(Robot().FocusedName(), "dbgItem");
+  ASSERT_TRUE(ToItem("0106005"));
+  ASSERT_TRUE(TypeItem("DSOBSINSAUDI", "Em edição"));
+  Robot().Press(ui::VK_NEXT, ui::ssAlt);
+  EXPECT_EQ(Robot().FocusedName(), "dbgItem") << "an item being edited keeps the focus";
+}
+
 }  // namespace
 }  // namespace moduletest
