@@ -101,16 +101,19 @@ TEST_F(ItemSave, EachRefusedCheckShowsItsMessageFocusesItsColumnAndSendsNothing)
   auto insert = [this](const char* tree) -> Script {
     return [=, this] {
       ASSERT_TRUE(Robot().Click("sbtIncluir"));
-      if (*tree) ASSERT_TRUE(TypeItem("CDARVINSPEC", tree));
+      if (*tree) {
+        ASSERT_TRUE(TypeItem("CDARVINSPEC", tree));
+      }
     };
   };
   auto edit = [this](const char* tree, const char* field, const char* text) -> Script {
     return [=, this] {
       ASSERT_TRUE(ToItem(tree));
-      if (*field)
+      if (*field) {
         ASSERT_TRUE(TypeItem(field, text));
-      else
+      } else {
         ASSERT_TRUE(Robot().Click("sbtAlterar"));
+      }
     };
   };
   struct Row {
@@ -161,8 +164,9 @@ TEST_F(ItemSave, EachRefusedCheckShowsItsMessageFocusesItsColumnAndSendsNothing)
     EXPECT_TRUE(Items().Editing()) << "the item is kept for the person to mend";
     EXPECT_TRUE(CallsOf("SetItemInsAudit").empty());
     EXPECT_EQ(Value("SELECT COUNT(*) FROM ITEMINSAUDIT WHERE NRAUDITORIA = ? AND IDOPCACEITIN = 'P'", {number}), "6");
-    if (std::string(row.name) == "standard_answer_of_another_inspection")
+    if (std::string(row.name) == "standard_answer_of_another_inspection") {
       EXPECT_EQ(Item("CDRESPINSPEC"), "00099") << "the code is adjusted before the lookup";
+    }
     for (int i = 0; i < 3 && Items().Editing(); ++i) Robot().GridEscape("dbgItem");
     ASSERT_FALSE(Items().Editing());
   }
