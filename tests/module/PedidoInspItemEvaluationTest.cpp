@@ -188,5 +188,28 @@ TEST_F(ItemEvaluation, TheAnswerLookupShowsScoresAsTheirMeaning) {
   EXPECT_EQ(Item("IDOPCACEITIN"), "N");
 }
 
+// Removing the answer of an answered item makes it pending again, without a message.
+TEST_F(ItemEvaluation, ClearingTheAnswerLeavesTheItemPending) {
+  const std::string number = PlantCacau();
+  for (const char* tree : {"0106001", "0106002"})
+    Db().Execute("UPDATE ITEMINSAUDIT SET VRRESPINSAUD = CASE ? WHEN '0106001' THEN 15 END, CDRESPINSPEC = '00001',"
+                 " IDOPCACEITIN = 'S' WHERE NRAUDITORIA = ? AND CDINSPECAO ="
+                 " (SELECT CDINSPECAO FROM INSPECAO WHERE CDARVINSPEC = ?)",
+                 {std::string(tree), number, std::string(tree)});
+  ShowItems(number);
+  for (const auto& [tree, column] : {std::pair{"0106001", "VRRESPINSAUD"}, std::pair{"0106002", "CDRESPINSPEC"}}) {
+    SCOPED_TRACE(tree);
+    ASSERT_TRUE(ToItem(tree));
+    EXPECT_EQ(Item("IDOPCACEITIN"), "S");
+    ASSERT_TRUE(Robot().GridColumn("dbgItem", column));
+    ASSERT_TRUE(Robot().Press(ui::VK_BACK));
+    ASSERT_TRUE(Robot().Click("sbtGravar"));
+    EXPECT_EQ(StoredItem(number, tree, "IDOPCACEITIN"), "P");
+    EXPECT_EQ(StoredItem(number, tree, "CDRESPINSPEC"), "");
+    EXPECT_EQ(StoredItem(number, tree, "VRRESPINSAUD"), "");
+  }
+  EXPECT_TRUE(Robot().Messages().empty()) << Robot().LastMessage();
+}
+
 }  // namespace
 }  // namespace moduletest
