@@ -25,6 +25,16 @@ struct FontDeleter {
 class TextPen {
  public:
   explicit TextPen(cairo_t* cr) : cr_(cr), layout_(pango_cairo_create_layout(cr)) {
+    // The user unit is a millimetre: glyphs are placed unrounded and unhinted, so the page image
+    // and the PDF place every glyph alike and text extractors read whole words.
+    PangoContext* context = pango_layout_get_context(layout_.get());
+    pango_context_set_round_glyph_positions(context, FALSE);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_layout_context_changed(layout_.get());
     pango_layout_set_ellipsize(layout_.get(), PANGO_ELLIPSIZE_END);
     pango_layout_set_single_paragraph_mode(layout_.get(), TRUE);
   }
