@@ -41,10 +41,13 @@ class TextPen {
 
   // `size` in millimetres of font height.
   void Font(double size, bool bold) {
-    std::unique_ptr<PangoFontDescription, FontDeleter> font(pango_font_description_from_string("DejaVu Sans"));
-    pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
-    pango_font_description_set_weight(font.get(), bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_layout_set_font_description(layout_.get(), font.get());
+    if (font_ && size == size_ && bold == bold_) return;
+    font_.reset(pango_font_description_from_string("DejaVu Sans"));
+    pango_font_description_set_absolute_size(font_.get(), size * PANGO_SCALE);
+    pango_font_description_set_weight(font_.get(), bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout_.get(), font_.get());
+    size_ = size;
+    bold_ = bold;
   }
 
   void Text(const std::string& text, double x, double y, double width, TReportAlign align) {
@@ -60,6 +63,9 @@ class TextPen {
  private:
   cairo_t* cr_;
   std::unique_ptr<PangoLayout, LayoutDeleter> layout_;
+  std::unique_ptr<PangoFontDescription, FontDeleter> font_;
+  double size_ = 0;
+  bool bold_ = false;
 };
 
 void Rule(cairo_t* cr, double x1, double x2, double y, double width) {
