@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/db/Errors.h"
+#include "platform/db/Text.h"
 
 namespace lib {
 
@@ -30,6 +31,20 @@ std::string ReadAll(const fs::path& path) {
   return text.str();
 }
 
+// The value of the "familia" line of a definition's text; empty when there is none.
+std::string FamilyLine(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string key = db::Trim(line.substr(0, eq)), value = db::Trim(line.substr(eq + 1));
+    if (key == "familia") return value;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string TReportFolder::Path(const std::string& code) const {
@@ -42,10 +57,18 @@ std::vector<TReportDefinition> TReportFolder::Family(const std::string& family) 
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder_, ec)) {
     if (entry.path().extension() != kExtension) continue;
+    const std::string text = ReadAll(entry.path());
     try {
-      TReportDefinition d = ParseReportDefinition(ReadAll(entry.path()));
+      TReportDefinition d = ParseReportDefinition(text);
       if (d.family == family && d.code == entry.path().stem().string()) found.push_back(std::move(d));
     } catch (const db::EDatabaseError&) {
+      // A definition spoilt by hand stays in its family's list, so that choosing it shows its fault.
+      if (FamilyLine(text) != family) continue;
+      TReportDefinition broken;
+      broken.code = entry.path().stem().string();
+      broken.family = family;
+      broken.title = broken.code + " (definição inválida)";
+      found.push_back(std::move(broken));
     }
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.code < b.code; });

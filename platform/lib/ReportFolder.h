@@ -23,7 +23,8 @@ class TReportFolder {
   explicit TReportFolder(std::string folder) : folder_(std::move(folder)) {}
 
   const std::string& Folder() const { return folder_; }
-  // The definitions of a family, by code; files that do not read as definitions are left out.
+  // The definitions of a family, by code. A file of the family that does not read as a
+  // definition is listed by its code with the title "<code> (definição inválida)".
   std::vector<TReportDefinition> Family(const std::string& family) const;
   // Throws EReportNotFound when there is no such file, db::EDatabaseError when it does not read.
   TReportDefinition Load(const std::string& code) const;

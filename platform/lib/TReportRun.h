@@ -18,6 +18,9 @@ class TReportRun : public ui::TReportDocument {
  public:
   // Runs the counting pass; what the query throws passes on. `printedAt` is the moment shown.
   TReportRun(TReportDefinition definition, db::TSqlConnection& connection, std::vector<TParam> params, double printedAt);
+  // The layout's query factory holds this run.
+  TReportRun(const TReportRun&) = delete;
+  TReportRun& operator=(const TReportRun&) = delete;
 
   std::string Title() const override { return definition_.title; }
   int PageCount() const override { return layout_->PageCount(); }

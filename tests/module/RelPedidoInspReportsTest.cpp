@@ -308,5 +308,18 @@ TEST_F(Relatorios, AMissingDefinitionIsReportedWithItsCodeAndFolder) {
   });
 }
 
+TEST_F(Relatorios, ADefinitionSpoiltByHandIsListedAndShowsItsFault) {
+  std::ofstream(reports_ + "/MXT044-09.rel") << "codigo = MXT044-09\nfamilia = MXT044\ntitulo = Estragado\ncor = azul\n";
+  InDialog([&](ui::TRobot& r, TfrmRelPedidoInsp& d) {
+    ASSERT_EQ(d.cbbReportNames.Items.size(), 3u);
+    EXPECT_EQ(d.cbbReportNames.Items[2], "MXT044-09 (definição inválida)");
+    Choose(r, "MXT044-09 (definição inválida)");
+    Period(r);
+    r.Click("sbtPreview");
+    EXPECT_EQ(r.LastMessage(), "Definição de relatório inválida, linha 4: chave desconhecida 'cor'.");
+    EXPECT_EQ(r.Form().Name(), "frmRelPedidoInsp");
+  });
+}
+
 }  // namespace
 }  // namespace moduletest
