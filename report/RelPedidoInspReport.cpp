@@ -4,6 +4,7 @@
 #include "platform/db/DateTime.h"
 #include "platform/db/Text.h"
 #include "platform/lib/Consiste.h"
+#include "platform/lib/Qrddlgs.h"
 #include "platform/lib/Zelmora.h"
 #include "report/Cli_MXT04402.h"
 

@@ -1,7 +1,5 @@
 #include "platform/lib/TReportDesignerDialog.h"
 
-#include <strings.h>
-
 #include "platform/db/Errors.h"
 #include "platform/lib/ReportOutput.h"
 #include "platform/lib/Showavi.h"
@@ -68,13 +66,3 @@ std::string TReportDesignerDialog::SaveAs(const std::string& title) const {
 }
 
 }  // namespace lib
-
-namespace Qrddlgs {
-
-bool ExistParam(const std::vector<lib::TParam>& params, const std::string& name) {
-  for (const auto& p : params)
-    if (strcasecmp(p.Name.c_str(), name.c_str()) == 0) return true;
-  return false;
-}
-
-}  // namespace Qrddlgs

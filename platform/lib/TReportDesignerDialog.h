@@ -7,6 +7,7 @@
 #include "platform/db/TSqlConnection.h"
 #include "platform/lib/ReportFolder.h"
 #include "platform/lib/TADOIBQuery.h"
+#include "platform/lib/Qrddlgs.h"
 #include "platform/lib/TReportRun.h"
 
 namespace lib {
@@ -43,11 +44,3 @@ class TReportDesignerDialog {
 };
 
 }  // namespace lib
-
-// The report pack's routines.
-namespace Qrddlgs {
-
-// True when the parameter list holds a parameter of that name (without regard to case).
-bool ExistParam(const std::vector<lib::TParam>& params, const std::string& name);
-
-}  // namespace Qrddlgs
