@@ -238,6 +238,32 @@ TEST_F(Relatorios, AChangedColumnCaptionAppearsInTheNextPdf) {
   EXPECT_NE(ReadFile(reports_ + "/MXT044-01.rel").find("coluna = NRAUDITORIA | Número do pedido | 22"), std::string::npos);
 }
 
+TEST_F(Relatorios, TheTitlePageSetupAndGroupingEditedAppearInTheNextPdf) {
+  std::string pdf;
+  InDialog([&](ui::TRobot& r, TfrmRelPedidoInsp& d) {
+    Period(r);
+    r.WhenModal("frmReportEditor", [](ui::TRobot& e) {
+      e.Type("edtTitulo", "Pedidos por setor executante");
+      e.Select("cbbOrientacao", "Paisagem");
+      e.GridClick("dbgGrupos", 0, 1);
+      e.GridType("dbgGrupos", "Executante {NMSETOR}");
+      e.GridColumn("dbgGrupos", "TOTAIS");
+      e.GridType("dbgGrupos", "conta");
+      e.Click("sbtSalvar");
+    });
+    r.Click("sbtReportEdit");
+    EXPECT_EQ(d.cbbReportNames.Text(), "Pedidos por setor executante") << "the list follows the new title";
+    pdf = PreviewToPdf(r, "agrupado.pdf");
+  });
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("Pedidos por setor executante"), std::string::npos);
+  EXPECT_NE(text.find("Executante Laboratório Físico-Químico"), std::string::npos);
+  EXPECT_EQ(text.find("Setor 0008"), std::string::npos);
+  const std::string stored = ReadFile(reports_ + "/MXT044-01.rel");
+  EXPECT_NE(stored.find("pagina = A4 paisagem"), std::string::npos);
+  EXPECT_NE(stored.find("grupo = CDSETEXECAUD | Executante {NMSETOR} | conta\n"), std::string::npos);
+}
+
 TEST_F(Relatorios, TheEditorRefusesAColumnWithoutWidthAndKeepsTheStoredDefinition) {
   const std::string before = ReadFile(reports_ + "/MXT044-01.rel");
   InDialog([&](ui::TRobot& r, TfrmRelPedidoInsp&) {
