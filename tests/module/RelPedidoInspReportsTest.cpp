@@ -158,6 +158,10 @@ TEST_F(Relatorios, PreviewPagesMatchThePdfPagesAndNavigateAndZoom) {
       p.Click("sbtUltima");
       EXPECT_EQ(p.TextOf("lblPagina"), "Página " + total + " de " + total);
       EXPECT_FALSE(p.IsEnabled("sbtProxima"));
+      p.Press(ui::VK_PRIOR);
+      EXPECT_EQ(preview.PageIndex() + 2, std::stoi(total)) << "Page Up turns back one page";
+      p.Press(ui::VK_END);
+      EXPECT_EQ(preview.PageIndex() + 1, std::stoi(total));
       p.Select("cbbZoom", "200%");
       EXPECT_NEAR(preview.imgPagina.Picture.Width(), 2 * pages[0].Width(), 2);
       p.Click("sbtPrimeira");
