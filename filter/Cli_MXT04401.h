@@ -120,6 +120,9 @@ class TfrmFiltroPedIns : public lib::TfrmFiltroPadrao {
   void btpSetorClick(ui::TComponent& sender);
   void depIniExit(ui::TComponent& sender);
   void depFimExit(ui::TComponent& sender);
+  // FiltroOpcoes.cpp
+  void btfSaveOpcClick(ui::TComponent& sender) override;
+  void btfLoadOpcClick(ui::TComponent& sender) override;
 
  private:
   void DeclareQueries();

@@ -1,6 +1,8 @@
 #include "report/Cli_MXT04402.h"
 
 #include "catalog/Catalogues.h"
+#include "platform/host/TdtmDBGeral.h"
+#include "platform/lib/Zelmora.h"
 #include "platform/ui/TApplication.h"
 #include "platform/ui/TScreen.h"
 
@@ -26,18 +28,156 @@ void CriaRelPedidoInsp() {
   if (frmRelPedidoInsp == dialog) dialog->WindowState = ui::TWindowState::Normal;
 }
 
+namespace {
+
+// The unit's strings are emptied when the module is unloaded.
+struct UnitShutdown {
+  ~UnitShutdown() {
+    stSetor.clear();
+    stSituacao.clear();
+  }
+} unitShutdown;
+
+}  // namespace
+
 }  // namespace Cli_MXT04402
 
+namespace {
+
+template <class T>
+T& Placed(TfrmRelPedidoInsp& form, ui::TWinControl& parent, const char* name, const char* caption, int left, int top,
+          int width) {
+  T& c = form.Make<T>(name, &parent);
+  if (*caption) c.SetCaption(caption);
+  c.SetBounds(left, top, width, 21);
+  return c;
+}
+
+}  // namespace
+
 TfrmRelPedidoInsp::TfrmRelPedidoInsp(ui::TComponent* owner, std::string name)
-    : lib::TfrmDadosGerRel(owner, std::move(name)) {
+    : lib::TfrmDadosGerRel(owner, std::move(name)),
+      grbIntervalo(Placed<ui::TGroupBox>(*this, grbCriterios, "grbIntervalo", "Produto", 8, 16, 404)),
+      lblProdIni(Placed<ui::TLabel>(*this, grbIntervalo, "lblProdIni", "de", 8, 22, 20)),
+      medProdIni(Placed<ui::TMaskEdit>(*this, grbIntervalo, "medProdIni", "", 30, 18, 100)),
+      BtnPesquisa1(Placed<lib::TBtnPesquisa>(*this, grbIntervalo, "BtnPesquisa1", "", 132, 18, 21)),
+      edtProdIni(Placed<ui::TEdit>(*this, grbIntervalo, "edtProdIni", "", 156, 18, 240)),
+      lblProdFin(Placed<ui::TLabel>(*this, grbIntervalo, "lblProdFin", "até", 8, 48, 20)),
+      medProdFin(Placed<ui::TMaskEdit>(*this, grbIntervalo, "medProdFin", "", 30, 44, 100)),
+      BtnPesquisa2(Placed<lib::TBtnPesquisa>(*this, grbIntervalo, "BtnPesquisa2", "", 132, 44, 21)),
+      edtProdFin(Placed<ui::TEdit>(*this, grbIntervalo, "edtProdFin", "", 156, 44, 240)),
+      grbPeriodo(Placed<ui::TGroupBox>(*this, grbCriterios, "grbPeriodo", "Período", 8, 92, 404)),
+      lblPerIni(Placed<ui::TLabel>(*this, grbPeriodo, "lblPerIni", "de", 8, 22, 20)),
+      depIni(Placed<lib::TDateEditPlus>(*this, grbPeriodo, "depIni", "", 30, 18, 100)),
+      lblPerFim(Placed<ui::TLabel>(*this, grbPeriodo, "lblPerFim", "até", 150, 22, 20)),
+      depFim(Placed<lib::TDateEditPlus>(*this, grbPeriodo, "depFim", "", 172, 18, 100)),
+      grbSetor(Placed<ui::TGroupBox>(*this, grbCriterios, "grbSetor", "Setor", 8, 148, 120)),
+      rbtTodosSetor(Placed<ui::TRadioButton>(*this, grbSetor, "rbtTodosSetor", "Todos", 8, 16, 60)),
+      rbtListaSetor(Placed<ui::TRadioButton>(*this, grbSetor, "rbtListaSetor", "Lista", 8, 40, 60)),
+      btpSetor(Placed<ui::TButton>(*this, grbSetor, "btpSetor", "...", 72, 40, 25)),
+      grbSituacao(Placed<ui::TGroupBox>(*this, grbCriterios, "grbSituacao", "Situação", 136, 148, 276)),
+      chbPendente(Placed<ui::TCheckBox>(*this, grbSituacao, "chbPendente", "Pendente", 8, 16, 120)),
+      chbAndamento(Placed<ui::TCheckBox>(*this, grbSituacao, "chbAndamento", "Em Andamento", 8, 36, 120)),
+      chbOK(Placed<ui::TCheckBox>(*this, grbSituacao, "chbOK", "Concluído OK", 8, 56, 120)),
+      chbNaoOK(Placed<ui::TCheckBox>(*this, grbSituacao, "chbNaoOK", "Concluído Não OK", 140, 16, 130)),
+      chbCancelado(Placed<ui::TCheckBox>(*this, grbSituacao, "chbCancelado", "Cancelada", 140, 36, 130)) {
   SetCaption("Pedido de Inspeção");
   lblCodTela.SetCaption("MXT04402");
+  ReportFamily = "MXT044";
   msgPadrao.SetMessages(catalog::RelPedidoInspMessages());
+  grbIntervalo.SetHeight(72);
+  grbPeriodo.SetHeight(50);
+  grbSetor.SetHeight(70);
+  grbSituacao.SetHeight(86);
+  for (auto* nameEdit : {&edtProdIni, &edtProdFin}) {
+    nameEdit->SetEnabled(false);
+    nameEdit->SetTabStop(false);
+  }
+  for (auto* button : {&BtnPesquisa1, &BtnPesquisa2}) {
+    button->Title = "Produto";
+    button->EmptyText = "Não há produto cadastrado.";
+    button->DataSource = &dtsProduto;
+    button->SetHint("Pesquisar");
+    button->ShowHint = true;
+  }
+  BtnPesquisa1.Edit = &medProdIni;
+  BtnPesquisa2.Edit = &medProdFin;
+  for (auto* date : {&depIni, &depFim}) {
+    date->SetValidDateColor(ui::clBlue);
+    date->SetColor(ui::clInfoBk);
+  }
+  rbtTodosSetor.SetChecked(true);
+  btpSetor.SetHint("Pesquisar");
+  btpSetor.ShowHint = true;
+  btpSetor.SetEnabled(false);
+  chbPendente.SetChecked(true);
+  chbAndamento.SetChecked(true);
+  rpddPadrao.Connection = &host::dtmDBGeral().adcGeral();
+  DeclareQueries();
+  WireEvents();
 }
 
 TfrmRelPedidoInsp::~TfrmRelPedidoInsp() {
   DestroyComponents();
   if (Cli_MXT04402::frmRelPedidoInsp == this) Cli_MXT04402::frmRelPedidoInsp = nullptr;
+}
+
+void TfrmRelPedidoInsp::DeclareQueries() {
+  using db::TDialect;
+  qryProduto.Connection = &host::dtmDBGeral().adcGeral();
+  qryProduto.AddField("CDARVPROD", db::TFieldType::String, 20).DisplayLabel = "Código";
+  qryProduto.AddField("NMPRODUTO", db::TFieldType::String, 50).DisplayLabel = "Nome";
+  const std::vector<std::string> produtoDefault = {"SELECT", "CDARVPROD,", "NMPRODUTO", "FROM", "PRODUTO,",
+                                                   "PARAM(:P_CDARVPROD)ARVPROD", "WHERE",
+                                                   "CDARVPROD = NVLSTR(ARVPROD.PARAM, CDARVPROD)", "ORDER BY",
+                                                   "CDARVPROD"};
+  qryProduto.SetText(TDialect::Default, produtoDefault);
+  qryProduto.SetText(TDialect::InterBase, produtoDefault);
+  qryProduto.SetText(TDialect::Oracle, {"SELECT", "CDARVPROD,", "NMPRODUTO", "FROM", "PRODUTO", "WHERE",
+                                        "CDARVPROD = NVL(:P_CDARVPROD, CDARVPROD)", "ORDER BY", "CDARVPROD"});
+  qryProduto.SetText(TDialect::MSSQL, {"SELECT", "CDARVPROD,", "NMPRODUTO", "FROM", "PRODUTO", "WHERE",
+                                       "CDARVPROD = ISNULL(:P_CDARVPROD, CDARVPROD)", "ORDER BY", "CDARVPROD"});
+
+  qrySetor.Connection = &host::dtmDBGeral().adcGeral();
+  db::TField& code = qrySetor.AddField("CDSETOR", db::TFieldType::String, 4);
+  code.DisplayLabel = "Código";
+  code.Required = true;
+  qrySetor.AddField("NMSETOR", db::TFieldType::String, 30).DisplayLabel = "Nome";
+  const std::vector<std::string> setor = {"SELECT", "CDSETOR, NMSETOR", "FROM", "SETOR", "ORDER BY", "CDSETOR"};
+  for (TDialect d : {TDialect::Default, TDialect::Oracle, TDialect::MSSQL, TDialect::InterBase}) qrySetor.SetText(d, setor);
+}
+
+void TfrmRelPedidoInsp::WireEvents() {
+  medProdIni.OnExit = [this](ui::TComponent& s) { medProdIniExit(s); };
+  medProdFin.OnExit = [this](ui::TComponent& s) { medProdFinExit(s); };
+  BtnPesquisa1.BeforePesq = [this](ui::TComponent& s, bool& c) { BtnPesquisa1BeforePesq(s, c); };
+  BtnPesquisa2.BeforePesq = [this](ui::TComponent& s, bool& c) { BtnPesquisa2BeforePesq(s, c); };
+  BtnPesquisa1.AfterPesq = [this](ui::TComponent& s) { BtnPesquisa1AfterPesq(s); };
+  BtnPesquisa2.AfterPesq = [this](ui::TComponent& s) { BtnPesquisa2AfterPesq(s); };
+  depIni.OnExit = [this](ui::TComponent& s) { depIniExit(s); };
+  depFim.OnExit = [this](ui::TComponent& s) { depFimExit(s); };
+  rbtTodosSetor.OnClick = [this](ui::TComponent& s) { rbtTodosSetorClick(s); };
+  rbtListaSetor.OnClick = [this](ui::TComponent& s) { rbtListaSetorClick(s); };
+  rbtListaSetor.OnKeyDown = [this](ui::TComponent& s, ui::TKey& k, ui::TShiftState sh) {
+    rbtListaSetorKeyDown(s, k, sh);
+  };
+  btpSetor.OnClick = [this](ui::TComponent& s) { btpSetorClick(s); };
+  rpddPadrao.BeforeGetQueryParams = [this](std::vector<lib::TParam>& p, bool& h) { rpddPadraoBeforeGetQueryParams(p, h); };
+}
+
+void TfrmRelPedidoInsp::FormCreate(ui::TComponent& sender) {
+  lib::TfrmDadosGerRel::FormCreate(sender);
+  const std::string productMask = Zelmora::DBPict(Zelmora::kTipoProduto);
+  medProdIni.SetEditMask(productMask);
+  medProdFin.SetEditMask(productMask);
+  qryProduto.FieldByName("CDARVPROD").SetEditMask(productMask);
+  Cli_MXT04402::stSetor.clear();
+  Cli_MXT04402::stSituacao.clear();
+}
+
+void TfrmRelPedidoInsp::FormActivate(ui::TComponent& sender) {
+  lib::TfrmDadosGerRel::FormActivate(sender);
+  Repaint();
 }
 
 void TfrmRelPedidoInsp::FormClose(ui::TComponent& sender, ui::TCloseAction& action) {

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/host/ShippedReports.h"
 #include "platform/host/TModuleLoader.h"
 #include "platform/host/TSession.h"
 #include "platform/host/TSettings.h"
@@ -36,7 +37,10 @@ int main() {
     const std::string operador = settings.Get("operador", "000000000001");
     host::TSession::Login(host::dtmDBGeral().adcGeral(), branch, operador);
     Zelmora::SetServidor(appServer.Address(), appServer.Port());
-    Zelmora::SetPastaOpcoes((configFolder / "opcoes").string());
+    Zelmora::SetPastaOpcoes(settings.Get("opcoes", (configFolder / "opcoes").string()));
+    const std::string reportsFolder = settings.Get("relatorios", (dataFolder / "relatorios").string());
+    host::InstallShippedReports(MXT_REPORT_DIR, reportsFolder);
+    Zelmora::SetPastaRelatorios(reportsFolder);
     host::TModuleLoader loader({settings.Get("modulos", MXT_MODULE_DIR)});
     Zelmora::SetCarregadorModulos([&loader](const std::string& module, db::VariantList& args) { loader.Run(module, args); });
     loader.Symbol("MXT04400", "IniProc");

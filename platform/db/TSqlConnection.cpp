@@ -208,6 +208,8 @@ void TSqlStatement::Bind(int position, const Variant& value) {
   if (rc != SQLITE_OK) ThrowEngine(sqlite3_db_handle(stmt_));
 }
 
+bool TSqlStatement::ReadOnly() const { return sqlite3_stmt_readonly(stmt_) != 0; }
+
 void TSqlStatement::Bind(const std::string& name, const Variant& value) {
   int index = sqlite3_bind_parameter_index(stmt_, name.c_str());
   if (index == 0 && !name.empty() && name[0] != ':' && name[0] != '@' && name[0] != '$')

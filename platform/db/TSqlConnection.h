@@ -27,6 +27,8 @@ class TSqlStatement {
   void Bind(int position, const Variant& value);
   void Bind(const std::string& name, const Variant& value);
   int ParameterCount() const;
+  // True when running the statement cannot change the database.
+  bool ReadOnly() const;
   std::string ParameterName(int position) const;  // with its ':' prefix; empty for '?'
 
   // Advances to the next row; false when done. Throws EDatabaseError on an engine error.

@@ -134,6 +134,14 @@ void CheckDateTime(db::TField& field, const std::string& text) {
   }
 }
 
+std::string Format(const std::string& text, const std::vector<std::string>& args) {
+  std::string out;
+  size_t next = 0, at = 0;
+  for (size_t hit; (hit = text.find("%s", at)) != std::string::npos; at = hit + 2)
+    out += text.substr(at, hit - at) + (next < args.size() ? args[next++] : std::string());
+  return out + text.substr(at);
+}
+
 void MensErro(const std::string& text, bool stop) {
   ui::Dialogs().ShowError(text);
   if (stop) throw db::EAbort();

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/db/DataPacket.h"
 
@@ -56,6 +57,9 @@ std::optional<double> ConverteDataHora(const std::string& text);
 // valid one sets its value. Throws EDatabaseError on a bad text (the field keeps its value) and
 // whatever the field throws when its dataset does not allow the write.
 void CheckDateTime(db::TField& field, const std::string& text);
+
+// The catalogue text with each "%s" replaced by the next argument, in order (missing ones: nothing).
+std::string Format(const std::string& text, const std::vector<std::string>& args);
 
 // Shows the text as an error through the dialog service; with `stop` it then throws the silent
 // db::EAbort, so the running action ends (a pending post, insert, edit or delete with it).

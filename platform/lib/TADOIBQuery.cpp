@@ -21,9 +21,17 @@ std::string Join(const std::vector<std::string>& lines) {
 
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// Parameter names (":NAME") in order of first appearance, skipping quoted texts.
+// Parameter names in order of first appearance.
 std::vector<std::string> ParamNames(const std::string& sql) {
   std::vector<std::string> names;
+  for (auto& ref : FindParamRefs(sql)) names.push_back(std::move(ref.name));
+  return names;
+}
+
+}  // namespace
+
+std::vector<TParamRef> FindParamRefs(const std::string& sql) {
+  std::vector<TParamRef> refs;
   char quote = 0;
   for (size_t i = 0; i < sql.size(); ++i) {
     char c = sql[i];
@@ -36,14 +44,12 @@ std::vector<std::string> ParamNames(const std::string& sql) {
     } else if (c == ':' && i + 1 < sql.size() && IsNameChar(sql[i + 1]) && (i == 0 || sql[i - 1] != ':')) {
       size_t j = i + 1;
       while (j < sql.size() && IsNameChar(sql[j])) ++j;
-      names.push_back(sql.substr(i + 1, j - i - 1));
+      refs.push_back({i, j - i, sql.substr(i + 1, j - i - 1)});
       i = j - 1;
     }
   }
-  return names;
+  return refs;
 }
-
-}  // namespace
 
 TADOIBQuery::TADOIBQuery(std::string name, db::TSqlConnection* connection)
     : TDataSet(std::move(name)), Connection(connection) {}

@@ -7,6 +7,14 @@
 
 namespace lib {
 
+// Where a parameter (":NAME") stands in a query text: its position, length with the ':' and name.
+struct TParamRef {
+  size_t pos = 0, length = 0;
+  std::string name;
+};
+// Every parameter reference of the text in order, skipping quoted texts and "::" casts.
+std::vector<TParamRef> FindParamRefs(const std::string& sql);
+
 // A named parameter of a query; null until set.
 struct TParam {
   std::string Name;  // without the ':'

@@ -1,5 +1,9 @@
 #include "platform/lib/TfrmDadosGerRel.h"
 
+#include "platform/db/Text.h"
+#include "platform/lib/Consiste.h"
+#include "platform/ui/TDialogService.h"
+
 namespace lib {
 
 namespace {
@@ -32,6 +36,8 @@ TfrmDadosGerRel::TfrmDadosGerRel(ui::TComponent* owner, std::string name)
   cbbReportNames.Style = ui::TComboStyle::DropDownList;
   cbbReportNames.SetBounds(70, 20, 300, 21);
   grbCriterios.SetBounds(4, 48, 420, 260);
+  // The report is chosen first, then its criteria.
+  cbbReportNames.SetTabOrder(grbCriterios.TabOrder());
   panBotoes.SetAlign(ui::TAlign::Bottom);
   panBotoes.SetHeight(34);
   OnCreate = [this](ui::TComponent& s) { FormCreate(s); };
@@ -46,7 +52,60 @@ TfrmDadosGerRel::TfrmDadosGerRel(ui::TComponent* owner, std::string name)
 }
 
 void TfrmDadosGerRel::FormCreate(ui::TComponent&) {
+  LoadReportNames();
   if (cbbReportNames.ItemIndex() < 0 && !cbbReportNames.Items.empty()) cbbReportNames.SetItemIndex(0);
+}
+
+void TfrmDadosGerRel::LoadReportNames(const std::string& chosenCode) {
+  cbbReportNames.Items.clear();
+  reportCodes_.clear();
+  for (const auto& d : rpddPadrao.Folder().Family(ReportFamily)) {
+    cbbReportNames.Items.push_back(d.title);
+    reportCodes_.push_back(d.code);
+  }
+  int chosen = -1;
+  for (size_t i = 0; i < reportCodes_.size(); ++i)
+    if (reportCodes_[i] == chosenCode) chosen = static_cast<int>(i);
+  cbbReportNames.SetItemIndex(chosen);
+  cbbReportNamesChange(*this);
+}
+
+std::string TfrmDadosGerRel::ChosenReportCode() const {
+  const int i = cbbReportNames.ItemIndex();
+  return i >= 0 && i < static_cast<int>(reportCodes_.size()) ? reportCodes_[i] : std::string();
+}
+
+void TfrmDadosGerRel::OnChosen(const std::function<void()>& action) {
+  rpddPadrao.ReportCode = ChosenReportCode();
+  if (rpddPadrao.ReportCode.empty()) return;
+  try {
+    action();
+  } catch (const EReportNotFound& e) {
+    Consiste::MensErro(Consiste::Format(msgPadrao.Msg("Arq_Rel_Err"), {e.Code, e.Folder}), true);
+  }
+}
+
+void TfrmDadosGerRel::sbtPrintClick(ui::TComponent&) {
+  OnChosen([this] { rpddPadrao.Print(); });
+}
+
+void TfrmDadosGerRel::sbtPreviewClick(ui::TComponent&) {
+  OnChosen([this] { rpddPadrao.Preview(); });
+}
+
+void TfrmDadosGerRel::sbtReportEditClick(ui::TComponent&) {
+  OnChosen([this] {
+    if (rpddPadrao.Edit()) LoadReportNames(rpddPadrao.ReportCode);
+  });
+}
+
+void TfrmDadosGerRel::sbtSalvarComoClick(ui::TComponent&) {
+  OnChosen([this] {
+    const TReportDefinition original = rpddPadrao.Definition();
+    auto title = ui::Dialogs().PromptText(msgPadrao.Msg("NovoCaption"), msgPadrao.Msg("NovoPrompt"), original.title);
+    if (!title || db::Trim(*title).empty()) return;
+    LoadReportNames(rpddPadrao.SaveAs(db::Trim(*title)));
+  });
 }
 
 void TfrmDadosGerRel::FormActivate(ui::TComponent& sender) { cbbReportNamesChange(sender); }

@@ -1,5 +1,7 @@
 #include "platform/lib/TfrmFiltroPadrao.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -70,7 +72,12 @@ std::string TfrmFiltroPadrao::OptionsFile() const {
   const std::string folder = Zelmora::PastaOpcoes();
   if (folder.empty()) return {};
   const std::string code = lblCodTela.Caption().empty() ? Name() : lblCodTela.Caption();
-  return (std::filesystem::path(folder) / (code + ".opc")).string();
+  // Each operator keeps their own options; a code that is not a plain name never becomes a folder.
+  std::filesystem::path dir(folder);
+  const std::string op = Zelmora::Operador();
+  if (!op.empty() && std::all_of(op.begin(), op.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; }))
+    dir /= op;
+  return (dir / (code + ".opc")).string();
 }
 
 void TfrmFiltroPadrao::FormCreate(ui::TComponent&) { ReadStoredOptions(); }

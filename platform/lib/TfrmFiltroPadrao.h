@@ -14,8 +14,9 @@ namespace lib {
 // The library's base filter dialog: the screen code, an outer group box for the dialog's own
 // controls, a button panel with confirm, cancel and the two saved-options buttons, the catalogue
 // msgPadrao, and an option list of name=value lines kept with the saved options.
-// Saved options live in "<Zelmora::PastaOpcoes()>/<screen code>.opc": the option list and the
-// state of the dialog's check boxes, radio buttons, edits and date edits.
+// Saved options live in "<Zelmora::PastaOpcoes()>/<operator>/<screen code>.opc", one file per
+// operator and screen: the option list and the state of the dialog's check boxes, radio buttons,
+// edits and date edits.
 class TfrmFiltroPadrao : public ui::TForm {
  public:
   TfrmFiltroPadrao(ui::TComponent* owner, std::string name);

@@ -22,6 +22,7 @@ struct HostContext {
   std::function<double()> relogio;
   ModuleRunner modulos;
   std::string pastaOpcoes;
+  std::string pastaRelatorios;
 
   HostContext() {
     estruturas.emplace(kTipoProduto, lib::TDBPicture(EstruturaPadrao(kTipoProduto)));
@@ -87,6 +88,9 @@ void SetCarregadorModulos(ModuleRunner runner) { Ctx().modulos = std::move(runne
 
 void SetPastaOpcoes(const std::string& folder) { Ctx().pastaOpcoes = folder; }
 std::string PastaOpcoes() { return Ctx().pastaOpcoes; }
+
+void SetPastaRelatorios(const std::string& folder) { Ctx().pastaRelatorios = folder; }
+std::string PastaRelatorios() { return Ctx().pastaRelatorios; }
 
 void ResetContext() { Ctx() = HostContext(); }
 

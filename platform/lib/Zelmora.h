@@ -38,6 +38,9 @@ void SetCarregadorModulos(ModuleRunner runner);
 // Where the filter windows keep their saved options (one file per screen).
 void SetPastaOpcoes(const std::string& folder);
 std::string PastaOpcoes();
+// Where the stored report definitions are (one "<code>.rel" file each).
+void SetPastaRelatorios(const std::string& folder);
+std::string PastaRelatorios();
 // Everything back to the start-up state, with the default structures.
 void ResetContext();
 

@@ -1,0 +1,44 @@
+#pragma once
+#include "platform/lib/TReportRun.h"
+#include "platform/ui/TComboBox.h"
+#include "platform/ui/TForm.h"
+#include "platform/ui/TImage.h"
+#include "platform/ui/TLabel.h"
+#include "platform/ui/TPanel.h"
+#include "platform/ui/TSpeedButton.h"
+
+namespace lib {
+
+// The report preview: one rendered page at a time with page navigation, zoom, print and save as
+// PDF. Only the page shown is held as a picture.
+class TfrmReportPreview : public ui::TForm {
+ public:
+  TfrmReportPreview(ui::TComponent* owner, std::string name, const TReportRun& run);
+
+  ui::TPanel& panBotoes;
+  ui::TSpeedButton& sbtPrimeira;
+  ui::TSpeedButton& sbtAnterior;
+  ui::TSpeedButton& sbtProxima;
+  ui::TSpeedButton& sbtUltima;
+  ui::TLabel& lblPagina;
+  ui::TComboBox& cbbZoom;
+  ui::TSpeedButton& sbtImprimir;
+  ui::TSpeedButton& sbtSalvarPdf;
+  ui::TSpeedButton& sbtFechar;
+  ui::TImage& imgPagina;
+
+  int PageIndex() const { return page_; }
+  double Zoom() const { return zoom_; }
+  // Shows a page (clamped to the report's pages) at the current zoom; the buttons follow.
+  void ShowPage(int index);
+
+ private:
+  void cbbZoomChange(ui::TComponent& sender);
+  void FormKeyDown(ui::TComponent& sender, ui::TKey& key, ui::TShiftState shift);
+
+  const TReportRun& run_;
+  int page_ = -1;
+  double zoom_ = 1.0;
+};
+
+}  // namespace lib
