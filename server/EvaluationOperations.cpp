@@ -1,9 +1,9 @@
 #include "server/EvaluationOperations.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "server/PacketQuery.h"
+#include "server/SamplingPlans.h"
 
 namespace server {
 
@@ -38,16 +38,12 @@ db::Variant GetPesqPlano(CallContext& ctx, Args& args) {
   static const std::vector<FieldDef> fields = {
       {"QTLOTEINIAMO", F}, {"QTLOTEFINAMO", F}, {"QTAMOSTRAS", F}, {"QTNCONFACEIT", F}};
   (void)args.Str(0);  // a text like every product argument, though no plan depends on it
-  const std::string sampleType = args.Str(1);
   const double quantity = args[2].IsNull() ? 0 : args.Float(2);
-  if (!(quantity > 0)) return PacketResult(db::DataPacket{fields, {}});
-  const double units = std::ceil(quantity);
-  return PacketResult(QueryPacket(ctx.Db(), R"(SELECT QTLOTEINIAMO, QTLOTEFINAMO, QTAMOSTRAS, QTNCONFACEIT
-FROM PLANAMOS
-WHERE CDTIPOAMOS = ? AND QTLOTEINIAMO <= ? AND ? <= QTLOTEFINAMO
-ORDER BY QTLOTEINIAMO
-LIMIT 1)",
-                                  {Variant(sampleType), Variant(units), Variant(units)}, fields));
+  db::DataPacket plan{fields, {}};
+  if (const auto row = StoredPlanRow(ctx.Db(), args.Str(1), quantity))
+    plan.rows.push_back({Variant(row->lotFrom), Variant(row->lotTo), Variant(static_cast<double>(row->sampleSize)),
+                         Variant(static_cast<double>(row->accepted))});
+  return PacketResult(plan);
 }
 
 // The scores a score class names: each of its characters is a digit, the score it stands for ("01" is

@@ -13,26 +13,8 @@ constexpr auto S = TFieldType::String;
 constexpr auto D = TFieldType::DateTime;
 constexpr auto F = TFieldType::Float;
 
-// GetInspecAudit(branch, request): the request's inspections in number order, with the inspection's
-// tree code and name and the name of the operator who concluded it. TEMPO is the client's own.
-db::Variant GetInspecAudit(CallContext& ctx, Args& args) {
-  static const std::vector<FieldDef> fields = {
-      {"CDFILIAL", S, 4},      {"NRAUDITORIA", S, 10}, {"NRINSPECAUDI", S, 3}, {"CDINSPECAO", S, 10},
-      {"DSINSPECAUDI", S, 60}, {"IDNOVAAMOSTR", S, 1}, {"CDARVINSPEC", S, 10}, {"NMINSPECAO", S, 200},
-      {"DTFINRINSAUD", D},     {"IDINSPCONC", S, 1},   {"DTINIRINSAUD", D},    {"QTHRINSAUD", F},
-      {"CDOPECONCINS", S, 12}, {"NMOPERADOR", S, 40},  {"CDOPERADOR", S, 12},
-  };
-  return PacketResult(QueryPacket(ctx.Db(), R"(SELECT
-  IA.CDFILIAL, IA.NRAUDITORIA, IA.NRINSPECAUDI, IA.CDINSPECAO, IA.DSINSPECAUDI, IA.IDNOVAAMOSTR,
-  I.CDARVINSPEC, I.NMINSPECAO, IA.DTFINRINSAUD, IA.IDINSPCONC, IA.DTINIRINSAUD, IA.QTHRINSAUD,
-  IA.CDOPECONCINS, O.NMOPERADOR, IA.CDOPERADOR
-FROM INSPECAUDIT IA
-LEFT JOIN INSPECAO I ON I.CDINSPECAO = IA.CDINSPECAO
-LEFT JOIN OPERADOR O ON O.CDOPERADOR = IA.CDOPECONCINS
-WHERE IA.CDFILIAL = ? AND IA.NRAUDITORIA = ?
-ORDER BY IA.NRINSPECAUDI)",
-                                  {Variant(args.Str(0)), Variant(args.Str(1))}, fields));
-}
+// GetInspecAudit(branch, request).
+db::Variant GetInspecAudit(CallContext& ctx, Args& args) { return InspecAuditList(ctx.Db(), args.Str(0), args.Str(1)); }
 
 // GetItemInsAudit(branch, request, request inspection): its items in tree-code order, with the item's
 // inspection (name, tree code, answer type, sample type, description), the answering operator's name
@@ -62,6 +44,25 @@ ORDER BY N.CDARVINSPEC, T.CDINSPECAO)",
 }
 
 }  // namespace
+
+db::Variant InspecAuditList(db::TSqlConnection& db, const std::string& branch, const std::string& request) {
+  static const std::vector<FieldDef> fields = {
+      {"CDFILIAL", S, 4},      {"NRAUDITORIA", S, 10}, {"NRINSPECAUDI", S, 3}, {"CDINSPECAO", S, 10},
+      {"DSINSPECAUDI", S, 60}, {"IDNOVAAMOSTR", S, 1}, {"CDARVINSPEC", S, 10}, {"NMINSPECAO", S, 200},
+      {"DTFINRINSAUD", D},     {"IDINSPCONC", S, 1},   {"DTINIRINSAUD", D},    {"QTHRINSAUD", F},
+      {"CDOPECONCINS", S, 12}, {"NMOPERADOR", S, 40},  {"CDOPERADOR", S, 12},
+  };
+  return PacketResult(QueryPacket(db, R"(SELECT
+  IA.CDFILIAL, IA.NRAUDITORIA, IA.NRINSPECAUDI, IA.CDINSPECAO, IA.DSINSPECAUDI, IA.IDNOVAAMOSTR,
+  I.CDARVINSPEC, I.NMINSPECAO, IA.DTFINRINSAUD, IA.IDINSPCONC, IA.DTINIRINSAUD, IA.QTHRINSAUD,
+  IA.CDOPECONCINS, O.NMOPERADOR, IA.CDOPERADOR
+FROM INSPECAUDIT IA
+LEFT JOIN INSPECAO I ON I.CDINSPECAO = IA.CDINSPECAO
+LEFT JOIN OPERADOR O ON O.CDOPERADOR = IA.CDOPECONCINS
+WHERE IA.CDFILIAL = ? AND IA.NRAUDITORIA = ?
+ORDER BY IA.NRINSPECAUDI)",
+                                  {Variant(branch), Variant(request)}, fields));
+}
 
 void RegisterInspecAuditLoadOperations(OperationRegistry& registry) {
   registry.Register("GetInspecAudit", 2, GetInspecAudit, Access::Read);

@@ -4,6 +4,7 @@
 #include "server/AuditoriaSaveOperations.h"
 #include "server/EvaluationOperations.h"
 #include "server/InspecAuditLoadOperations.h"
+#include "server/InspecAuditSaveOperations.h"
 #include "server/ItemSaveOperations.h"
 #include "server/LoteOperations.h"
 #include "server/ProductionStepOperations.h"
@@ -21,6 +22,7 @@ void RegisterOperations(OperationRegistry& registry) {
   RegisterInspecAuditLoadOperations(registry);
   RegisterItemSaveOperations(registry);
   RegisterEvaluationOperations(registry);
+  RegisterInspecAuditSaveOperations(registry);
   RegisterTaskOperations(registry);
   RegisterProdutoOperations(registry);
   RegisterLoteOperations(registry);

@@ -77,4 +77,16 @@ const SamplingPlanRow* FindPlanRow(const SamplingPlan& plan, double lotQuantity)
   return nullptr;
 }
 
+std::optional<SamplingPlanRow> StoredPlanRow(db::TSqlConnection& db, const std::string& sampleType, double lotQuantity) {
+  if (sampleType.find_first_not_of(' ') == std::string::npos || !(lotQuantity > 0)) return std::nullopt;
+  const double units = std::ceil(lotQuantity);
+  const auto rows = db.Query(
+      "SELECT QTLOTEINIAMO, QTLOTEFINAMO, QTAMOSTRAS, QTNCONFACEIT FROM PLANAMOS"
+      " WHERE CDTIPOAMOS = ? AND QTLOTEINIAMO <= ? AND ? <= QTLOTEFINAMO ORDER BY QTLOTEINIAMO LIMIT 1",
+      {db::Variant(sampleType), db::Variant(units), db::Variant(units)});
+  if (rows.empty()) return std::nullopt;
+  const auto& r = rows[0];
+  return SamplingPlanRow{r[0].AsFloat(), r[1].AsFloat(), static_cast<int>(r[2].AsFloat()), static_cast<int>(r[3].AsFloat())};
+}
+
 }  // namespace server

@@ -1,6 +1,9 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/db/TSqlConnection.h"
 
 namespace server {
 
@@ -32,5 +35,9 @@ const std::vector<SamplingPlan>& StandardSamplingPlans();
 // The row whose lot range holds the quantity counted in whole units (a fraction rounds up); nullptr when
 // the quantity lies below the first row.
 const SamplingPlanRow* FindPlanRow(const SamplingPlan& plan, double lotQuantity);
+
+// The stored plan row (PLANAMOS) of a sample type for a lot quantity, by the same rule as FindPlanRow;
+// nothing for a blank type, a type without plan, a quantity of 0 or less, or a quantity outside its rows.
+std::optional<SamplingPlanRow> StoredPlanRow(db::TSqlConnection& db, const std::string& sampleType, double lotQuantity);
 
 }  // namespace server
