@@ -244,4 +244,5 @@ void TfrmPedidoInsp::WireEvents() {
   mnuFiltrar.OnClick = [this](ui::TComponent&) { sbtFiltro.PersonClick(); };
   WireHeaderEvents();
   WireEditingEvents();
+  WireInspecAuditEvents();
 }

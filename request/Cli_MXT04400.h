@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,17 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   // shown and aborts.
   void DtFinEtapa();
 
+  // --- request inspections (inspection/PedidoInspInspecAudit.cpp)
+  // Resolves CDARVINSPEC of the current request inspection to an active quality inspection of the
+  // second-to-last level and copies CDINSPECAO and NMINSPECAO; a blank code passes unless `required`.
+  // On a failure empties both, focuses the grid's inspection column, shows the catalogue message and
+  // throws db::EAbort.
+  void Vd_Inspecao(bool required);
+  // Brings the operator code to its field's size and copies the operator's name into `name`; a blank
+  // code passes unless `required`. On a failure focuses the code's grid column (of the grid showing its
+  // dataset), shows the catalogue message and throws db::EAbort.
+  void Vd_Operador(bool required, db::TField& code, db::TField& name);
+
  protected:
   // PedidoInspLifecycle.cpp
   void FormCreate(ui::TComponent& sender) override;
@@ -258,6 +270,45 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void cdsAuditoriaAfterScroll(db::TDataSet& dataSet);
   void sbtExcluirClick(ui::TComponent& sender) override;
 
+  // --- request inspections (inspection/PedidoInspInspecAudit.cpp)
+  void cdsInspecAuditNewRecord(db::TDataSet& dataSet);
+  // Refuses silently on a cancelled request or without "CINS"; focuses the inspection column.
+  void cdsInspecAuditBeforeInsert(db::TDataSet& dataSet);
+  // Refuses silently on a cancelled request, and without "CINS" outside the conclusion column.
+  void cdsInspecAuditBeforeEdit(db::TDataSet& dataSet);
+  // The save checks, in their order; a failure focuses its column, shows its message and stops the post.
+  void cdsInspecAuditBeforePost(db::TDataSet& dataSet);
+  // Sends the posted change and takes the stored list back; on a failure every pending change is
+  // undone and the error passes on. Then the items, the lot situation and the production step follow.
+  void cdsInspecAuditAfterPost(db::TDataSet& dataSet);
+  void cdsInspecAuditAfterCancel(db::TDataSet& dataSet);
+  // Refuses silently on a cancelled request.
+  void cdsInspecAuditBeforeDelete(db::TDataSet& dataSet);
+  // Sends the deletion; on a failure the row comes back and the error passes on.
+  void cdsInspecAuditAfterDelete(db::TDataSet& dataSet);
+  // Re-applies the grid's column rule and loads the items of the current request inspection.
+  void cdsInspecAuditAfterScroll(db::TDataSet& dataSet);
+  void cdsInspecAuditCalcFields(db::TDataSet& dataSet);
+  void cdsInspecAuditDTINIRINSAUDSetText(db::TField& sender, const std::string& text);
+  void cdsInspecAuditDTFINRINSAUDSetText(db::TField& sender, const std::string& text);
+
+  // --- inspection grid (inspection/PedidoInspInspecGrid.cpp)
+  void dbgInspecAuditEnter(ui::TComponent& sender);
+  // Posts a pending change of the request inspection; a failure keeps the row in edit.
+  void dbgInspecAuditExit(ui::TComponent& sender);
+  // Editing only where the current column and the row's state allow it.
+  void dbgInspecAuditColEnter(ui::TComponent& sender);
+  void dbgInspecAuditColExit(ui::TComponent& sender);
+  void dbgInspecAuditEditButtonClick(ui::TComponent& sender);
+  void dbgInspecAuditDrawColumnCell(ui::TComponent& sender, const ui::TRect& rect, int dataCol, ui::TColumn& column,
+                                    ui::TGridDrawState state);
+  void dbgInspecAuditKeyDown(ui::TComponent& sender, ui::TKey& key, ui::TShiftState shift);
+  void dtsInspecAuditStateChange(db::TDataSource& sender);
+
+  // --- moving between the items tab's areas (inspection/PedidoInspTabKeys.cpp)
+  void dbgItemKeyDown(ui::TComponent& sender, ui::TKey& key, ui::TShiftState shift);
+  void dbrDescKeyDown(ui::TComponent& sender, ui::TKey& key, ui::TShiftState shift);
+
   // --- status workflow (PedidoInspStatus.cpp)
   // Runs the scheduled-task module for origin "QUA", then reads the list again with the filter's criteria.
   void sbtGeraTarefaClick(ui::TComponent& sender);
@@ -288,6 +339,22 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void EnviaAuditoria(const std::vector<lib::TCallArg>& args);
   // The time edits follow the current request's HORA and HORAPREVFIM.
   void MostraHoras();
+
+  // --- request inspections and their grid (inspection/)
+  void WireInspecAuditEvents();
+  void BuildInspecAuditGrid();
+  void WireTabKeys();
+  // Alt+Page Up/Down on the inspections grid while its rows are browsed: moves on and answers true.
+  bool AltPaginaInspecAudit(ui::TKey& key, ui::TShiftState shift);
+  // Focuses the inspection grid on the column of the field.
+  void FocaInspecAudit(const char* field);
+  // Sends the change packet of the request inspections with SetInspecAudit and answers the result's
+  // packet; on a failure every pending change is undone and the error passes on.
+  db::DataPacket EnviaInspecAudit(const std::vector<lib::TCallArg>& args);
+  // The moment chosen in the date-time picker module ("O": the conclusion); nothing when none was.
+  std::optional<double> EscolheDataHora(const std::string& mode);
+  // Puts the request inspection into edit when it is browsed, runs the picker and stores its choice.
+  void DataHoraDoSeletor(const char* field, const std::string& mode);
 };
 
 // The unit of the maintenance window: its exported state and its creator.

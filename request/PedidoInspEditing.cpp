@@ -91,11 +91,16 @@ void TfrmPedidoInsp::cdsAuditoriaBeforeEdit(db::TDataSet&) {
 // --- delete
 
 void TfrmPedidoInsp::sbtExcluirClick(ui::TComponent&) {
+  auto confirma = [this] {
+    return msgMensagensPadroes.ShowMsg("Excl", ui::TMsgDlgType::Confirmation, ui::mbYes | ui::mbNo) == ui::mrYes;
+  };
   if (pgcPadrao.ActivePage() == &tshItemAna) {
-    // Deleting the current request inspection (focus on dbgInspecAudit) or item (focus on dbgItem),
-    // each after "Excl", comes with the inspection and item handlers, which send it to the server.
-  } else if (cdsAuditoria.State() == db::TDataSetState::Browse && !cdsAuditoria.IsEmpty() &&
-             msgMensagensPadroes.ShowMsg("Excl", ui::TMsgDlgType::Confirmation, ui::mbYes | ui::mbNo) == ui::mrYes) {
+    // On the items tab the grid holding the focus names what goes: the current request inspection
+    // here; the current item comes with the item grid.
+    if (dbgInspecAudit.Focused() && cdsInspecAudit.State() == db::TDataSetState::Browse && !cdsInspecAudit.IsEmpty() &&
+        confirma())
+      cdsInspecAudit.Delete();
+  } else if (cdsAuditoria.State() == db::TDataSetState::Browse && !cdsAuditoria.IsEmpty() && confirma()) {
     cdsAuditoria.Delete();
   }
   dtsPadraoStateChange(dtsPadrao);

@@ -167,6 +167,7 @@ void TfrmPedidoInsp::BuildItemsTab() {
   dbgInspecAudit.SetAlign(ui::TAlign::Top);
   dbgInspecAudit.SetHeight(134);
   dbgInspecAudit.SetDataSource(&dtsInspecAudit);
+  BuildInspecAuditGrid();
   splInspecAudit.SetAlign(ui::TAlign::Top);
   splInspecAudit.SetHeight(3);
   dbrDesc.SetAlign(ui::TAlign::Bottom);
@@ -178,4 +179,5 @@ void TfrmPedidoInsp::BuildItemsTab() {
   splItem.SetHeight(3);
   dbgItem.SetAlign(ui::TAlign::Client);
   dbgItem.SetDataSource(&dtsItemInsAudit);
+  WireTabKeys();
 }

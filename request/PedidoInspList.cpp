@@ -1,6 +1,6 @@
 // The request list: its status column, and the toolbar commands that act on the list.
 #include "filter/Cli_MXT04401.h"
-#include "platform/ui/TCanvas.h"
+#include "inspection/GridCells.h"
 #include "report/Cli_MXT04402.h"
 #include "request/Cli_MXT04400.h"
 
@@ -11,11 +11,7 @@ void TfrmPedidoInsp::dbgPadraoDrawColumnCell(ui::TComponent&, const ui::TRect& r
   const ui::TImage* icons[] = {&imgPendente, &imgAndamento, &imgCancelado, &imgOK, &imgCancela};
   const std::string status = field->AsString();
   if (status.size() != 1 || status[0] < '1' || status[0] > '5') return;
-  const ui::TBitmap& icon = icons[status[0] - '1']->Picture;
-  ui::TCanvas& canvas = *dbgPadrao.Canvas();
-  canvas.FillRect(rect);
-  const ui::TRect dest{rect.Left + 2, rect.Top, rect.Left + 2 + icon.Width(), rect.Bottom};
-  canvas.BrushCopy(dest, icon, {0, 0, icon.Width(), icon.Height()}, ui::clOlive);
+  GridCells::DrawIcon(*dbgPadrao.Canvas(), rect, &icons[status[0] - '1']->Picture);
 }
 
 void TfrmPedidoInsp::sbtFiltroClick(ui::TComponent&) { Cli_MXT04401::CriaFiltroPedIns(); }

@@ -1,4 +1,5 @@
 // Moving between the tabs, and which tabs, controls, buttons and menu entries are usable when.
+#include "inspection/GridCells.h"
 #include "platform/lib/Consiste.h"
 #include "platform/lib/Lib90500.h"
 #include "platform/lib/Zelmora.h"
@@ -9,11 +10,6 @@ namespace {
 void Usable(ui::TControl& control, bool enabled, ui::TColor enabledColor) {
   control.SetEnabled(enabled);
   control.SetColor(enabled ? enabledColor : ui::clBtnFace);
-}
-
-void ColumnButton(ui::TDBGrid& grid, const char* field, bool button) {
-  const int index = Consiste::IndiceCol(grid, field);
-  if (index >= 0) grid.Column(index).ButtonStyle = button ? ui::TColumnButtonStyle::Ellipsis : ui::TColumnButtonStyle::None;
 }
 
 // Releases the painting freeze however the handling ends.
@@ -116,10 +112,10 @@ void TfrmPedidoInsp::dtsPadraoStateChange(db::TDataSource& sender) {
     // A measured answer is typed, not picked.
     const bool measured = cdsItemInsAudit.Active() && !cdsItemInsAudit.IsEmpty() &&
                           cdsItemInsAudit.FieldByName("IDTPRESPINSP").AsString() == "VALR";
-    ColumnButton(dbgItem, "CDRESPINSPEC", !cancelled && !measured);
-    ColumnButton(dbgItem, "CDOPERADOR", !cancelled);
-    ColumnButton(dbgInspecAudit, "DTINIRINSAUD", !cancelled);
-    ColumnButton(dbgInspecAudit, "DTFINRINSAUD", !cancelled);
+    GridCells::ColumnButton(dbgItem, "CDRESPINSPEC", !cancelled && !measured);
+    GridCells::ColumnButton(dbgItem, "CDOPERADOR", !cancelled);
+    GridCells::ColumnButton(dbgInspecAudit, "DTINIRINSAUD", !cancelled);
+    GridCells::ColumnButton(dbgInspecAudit, "DTFINRINSAUD", !cancelled);
   }
 
   mnuFormulrio.SetEnabled(tshDados.Enabled());
