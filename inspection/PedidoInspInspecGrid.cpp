@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "inspection/GridCells.h"
-#include "platform/db/Errors.h"
 #include "platform/lib/Consiste.h"
 #include "platform/lib/Lib90500.h"
 #include "platform/lib/Pesquisa.h"
@@ -136,10 +135,7 @@ void TfrmPedidoInsp::dbgInspecAuditEditButtonClick(ui::TComponent&) {
       cdsInspecAudit.FieldByName("NMINSPECAO").SetAsString(Lookups->qryInspecaoNMINSPECAO.AsString());
     }
   }
-  if (field == "DTFINRINSAUD") {
-    if (!TemCINS()) throw db::EAbort();
-    DataHoraDoSeletor("DTFINRINSAUD", "O");
-  }
+  if (field == "DTFINRINSAUD" && TemCINS()) DataHoraDoSeletor("DTFINRINSAUD", "O");
   if (field == "DTINIRINSAUD") DataHoraDoSeletor("DTINIRINSAUD", "");
 }
 

@@ -186,7 +186,7 @@ std::optional<std::vector<std::string>> TScriptedDialogs::DoSelectRows(const std
 }
 
 std::optional<double> TScriptedDialogs::DoPickDateTime(const std::string& caption, double initial, const std::string& mode) {
-  Record(TDialogKind::DateTime, caption, mode);
+  Record(TDialogKind::DateTime, caption, mode).initial = initial;
   size_t index = shown_.size() - 1;
   Answer a = Take(TDialogKind::DateTime, "'" + caption + "'");
   if (a.cancel) {

@@ -19,6 +19,7 @@ struct TDialogRecord {
   std::string caption;                          // message caption; list, picker, prompt or report title
   std::string text;  // message text; lists: the column titles joined by '|'; prompt: its question
   std::string answer;  // what the script answered: "mrYes", "row 2", "'A','B'", "cancel", ...
+  double initial = 0;  // date-time picker: the moment it opened on
 };
 
 // The dialog service of tests: answers from a queue, in the order the dialogs come, and keeps

@@ -99,11 +99,12 @@ TEST_F(DialogTest, DateTimePromptAndReportAreRecorded) {
   dialogs.AnswerDateTime(46000.5);
   dialogs.AnswerText("Relatório novo");
   dialogs.AnswerCancel();
-  EXPECT_EQ(Dialogs().PickDateTime("Data e hora", 0, "O"), 46000.5);
+  EXPECT_EQ(Dialogs().PickDateTime("Data e hora", 45999.25, "O"), 46000.5);
   EXPECT_EQ(Dialogs().PromptText("Título do relatório", "Informe o título do relatório:"), "Relatório novo");
   EXPECT_EQ(Dialogs().PickDateTime("Data e hora", 0), std::nullopt);
   Dialogs().PreviewReport(pages);
   EXPECT_EQ(dialogs.Shown()[0].text, "O");
+  EXPECT_EQ(dialogs.Shown()[0].initial, 45999.25) << "the moment the picker opened on";
   EXPECT_EQ(dialogs.Shown()[1].text, "Informe o título do relatório:");
   EXPECT_EQ(dialogs.Shown()[3].caption, "Pedidos");
   dialogs.CheckAllUsed();
