@@ -1,12 +1,14 @@
 #pragma once
+#include "data/ItemCheckDataSets.h"
 #include "data/LookupDataSets.h"
 #include "data/LookupQueries.h"
 
 namespace data {
 
 // Everything the maintenance window looks reference data up with: the thirteen queries on the host's
-// database and the seven client datasets filled by the application server, by their own names.
-class TPedidoInspLookups : public TLookupQueries, public TLookupDataSets {
+// database, the seven client datasets filled by the application server and the four of the item
+// checks, by their own names.
+class TPedidoInspLookups : public TLookupQueries, public TLookupDataSets, public TItemCheckDataSets {
  public:
   // The queries run on `connection` (the host's shared connection); everything starts closed.
   explicit TPedidoInspLookups(db::TSqlConnection* connection) : TLookupQueries(connection) {}

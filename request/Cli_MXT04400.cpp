@@ -245,4 +245,5 @@ void TfrmPedidoInsp::WireEvents() {
   WireHeaderEvents();
   WireEditingEvents();
   WireInspecAuditEvents();
+  WireItemEvents();
 }

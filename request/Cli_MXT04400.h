@@ -184,6 +184,27 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   // dataset), shows the catalogue message and throws db::EAbort.
   void Vd_Operador(bool required, db::TField& code, db::TField& name);
 
+  // --- inspection items (inspection/PedidoInspItems.cpp)
+  // Resolves the item's CDARVINSPEC to an active quality inspection of the last level directly under
+  // the current request inspection and not yet one of its items, copying its answer type, code and
+  // name; a blank code clears them and passes unless `required`. On a failure focuses the item grid's
+  // inspection column, shows the message and throws db::EAbort.
+  void Vd_InspUltNiv(bool required);
+  // Brings a typed standard answer to five characters, copies the answer and sets the acceptance by
+  // its score; a blank answer makes the item pending. An unknown answer focuses the answer column,
+  // shows Resposta_N_Cad and throws db::EAbort.
+  void Vd_Resposta();
+
+  // --- result evaluation (inspection/PedidoInspEvaluation.cpp)
+  // Judges the measured value of a "VALR" item by the first answer whose range holds it; a blank value
+  // makes the item pending. No answer, or none that fits, focuses the result column, shows its message
+  // and throws db::EAbort.
+  void Vd_Resultado();
+  // Judges the count of non-conforming samples of a sampled "NADA" item against its plan and records
+  // the answer the server names; a count above the sample size focuses the result column, shows
+  // Valor>Amostra and throws db::EAbort.
+  void Vd_Resultado_Plano();
+
  protected:
   // PedidoInspLifecycle.cpp
   void FormCreate(ui::TComponent& sender) override;
@@ -305,6 +326,40 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void dbgInspecAuditKeyDown(ui::TComponent& sender, ui::TKey& key, ui::TShiftState shift);
   void dtsInspecAuditStateChange(db::TDataSource& sender);
 
+  // --- inspection items (inspection/PedidoInspItems.cpp)
+  void qryItemInsAuditNewRecord(db::TDataSet& dataSet);
+  // Refuses silently on a cancelled request; focuses the item grid's inspection column.
+  void qryItemInsAuditBeforeInsert(db::TDataSet& dataSet);
+  void qryItemInsAuditBeforeEdit(db::TDataSet& dataSet);
+  void qryItemInsAuditAfterEdit(db::TDataSet& dataSet);
+  // The item's checks in their order; a failure focuses its column, shows its message and stops the post.
+  void qryItemInsAuditBeforePost(db::TDataSet& dataSet);
+  // Sends the item, reopens its request inspection (boControle off meanwhile, on again also after a
+  // failure) and updates the lot situation of a request with a lot and without production order.
+  void qryItemInsAuditAfterPost(db::TDataSet& dataSet);
+  void qryItemInsAuditAfterCancel(db::TDataSet& dataSet);
+  void qryItemInsAuditBeforeDelete(db::TDataSet& dataSet);
+  void qryItemInsAuditAfterDelete(db::TDataSet& dataSet);
+
+  // --- result evaluation (inspection/PedidoInspEvaluation.cpp)
+  // Limite: the range of a measured item's answer, or a sampled item's limit or accepted number; 20
+  // characters at most.
+  void qryItemInsAuditCalcFields(db::TDataSet& dataSet);
+  void qryRespostaVRPONTRESINSGetText(db::TField& sender, std::string& text, bool displayText);
+
+  // --- item grid (inspection/PedidoInspItemGrid.cpp)
+  void dbgItemEnter(ui::TComponent& sender);
+  // Posts a pending change of the item; a failure keeps it in edit.
+  void dbgItemExit(ui::TComponent& sender);
+  // Editing only where the current column and the item's answer type allow it.
+  void dbgItemColEnter(ui::TComponent& sender);
+  void dbgItemColExit(ui::TComponent& sender);
+  void dbgItemEditButtonClick(ui::TComponent& sender);
+  void dbgItemDrawColumnCell(ui::TComponent& sender, const ui::TRect& rect, int dataCol, ui::TColumn& column,
+                             ui::TGridDrawState state);
+  void qryItemInsAuditAfterScroll(db::TDataSet& dataSet);
+  void dtsItemInsAuditStateChange(db::TDataSource& sender);
+
   // --- moving between the items tab's areas (inspection/PedidoInspTabKeys.cpp)
   void dbgItemKeyDown(ui::TComponent& sender, ui::TKey& key, ui::TShiftState shift);
   void dbrDescKeyDown(ui::TComponent& sender, ui::TKey& key, ui::TShiftState shift);
@@ -344,6 +399,20 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void WireInspecAuditEvents();
   void BuildInspecAuditGrid();
   void WireTabKeys();
+  void WireItemEvents();
+  void BuildItemGrid();
+  // Focuses the item grid on the column of the field.
+  void FocaItem(const char* field);
+  // The request is cancelled ("3").
+  bool PedidoCancelado() const;
+  // Sets the acceptance from the score of the item's chosen standard answer, when it has one.
+  void Aceite(db::TDataSet& item);
+  // Sends the item dataset's change packet with SetItemInsAudit; on a failure every unsent change is
+  // undone and the error passes on.
+  void EnviaItemInsAudit();
+  // Loads the current item's sampling plan (GetPesqPlano) when it has a sample type and the request a
+  // lot; answers whether the plan holds a row.
+  bool PlanoDoItem();
   // Alt+Page Up/Down on the inspections grid while its rows are browsed: moves on and answers true.
   bool AltPaginaInspecAudit(ui::TKey& key, ui::TShiftState shift);
   // Focuses the inspection grid on the column of the field.

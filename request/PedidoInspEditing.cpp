@@ -95,11 +95,12 @@ void TfrmPedidoInsp::sbtExcluirClick(ui::TComponent&) {
     return msgMensagensPadroes.ShowMsg("Excl", ui::TMsgDlgType::Confirmation, ui::mbYes | ui::mbNo) == ui::mrYes;
   };
   if (pgcPadrao.ActivePage() == &tshItemAna) {
-    // On the items tab the grid holding the focus names what goes: the current request inspection
-    // here; the current item comes with the item grid.
-    if (dbgInspecAudit.Focused() && cdsInspecAudit.State() == db::TDataSetState::Browse && !cdsInspecAudit.IsEmpty() &&
-        confirma())
-      cdsInspecAudit.Delete();
+    // On the items tab the grid holding the focus names what goes.
+    auto apaga = [&](ui::TDBGrid& grid, db::TDataSet& ds) {
+      if (grid.Focused() && ds.State() == db::TDataSetState::Browse && !ds.IsEmpty() && confirma()) ds.Delete();
+    };
+    apaga(dbgInspecAudit, cdsInspecAudit);
+    apaga(dbgItem, cdsItemInsAudit);
   } else if (cdsAuditoria.State() == db::TDataSetState::Browse && !cdsAuditoria.IsEmpty() && confirma()) {
     cdsAuditoria.Delete();
   }

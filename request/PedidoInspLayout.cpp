@@ -179,5 +179,6 @@ void TfrmPedidoInsp::BuildItemsTab() {
   splItem.SetHeight(3);
   dbgItem.SetAlign(ui::TAlign::Client);
   dbgItem.SetDataSource(&dtsItemInsAudit);
+  BuildItemGrid();
   WireTabKeys();
 }
