@@ -68,7 +68,7 @@ void TfrmPedidoInsp::Vd_Resultado() {
     if (!NaFaixa(Campo(respostas, "IDFAIXRESINS"), respostas.FieldByName("VRINIFAIXRES").AsFloat(),
                  respostas.FieldByName("VRFINFAIXRES").AsFloat(), v))
       continue;
-    for (const char* field : kResposta) item.FieldByName(field).SetAsString(Campo(respostas, field));
+    Copia(item, respostas, {"NMRESPINSPEC", "IDFAIXRESINS", "VRINIFAIXRES", "VRFINFAIXRES", "CDRESPINSPEC"});
     // The score counts as its nearest whole number: 1.5 is as bad as 2.
     const double score = std::round(respostas.FieldByName("VRPONTRESINS").AsFloat());
     item.FieldByName("IDOPCACEITIN").SetAsString(score >= 2 ? "N" : "S");

@@ -117,9 +117,6 @@ void TfrmPedidoInsp::dbgItemEditButtonClick(ui::TComponent&) {
   auto editar = [&] {
     if (item.State() == db::TDataSetState::Browse) item.Edit();
   };
-  auto copia = [&](const db::TDataSet& from, std::initializer_list<const char*> fields) {
-    for (const char* f : fields) item.FieldByName(f).SetAsString(Campo(from, f));
-  };
   if (field == "CDRESPINSPEC" && Campo(item, "IDTPRESPINSP") == "TEXT") {
     lib::TADOIBQuery& query = Lookups->qryResposta;
     query.Close();
@@ -127,7 +124,7 @@ void TfrmPedidoInsp::dbgItemEditButtonClick(ui::TComponent&) {
     query.Open();
     editar();
     if (Pesquisa::Pesquisar(Lookups->dtsResposta, msgPadrao.Msg("Resposta") + "|" + msgPadrao.Msg("N_Resposta_Cad"))) {
-      copia(query, {"CDRESPINSPEC", "NMRESPINSPEC", "VRPONTRESINS", "IDFAIXRESINS", "VRINIFAIXRES", "VRFINFAIXRES"});
+      Copia(item, query, {"CDRESPINSPEC", "NMRESPINSPEC", "VRPONTRESINS", "IDFAIXRESINS", "VRINIFAIXRES", "VRFINFAIXRES"});
       Aceite(item);
     }
   }
@@ -138,7 +135,7 @@ void TfrmPedidoInsp::dbgItemEditButtonClick(ui::TComponent&) {
     query.Open();
     editar();
     if (Pesquisa::Pesquisar(Lookups->dtsOperador, msgPadrao.Msg("Operador") + "|" + msgPadrao.Msg("OperadorN_Cad")))
-      copia(query, {"CDOPERADOR", "NMOPERADOR"});
+      Copia(item, query, {"CDOPERADOR", "NMOPERADOR"});
   }
   if (field == "CDARVINSPEC") {
     lib::TADOIBQuery& query = Lookups->qryInspUltNv;
@@ -147,7 +144,7 @@ void TfrmPedidoInsp::dbgItemEditButtonClick(ui::TComponent&) {
     query.ParamByName("P_CDARVINSPEC").SetAsString(Campo(cdsInspecAudit, "CDARVINSPEC"));
     query.Open();
     if (Pesquisa::Pesquisar(Lookups->dtsinspUltNiv, msgPadrao.Msg("Analise")))
-      copia(query, {"CDINSPECAO", "NMINSPECAO", "CDARVINSPEC", "IDTPRESPINSP"});
+      Copia(item, query, {"CDINSPECAO", "NMINSPECAO", "CDARVINSPEC", "IDTPRESPINSP"});
   }
 }
 

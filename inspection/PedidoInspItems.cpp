@@ -46,6 +46,18 @@ void TfrmPedidoInsp::FocaItem(const char* field) {
   if (const int col = Consiste::IndiceCol(dbgItem, field); col >= 0) dbgItem.SetSelectedIndex(col);
 }
 
+void TfrmPedidoInsp::Copia(db::TDataSet& to, const db::TDataSet& from, std::initializer_list<const char*> fields) {
+  for (const char* name : fields) {
+    const db::TField& source = from.FieldByName(name);
+    db::TField& target = to.FieldByName(name);
+    // Through the text form, as the values travel; a missing bound stays missing.
+    if (source.IsNull())
+      target.Clear();
+    else
+      target.SetAsString(source.AsString());
+  }
+}
+
 bool TfrmPedidoInsp::PedidoCancelado() const { return Campo(cdsAuditoria, "IDSTATUSAUDI") == "3"; }
 
 // --- validations
@@ -115,8 +127,7 @@ void TfrmPedidoInsp::Vd_Resposta() {
     FocaItem("CDRESPINSPEC");
     Report("Resposta_N_Cad");
   }
-  for (const char* field : {"CDRESPINSPEC", "IDFAIXRESINS", "VRINIFAIXRES", "VRFINFAIXRES", "NMRESPINSPEC", "VRPONTRESINS"})
-    item.FieldByName(field).SetAsString(query.FieldByName(field).AsString());
+  Copia(item, query, {"CDRESPINSPEC", "IDFAIXRESINS", "VRINIFAIXRES", "VRFINFAIXRES", "NMRESPINSPEC", "VRPONTRESINS"});
   Aceite(item);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -405,6 +406,8 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void FocaItem(const char* field);
   // The request is cancelled ("3").
   bool PedidoCancelado() const;
+  // Copies the fields of the current row of `from` into `to` by their text, nulls as nulls.
+  static void Copia(db::TDataSet& to, const db::TDataSet& from, std::initializer_list<const char*> fields);
   // Sets the acceptance from the score of the item's chosen standard answer, when it has one.
   void Aceite(db::TDataSet& item);
   // Sends the item dataset's change packet with SetItemInsAudit; on a failure every unsent change is

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PedidoInspItemsFixture.h"
 #include "platform/lib/Showavi.h"
 
@@ -126,6 +128,180 @@ TEST_F(ItemTest, ASampleCountIsJudgedAgainstThePlan) {
     ASSERT_TRUE(Robot().GridEscape("dbgItem"));
   }
   EXPECT_EQ(Classes(), (Strings{"01", "01", "2", "2"}));
+}
+
+struct RefusedItem {
+  const char* name;
+  std::function<bool()> change;  // what the person does before saving
+  const char* message;
+  const char* focus;  // the item grid's column focused after the refusal
+};
+
+// Every check of an item's save with its message and focus; the item stays in insert or edit and
+// nothing reaches the server.
+TEST_F(ItemTest, EachCheckOfAnItemsSaveRefusesWithItsMessageAndFocus) {
+  ui::TRobot& r = Robot();
+  auto insert = [&](const char* tree) {
+    return [&r, tree] {
+      return r.Focus("dbgItem") && r.Click("sbtIncluir") && (*tree == 0 || r.GridType("dbgItem", tree));
+    };
+  };
+  auto type = [&](const char* item, const char* field, const char* text) {
+    return [this, &r, item, field, text] {
+      return GoToItem(item) && r.GridColumn("dbgItem", field) && r.GridType("dbgItem", text);
+    };
+  };
+  auto touch = [&](const char* item) {
+    return [this, &r, item] { return GoToItem(item) && r.GridColumn("dbgItem", "CDOPERADOR") && r.Click("sbtAlterar"); };
+  };
+  const RefusedItem cases[] = {
+      {"new_item_without_inspection", insert(""), "Inspeção deve ser informada.", "CDARVINSPEC"},
+      {"new_item_unknown", insert("0901099"), "Inspeção não cadastrada ou inativa.", "CDARVINSPEC"},
+      {"new_item_under_another_inspection", insert("0902001"),
+       "Inspeção deve ser do mesmo nível anterior que a inspeção informada.", "CDARVINSPEC"},
+      {"new_item_already_an_item", insert("0901001"), "Inspeção já cadastrada.", "CDARVINSPEC"},
+      {"standard_answer_unknown", type("9907", "CDRESPINSPEC", "9"), "Resposta não cadastrada para a inspeção informada.",
+       "CDRESPINSPEC"},
+      {"informed_without_text", touch("9908"), "Campo informado deve ser preenchido.", "DSOBSINSAUDI"},
+      {"sampled_without_plan_nor_text", touch("9910"), "Campo informado deve ser preenchido.", "DSOBSINSAUDI"},
+      {"operator_not_registered", type("9908", "CDOPERADOR", "999"), "Operador não cadastrado.", "CDOPERADOR"},
+  };
+  const std::string number = PlantAllItems();
+  ShowInspections(number);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Robot().Dialogs().ClearShown();
+    ASSERT_TRUE(c.change());
+    EXPECT_FALSE(Save());
+    EXPECT_EQ(Robot().LastMessage(), c.message);
+    EXPECT_EQ(ItemColumn(), c.focus);
+    EXPECT_TRUE(Items().Editing());
+    ASSERT_TRUE(Robot().GridEscape("dbgItem"));
+    ASSERT_EQ(Items().State(), db::TDataSetState::Browse);
+  }
+  for (const auto& c : spy_.Calls()) EXPECT_NE(c.operation, "SetItemInsAudit");
+}
+
+// What each answer type stores when its save passes.
+TEST_F(ItemTest, EachAnswerTypeIsSavedWithItsAcceptance) {
+  const std::string number = PlantAllItems();
+  ShowInspections(number);
+  struct Saved {
+    const char* name;
+    const char* item;
+    const char* field;  // typed into, "" for none
+    const char* typed;
+    const char* acceptance;
+    const char* answer;  // stored CDRESPINSPEC
+  } const cases[] = {
+      {"standard_answer_adjusted_to_five", "9907", "CDRESPINSPEC", "2", "S", "00002"},
+      {"standard_answer_of_score_2", "9907", "CDRESPINSPEC", "3", "N", "00003"},
+      {"standard_answer_of_score_0", "9907", "CDRESPINSPEC", "1", "S", "00001"},
+      {"informed_with_text", "9908", "DSOBSINSAUDI", "Sem ocorrências", "S", ""},
+      {"sampled_with_plan_and_no_count", "9909", "", "", "S", ""},
+      {"sampled_without_plan_with_text", "9910", "DSOBSINSAUDI", "Conferido", "S", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(GoToItem(c.item));
+    if (*c.field)
+      ASSERT_TRUE(Robot().GridColumn("dbgItem", c.field) && Robot().GridType("dbgItem", c.typed));
+    else
+      ASSERT_TRUE(Robot().Click("sbtAlterar"));
+    EXPECT_TRUE(Save()) << Robot().LastMessage();
+    EXPECT_EQ(StoredItem(number, c.item, "IDOPCACEITIN"), c.acceptance);
+    EXPECT_EQ(StoredItem(number, c.item, "CDRESPINSPEC"), c.answer);
+  }
+  EXPECT_EQ(StoredItem(number, "9908", "DSOBSINSAUDI"), "Sem ocorrências");
+  EXPECT_EQ(StoredItem(number, "9908", "CDOPERADOR"), kOperator) << "the operator who answered";
+  // Cleared, the standard answer leaves the item pending without a message.
+  ASSERT_TRUE(GoToItem("9907"));
+  ASSERT_TRUE(Robot().GridColumn("dbgItem", "CDRESPINSPEC"));
+  ASSERT_TRUE(Robot().Press(ui::VK_F2));
+  for (int i = 0; i < 5; ++i) Robot().Press(ui::VK_BACK);
+  EXPECT_TRUE(Save()) << Robot().LastMessage();
+  EXPECT_EQ(StoredItem(number, "9907", "IDOPCACEITIN"), "P");
+}
+
+// A new item of the level, not yet one of the request inspection's, is saved pending.
+TEST_F(ItemTest, ANewItemFromTheLookupIsSavedPending) {
+  const std::string number = PlantAllItems();
+  ShowInspections(number);
+  ASSERT_TRUE(Robot().Focus("dbgItem"));
+  ASSERT_TRUE(Robot().Click("sbtIncluir"));
+  EXPECT_EQ(ItemColumn(), "CDARVINSPEC");
+  const auto listed = Db().Query("SELECT CDARVINSPEC FROM INSPECAO WHERE IDORIGINSPEC = 'QUA' AND CDNVINSPECAO = '3'"
+                                 " AND IDSITINSPEC = 'A' AND CDARVINSPEC LIKE '0901%' ORDER BY CDARVINSPEC");
+  Robot().AnswerPick(static_cast<int>(listed.size()) - 1);
+  ASSERT_TRUE(Robot().GridEllipsis("dbgItem"));
+  EXPECT_EQ(Window().Lookups->qryInspUltNv.RecordCount(), static_cast<int>(listed.size()));
+  EXPECT_EQ(Item("CDINSPECAO"), "9911");
+  EXPECT_EQ(Item("IDTPRESPINSP"), "TEXT");
+  ASSERT_TRUE(Save()) << Robot().LastMessage();
+  EXPECT_EQ(StoredItem(number, "9911", "IDOPCACEITIN"), "P");
+}
+
+// The lot follows every item save: "I" while an item is not accepted, "A" once none is; a request of a
+// production order, or one without a lot, updates no lot.
+TEST_F(ItemTest, TheLotFollowsEveryItemSaveOfARequestWithoutProductionOrder) {
+  const std::string withLot = PlantItems("LTLOT1", 'P', {{"9901", 'P'}, {"9902", 'S'}});
+  const std::string withoutLot = PlantItems("", 'P', {{"9901", 'P'}});
+  ShowInspections(withLot);
+  auto lotCalls = [&] {
+    int n = 0;
+    for (const auto& c : spy_.Calls()) n += c.operation == "GetUp_Lote";
+    return n;
+  };
+  ASSERT_TRUE(GoToItem("9901"));
+  EXPECT_FALSE(TypeItem("VRRESPINSAUD", "30")) << "30 is outside every range";
+  ASSERT_TRUE(Robot().GridEscape("dbgItem"));
+  ASSERT_TRUE(TypeItem("VRRESPINSAUD", "12"));
+  ASSERT_TRUE(Save());
+  EXPECT_EQ(Value("SELECT IDSITLOTE FROM LOTEESTQ WHERE NRLOTEESTQ = 'LTLOT1'"), "A");
+  Db().Exec("UPDATE ITEMINSAUDIT SET IDOPCACEITIN = 'N' WHERE CDINSPECAO = '9902'");
+  ASSERT_TRUE(TypeItem("VRRESPINSAUD", "13"));
+  ASSERT_TRUE(Save());
+  EXPECT_EQ(Value("SELECT IDSITLOTE FROM LOTEESTQ WHERE NRLOTEESTQ = 'LTLOT1'"), "I");
+  EXPECT_EQ(lotCalls(), 2);
+
+  ASSERT_TRUE(Robot().ChooseTab("tshPadrao"));
+  ASSERT_TRUE(Pick(withoutLot));
+  ASSERT_TRUE(Robot().ChooseTab("tshItemAna"));
+  ASSERT_TRUE(GoToItem("9901"));
+  ASSERT_TRUE(TypeItem("VRRESPINSAUD", "12"));
+  ASSERT_TRUE(Save());
+  EXPECT_EQ(lotCalls(), 2) << "no lot, no update";
+  EXPECT_EQ(StoredItem(withoutLot, "9901", "IDOPCACEITIN"), "S");
+}
+
+// A save the server refuses leaves the item as it was and shows the server's text; when the reopening
+// save of the request inspection is refused, that is shown and the event switch is on again.
+TEST_F(ItemTest, RefusedSavesLeaveTheItemAsItWasAndTheEventSwitchOn) {
+  const std::string number = PlantItems("LTREF", 'S', {{"9901", 'P'}, {"9908", 'S'}});
+  ShowInspections(number);
+  ASSERT_TRUE(GoToItem("9901"));
+  Db().Execute("UPDATE ITEMINSAUDIT SET VRRESPINSAUD = 11, IDOPCACEITIN = 'S', CDRESPINSPEC = '00001'"
+               " WHERE NRAUDITORIA = ? AND CDINSPECAO = '9901'",
+               {number});
+  ASSERT_TRUE(TypeItem("VRRESPINSAUD", "15"));
+  EXPECT_FALSE(Save());
+  EXPECT_NE(Robot().LastMessage().find("outro usuário"), std::string::npos) << Robot().LastMessage();
+  EXPECT_FALSE(Showavi::Showing());
+  EXPECT_EQ(Items().State(), db::TDataSetState::Browse);
+  EXPECT_TRUE(Items().FieldByName("VRRESPINSAUD").IsNull()) << "the item shows as before the edit";
+  EXPECT_EQ(Item("IDOPCACEITIN"), "P");
+  EXPECT_TRUE(Cli_MXT04400::boControle);
+
+  // The item saves; the request inspection it reopens was changed by someone else meanwhile.
+  ASSERT_TRUE(GoToItem("9908"));
+  Db().Execute("UPDATE INSPECAUDIT SET DSINSPECAUDI = 'Mudada por outro' WHERE NRAUDITORIA = ?", {number});
+  ASSERT_TRUE(TypeItem("DSOBSINSAUDI", "Sem ocorrências"));
+  EXPECT_FALSE(Save());
+  EXPECT_NE(Robot().LastMessage().find("A inspeção 001 do pedido"), std::string::npos) << Robot().LastMessage();
+  EXPECT_EQ(StoredItem(number, "9908", "DSOBSINSAUDI"), "Sem ocorrências") << "the item itself was stored";
+  EXPECT_EQ(StoredInspection(number, "IDINSPCONC"), "S") << "the reopening was not";
+  EXPECT_TRUE(Cli_MXT04400::boControle);
+  EXPECT_EQ(Inspections().State(), db::TDataSetState::Browse);
 }
 
 }  // namespace
