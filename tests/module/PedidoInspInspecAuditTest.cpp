@@ -117,7 +117,9 @@ TEST_F(InspecAudit, ANewInspectionMustBeAnActiveQualityInspectionOfTheSecondToLa
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Robot().Click("sbtIncluir"));
-    if (!c.tree.empty()) ASSERT_TRUE(Robot().GridType("dbgInspecAudit", c.tree));
+    if (!c.tree.empty()) {
+      ASSERT_TRUE(Robot().GridType("dbgInspecAudit", c.tree));
+    }
     EXPECT_FALSE(Save());
     EXPECT_EQ(Robot().LastMessage(), c.message);
     EXPECT_EQ(State(), db::TDataSetState::Insert);
@@ -159,8 +161,12 @@ TEST_F(InspecAudit, TheMomentsAreCheckedAgainstTheRequestAndEachOther) {
     const auto& c = cases[i];
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Robot().GridRow("dbgInspecAudit", static_cast<int>(i)));
-    if (c.startHour >= 0) ASSERT_TRUE(TypeInto("DTINIRINSAUD", Typed(c.startHour, c.startMinute)));
-    if (c.endHour >= 0) ASSERT_TRUE(Pick("DTFINRINSAUD", At(c.endHour, c.endMinute)));
+    if (c.startHour >= 0) {
+      ASSERT_TRUE(TypeInto("DTINIRINSAUD", Typed(c.startHour, c.startMinute)));
+    }
+    if (c.endHour >= 0) {
+      ASSERT_TRUE(Pick("DTFINRINSAUD", At(c.endHour, c.endMinute)));
+    }
     const std::string nr = Field("NRINSPECAUDI");
     Robot().Dialogs().ClearShown();
     if (c.message) {
@@ -258,7 +264,8 @@ TEST_F(InspecAudit, TheSaveAndDeleteFormsSendTheirTenArguments) {
   EXPECT_EQ(deleted[5].Type(), db::VarType::Int);
   EXPECT_EQ(deleted[5].AsInt(), 0);
   for (size_t i = 1; i < deleted.size(); ++i) {
-    if (i != 5) EXPECT_EQ(deleted[i], Variant(std::string())) << "argument " << i + 1;
+    if (i == 5) continue;
+    EXPECT_EQ(deleted[i], Variant(std::string())) << "argument " << i + 1;
   }
   EXPECT_EQ(spy_.Calls().at(before + 1).operation, "GetSitPend") << "the lot situation follows the delete";
   EXPECT_EQ(Value("SELECT COUNT(*) FROM ITEMINSAUDIT WHERE NRAUDITORIA = ?", {number}), "0");

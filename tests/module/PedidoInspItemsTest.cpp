@@ -204,10 +204,11 @@ TEST_F(ItemTest, EachAnswerTypeIsSavedWithItsAcceptance) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(GoToItem(c.item));
-    if (*c.field)
+    if (*c.field) {
       ASSERT_TRUE(Robot().GridColumn("dbgItem", c.field) && Robot().GridType("dbgItem", c.typed));
-    else
+    } else {
       ASSERT_TRUE(Robot().Click("sbtAlterar"));
+    }
     EXPECT_TRUE(Save()) << Robot().LastMessage();
     EXPECT_EQ(StoredItem(number, c.item, "IDOPCACEITIN"), c.acceptance);
     EXPECT_EQ(StoredItem(number, c.item, "CDRESPINSPEC"), c.answer);
