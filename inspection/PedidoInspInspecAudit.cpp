@@ -3,13 +3,14 @@
 #include "platform/db/Errors.h"
 #include "platform/lib/Consiste.h"
 #include "platform/lib/Lib08100.h"
-#include "platform/lib/Lib90500.h"
 #include "platform/lib/Showavi.h"
 #include "platform/lib/Zelmora.h"
 #include "request/Cli_MXT04400.h"
+#include "request/PedidoInspRotinas.h"
 
 namespace {
 
+using PedidoInspRotinas::TemCINS;
 using Consiste::EmptyString;
 
 // A date-time field without a moment: no value, or the empty day count 0.
@@ -17,8 +18,6 @@ bool SemMomento(const db::TField& field) { return field.IsNull() || field.AsDate
 
 // Moments compare to a millisecond: a typed minute equals the same minute stored by the server.
 bool Depois(double a, double b) { return a - b > 1e-8; }
-
-bool TemCINS() { return Lib90500::Autorizacao(Zelmora::Operador(), "CINS"); }
 
 // Clears the event switch while the window reloads a dataset itself, and puts back what it was.
 class SemEventos {

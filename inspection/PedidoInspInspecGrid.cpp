@@ -5,19 +5,15 @@
 
 #include "inspection/GridCells.h"
 #include "platform/lib/Consiste.h"
-#include "platform/lib/Lib90500.h"
 #include "platform/lib/Pesquisa.h"
 #include "platform/lib/Zelmora.h"
 #include "request/Cli_MXT04400.h"
+#include "request/PedidoInspRotinas.h"
 
 namespace {
 
-bool TemCINS() { return Lib90500::Autorizacao(Zelmora::Operador(), "CINS"); }
-
-std::string CampoAtual(const ui::TDBGrid& grid) {
-  const db::TField* field = grid.SelectedField();
-  return field ? field->FieldName : std::string();
-}
+using PedidoInspRotinas::TemCINS;
+using PedidoInspRotinas::CampoAtual;
 
 bool Digito(ui::TKey key) { return (key >= '0' && key <= '9') || (key >= ui::VK_NUMPAD0 && key <= ui::VK_NUMPAD9); }
 

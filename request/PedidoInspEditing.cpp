@@ -11,9 +11,12 @@
 #include "platform/lib/Showavi.h"
 #include "platform/lib/Zelmora.h"
 #include "request/Cli_MXT04400.h"
+#include "request/PedidoInspRotinas.h"
 
 namespace {
 
+using PedidoInspRotinas::AteMinutos;
+using PedidoInspRotinas::TemCINS;
 using Consiste::EmptyString;
 
 // A time edit with nothing typed: blank, or only the mask's colon.
@@ -23,12 +26,6 @@ bool SemHora(const ui::TMaskEdit& edit) {
 }
 
 bool Concluido(const std::string& status) { return status == "4" || status == "5"; }
-
-// A moment cut to whole minutes, as "ddddd hh:nn" written and read back gives it.
-double AteMinutos(double moment) {
-  const db::DateParts p = db::DecodeDateTime(moment);
-  return db::DateOf(moment) + db::EncodeTime(p.hour, p.minute);
-}
 
 }  // namespace
 
@@ -84,7 +81,7 @@ void TfrmPedidoInsp::cdsAuditoriaNewRecord(db::TDataSet& ds) {
 void TfrmPedidoInsp::cdsAuditoriaAfterInsert(db::TDataSet&) { dbeProduto.SetFocus(); }
 
 void TfrmPedidoInsp::cdsAuditoriaBeforeEdit(db::TDataSet&) {
-  if (Lib90500::Autorizacao(Zelmora::Operador(), "CINS") && Cli_MXT04400::boControle)
+  if (TemCINS() && Cli_MXT04400::boControle)
     pgcPadrao.SetActivePage(&tshDados);
 }
 

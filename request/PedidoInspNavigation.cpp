@@ -1,9 +1,8 @@
 // Moving between the tabs, and which tabs, controls, buttons and menu entries are usable when.
 #include "inspection/GridCells.h"
 #include "platform/lib/Consiste.h"
-#include "platform/lib/Lib90500.h"
-#include "platform/lib/Zelmora.h"
 #include "request/Cli_MXT04400.h"
+#include "request/PedidoInspRotinas.h"
 
 namespace {
 
@@ -128,5 +127,5 @@ void TfrmPedidoInsp::dtsPadraoStateChange(db::TDataSource& sender) {
 }
 
 void TfrmPedidoInsp::sbtAlterarClick(ui::TComponent& sender) {
-  if (Lib90500::Autorizacao(Zelmora::Operador(), "CINS")) lib::TfrmPadraoGrid::sbtAlterarClick(sender);
+  if (PedidoInspRotinas::TemCINS()) lib::TfrmPadraoGrid::sbtAlterarClick(sender);
 }

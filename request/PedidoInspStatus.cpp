@@ -4,10 +4,11 @@
 #include "platform/lib/Consiste.h"
 #include "platform/lib/Zelmora.h"
 #include "request/Cli_MXT04400.h"
+#include "request/PedidoInspRotinas.h"
 
 namespace {
 
-std::string Campo(const db::TDataSet& ds, const char* name) { return ds.FieldByName(name).AsString(); }
+using PedidoInspRotinas::Campo;
 
 }  // namespace
 
