@@ -37,7 +37,7 @@ class ServerSpy {
         calls_.push_back({ctx.Operation(), std::move(values)});
       }
       return real->run(ctx, args);
-    }, real->access);
+    }, real->access, real->scope);
   }
   struct Call {
     std::string operation;
@@ -69,8 +69,9 @@ class ModuleFixture : public ::testing::Test {
     Zelmora::ResetContext();
     Showavi::ResetShowAvi();
     host::dtmDBGeral().Open(server_->DatabasePath());
-    host::TSession::Login(host::dtmDBGeral().adcGeral(), kBranch, kOperator);
+    host::dtmDBGeral().adcGeral().Execute("UPDATE OPERADOR SET DSSENHAOPER = ?", {servertest::TestPasswordHash()});
     Zelmora::SetServidor("127.0.0.1", server_->Port());
+    host::TSession::Enter(host::dtmDBGeral().adcGeral(), kBranch, kOperator, servertest::kTestPassword);
     Zelmora::SetRelogioServidor([] { return server::kDemoAnchorDay; });
     Zelmora::SetPastaOpcoes(server_->Folder().File("opcoes"));
     Zelmora::SetCarregadorModulos([](const std::string& module, db::VariantList& args) { SiblingModules().Run(module, args); });
