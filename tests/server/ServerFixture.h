@@ -97,6 +97,7 @@ struct Login {
   std::string branch = "0001";
   std::string operatorCode = "000000000001";
   std::string password = kTestPassword;
+  bool withCins = true;  // the operator holds "CINS"
 };
 
 // An application server on 127.0.0.1, on a port the system picks, over a new database file in a
@@ -148,12 +149,13 @@ class TestServer {
     o.callTimeout = callTimeout;
     return std::make_unique<net::RpcClient>(o);
   }
-  // Registers the branch and the operator (with "CINS" and the test password) where missing; reads
-  // only when they are there.
+  // Registers the branch and the operator (with the test password, and with or without "CINS")
+  // where missing; only reads when they are there.
   void Enrol(const Login& login = {}) const {
     const std::string &branch = login.branch, &operatorCode = login.operatorCode;
     auto db = OpenDatabase();
-    if (!db->Query("SELECT 1 FROM FILIAL F, OPERADOR O, OPERDIREITO D WHERE F.CDFILIAL = ? AND O.CDOPERADOR = ?"
+    if (login.withCins &&
+        !db->Query("SELECT 1 FROM FILIAL F, OPERADOR O, OPERDIREITO D WHERE F.CDFILIAL = ? AND O.CDOPERADOR = ?"
                    " AND O.DSSENHAOPER = ? AND D.CDOPERADOR = O.CDOPERADOR AND D.CDDIREITO = 'CINS'",
                    {branch, operatorCode, TestPasswordHash()})
              .empty())
@@ -162,7 +164,10 @@ class TestServer {
     db->Execute("INSERT OR IGNORE INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES (?, 'Operador de teste')", {operatorCode});
     db->Execute("UPDATE OPERADOR SET DSSENHAOPER = ? WHERE CDOPERADOR = ?", {TestPasswordHash(), operatorCode});
     db->Exec("INSERT OR IGNORE INTO DIREITO (CDDIREITO, NMDIREITO) VALUES ('CINS', 'Manutenção de inspeções')");
-    db->Execute("INSERT OR IGNORE INTO OPERDIREITO (CDOPERADOR, CDDIREITO) VALUES (?, 'CINS')", {operatorCode});
+    if (login.withCins)
+      db->Execute("INSERT OR IGNORE INTO OPERDIREITO (CDOPERADOR, CDDIREITO) VALUES (?, 'CINS')", {operatorCode});
+    else
+      db->Execute("DELETE FROM OPERDIREITO WHERE CDOPERADOR = ? AND CDDIREITO = 'CINS'", {operatorCode});
   }
   // Logs in as the host does and answers the session's token, for connections that present it.
   std::string NewSession(const Login& login = {}) const {
