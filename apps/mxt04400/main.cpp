@@ -10,6 +10,7 @@
 #include "platform/host/ShippedReports.h"
 #include "platform/host/TModuleLoader.h"
 #include "platform/host/TSession.h"
+#include "platform/host/TfrmLogin.h"
 #include "platform/host/TSettings.h"
 #include "platform/host/TdtmDBGeral.h"
 #include "platform/lib/Zelmora.h"
@@ -48,6 +49,9 @@ int main() {
     const std::string operador = settings.Get("operador", "000000000001");
     Zelmora::SetServidor(appServer.Address(), appServer.Port());
     host::TSession::Enter(host::dtmDBGeral().adcGeral(), branch, operador, settings.Get("senha_demo"));
+    // An ended session (idle too long) asks the person to log in again.
+    Zelmora::SetReautenticacao(
+        [] { return host::TfrmLogin::Executa(host::dtmDBGeral().adcGeral(), Zelmora::FiliProc(), Zelmora::Operador()); });
     Zelmora::SetPastaOpcoes(settings.Get("opcoes", (configFolder / "opcoes").string()));
     const std::string reportsFolder = settings.Get("relatorios", (dataFolder / "relatorios").string());
     host::InstallShippedReports(MXT_REPORT_DIR, reportsFolder);
