@@ -181,7 +181,13 @@ TEST_F(Trust, TheSessionsBranchAndOperatorAreTheOnlyOnesACallMayName) {
     Set(changed, "IDSTATUSAUDI", "3");
     return Packet(db::ChangeKind::Modify, row, changed);
   }();
+  const Variant otherBranchItem = Variant::FromBytes(db::EncodeDeltaPacket(db::DeltaPacket{
+      {{"CDFILIAL", db::TFieldType::String, 4}, {"NRAUDITORIA", db::TFieldType::String, 10},
+       {"NRINSPECAUDI", db::TFieldType::String, 3}, {"CDINSPECAO", db::TFieldType::String, 10}},
+      {db::RowChange{db::ChangeKind::Insert, {}, {"0002", Nr(1), "001", "G1"}}}}));
   const Case cases[] = {
+      {"item_of_another_branch", "SetItemInsAudit", {otherBranchItem},
+       "O item do pedido 0000000001 é da filial 0002, não da filial da sessão (0001); o item não foi gravado."},
       {"read_another_branch", "GetAuditoria", {"0002", "", "T", "", "T", "", "T", "T", "", "", "T", 0.0, 99999.0},
        "A filial 0002 não é a filial da sessão (0001); GetAuditoria não foi executada."},
       {"lot_of_another_branch", "GetUp_Lote", {"A", "0002", "L1", " ", "P1"},
