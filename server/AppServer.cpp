@@ -147,9 +147,11 @@ net::RpcResponse AppServer::Login(const db::VariantList& params, db::TSqlConnect
     const auto found = db.Query("SELECT O.DSSENHAOPER, O.IDSITOPER, F.CDFILIAL FROM OPERADOR O"
                                 " LEFT JOIN FILIAL F ON F.CDFILIAL = ? WHERE O.CDOPERADOR = ?",
                                 {branch, operatorCode});
-    if (found.empty()) return Failure(net::kErrNotLoggedIn, kLoginRefused);
-    const bool ok = VerifyPassword(found[0][0].AsString(), password) && found[0][1].AsString() == "A" &&
-                    !found[0][2].IsNull();
+    // An unknown operator costs a hash check too, so the answer's time does not tell who exists.
+    static const std::string kNobodysHash = HashPassword(RandomSecret());
+    const bool ok = !found.empty() && VerifyPassword(found[0][0].AsString(), password) &&
+                    found[0][1].AsString() == "A" && !found[0][2].IsNull();
+    if (found.empty()) VerifyPassword(kNobodysHash, password);
     if (!ok) {
       sessions_.LoginFailed(operatorCode);
       return Failure(net::kErrNotLoggedIn, kLoginRefused);

@@ -59,6 +59,11 @@ std::optional<std::chrono::seconds> SessionTable::WaitBeforeLogin(const std::str
 
 void SessionTable::LoginFailed(const std::string& operatorCode) {
   std::lock_guard lock(mutex_);
+  // Codes of nobody are counted alike; counts older than the longest wait are dropped now and then.
+  if (failures_.size() > kKeptFailures) {
+    const auto now = clock_();
+    std::erase_if(failures_, [&](const auto& f) { return now - f.second.last > std::chrono::minutes(5); });
+  }
   auto& f = failures_[operatorCode];
   ++f.count;
   f.last = clock_();
