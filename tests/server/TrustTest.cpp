@@ -232,6 +232,38 @@ TEST_F(Trust, ChangingARequestNeedsTheRightOnEveryRoadAndNewOnesNeedNone) {
       << "the operator column records the session's operator, not the one the row names";
 }
 
+TEST_F(Trust, InspectionsNeedTheRightToBeAddedOrChangedButAnyoneReopensOne) {
+  auto clerk = Test().NewClientAs({.operatorCode = "000000000004", .withCins = false});
+  const db::DataPacket list = PacketOf(clerk->Call("GetInspecAudit", {"0001", Nr(1)}));
+  ASSERT_EQ(list.rows.size(), 1u);
+  auto at = [&](const char* f) { return static_cast<std::size_t>(list.IndexOf(f)); };
+  auto save = [&](db::ChangeKind kind, const db::Row& original, const db::Row& current) {
+    const Variant packet = Variant::FromBytes(db::EncodeDeltaPacket(db::DeltaPacket{list.fields, {{kind, original, current}}}));
+    return ErrorOf(clerk->Call("SetInspecAudit", {packet, "", "", "P1", "L1", 100.0, "0001", Nr(1), "", ""}));
+  };
+  const db::Row stored = list.rows[0];
+  db::Row concluded = stored;
+  concluded[at("IDINSPCONC")] = "N";
+  db::Row added(list.fields.size());
+  added[at("CDFILIAL")] = "0001";
+  added[at("NRAUDITORIA")] = Nr(1);
+  added[at("CDINSPECAO")] = "G1";
+  const Table before = Everything();
+  EXPECT_EQ(save(db::ChangeKind::Modify, stored, concluded),
+            "Operador sem direito \"CINS\": A inspeção 001 do pedido 0000000001 não foi alterada.");
+  EXPECT_EQ(save(db::ChangeKind::Insert, {}, added),
+            "Operador sem direito \"CINS\": a inspeção não foi incluída no pedido 0000000001.");
+  EXPECT_EQ(Everything(), before);
+
+  db::Row reopened = stored;
+  reopened[at("IDINSPCONC")] = "P";
+  reopened[at("DTINIRINSAUD")] = Variant::FromDateTime(kDay + 1.5);
+  reopened[at("DTFINRINSAUD")] = Variant();
+  EXPECT_EQ(save(db::ChangeKind::Modify, stored, reopened), "") << "the reopening every item save makes";
+  EXPECT_EQ(Test().OpenDatabase()->Query("SELECT IDINSPCONC FROM INSPECAUDIT WHERE NRAUDITORIA = ?", {Nr(1)})[0][0],
+            Variant("P"));
+}
+
 TEST_F(Trust, TheStatusRulesAndTheDeleteGuardsHoldOnTheServer) {
   struct Case {
     const char* name;
