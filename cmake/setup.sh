@@ -3,7 +3,7 @@
 set -euo pipefail
 
 MXT_PACKAGES=(cmake ninja-build g++ pkg-config libsqlite3-dev libmsgpack-cxx-dev libasio-dev
-              googletest libgtest-dev libgmock-dev libbenchmark-dev
+              googletest libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev
               libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils)
 
 mxt_install_packages() {

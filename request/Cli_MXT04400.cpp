@@ -85,6 +85,7 @@ TfrmPedidoInsp::TfrmPedidoInsp(ui::TComponent* owner, std::string name)
       mnuItensAna(Entry(*this, mnuOperacao, "mnuItensAna", "&Ítens de Inspeção")),
       mnuFiltrar((Separator(*this, mnuManutencao, "mnuSepFiltro"), Entry(*this, mnuManutencao, "mnuFiltrar", "Filtrar"))),
       mnuGeraTarefa(Entry(*this, mnuManutencao, "mnuGeraTarefa", "Gerar Tarefas Programadas")),
+      mnuHistorico(Entry(*this, mnuManutencao, "mnuHistorico", "Histórico")),
       lblNrAuditoria(Make<ui::TLabel>("lblNrAuditoria", &grbDados)),
       dbeNrAuditoria(Make<ui::TDBEdit>("dbeNrAuditoria", &grbDados)),
       lblOperador(Make<ui::TLabel>("lblOperador", &grbDados)),
@@ -242,6 +243,7 @@ void TfrmPedidoInsp::WireEvents() {
                                       ui::TGridDrawState st) { dbgPadraoDrawColumnCell(s, r, c, col, st); };
   sbtFiltro.OnClick = [this](ui::TComponent& s) { sbtFiltroClick(s); };
   mnuFiltrar.OnClick = [this](ui::TComponent&) { sbtFiltro.PersonClick(); };
+  mnuHistorico.OnClick = [this](ui::TComponent& s) { mnuHistoricoClick(s); };
   WireHeaderEvents();
   WireEditingEvents();
   WireInspecAuditEvents();

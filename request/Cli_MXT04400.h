@@ -52,6 +52,7 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   ui::TMenuItem& mnuItensAna;
   ui::TMenuItem& mnuFiltrar;
   ui::TMenuItem& mnuGeraTarefa;
+  ui::TMenuItem& mnuHistorico;
 
   // --- data
   lib::TNetConnection NetPedidoInsp;
@@ -312,6 +313,8 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   // --- status workflow (PedidoInspStatus.cpp)
   // Runs the scheduled-task module for origin "QUA", then reads the list again with the filter's criteria.
   void sbtGeraTarefaClick(ui::TComponent& sender);
+  // The current request's history in its list window (PedidoInspHistorico.cpp).
+  void mnuHistoricoClick(ui::TComponent& sender);
 
  private:
   // --- header layout, checks and lookups: helpers

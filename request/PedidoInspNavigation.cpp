@@ -91,6 +91,7 @@ void TfrmPedidoInsp::dtsPadraoStateChange(db::TDataSource& sender) {
     tshDados.SetEnabled(!listEmpty || requestEditing);
     tshPadrao.SetEnabled(!requestEditing);
     tshItemAna.SetEnabled(!requestEditing && !listEmpty);
+    mnuHistorico.SetEnabled(!requestEditing && !listEmpty);
 
     if (cdsAuditoria.Active() && !cdsAuditoria.IsEmpty()) {
       const std::string status = cdsAuditoria.FieldByName("IDSTATUSAUDI").AsString();

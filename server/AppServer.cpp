@@ -3,9 +3,12 @@
 #include <ctime>
 
 #include "platform/db/DateTime.h"
+#include "platform/db/Text.h"
 
+#include "server/AuditTrail.h"
 #include "server/DemoData.h"
 #include "server/Operations.h"
+#include "server/Passwords.h"
 #include "server/Schema.h"
 
 namespace server {
@@ -22,16 +25,50 @@ std::string Quoted(std::string_view name) {
   return std::string(name.substr(0, cut)) + "...";
 }
 
-double TodayAtNoon() {
+std::tm LocalNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
+  return local;
+}
+
+double TodayAtNoon() {
+  const std::tm local = LocalNow();
   return db::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) + 0.5;
+}
+
+double LocalMoment() {
+  const std::tm local = LocalNow();
+  return db::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+         db::EncodeTime(local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+// The same answer for every wrong part, so a guess learns nothing about the others.
+constexpr const char* kLoginRefused = "Operador, senha ou filial não conferem.";
+
+std::string Text(const db::VariantList& params, std::size_t i) {
+  return i < params.size() && params[i].Type() == db::VarType::String ? params[i].AsString() : std::string();
+}
+
+// The scope's arguments must be the session's own; a blank one names nobody (a delete sends them
+// blank), and the operations take who and where from the session. A refusal names what differs.
+void CheckScope(const Scope& scope, const Session& session, const Args& args, const std::string& operation) {
+  auto argument = [&](int i) { return db::Trim(args[static_cast<std::size_t>(i)].AsString()); };
+  auto differs = [&](int i, const std::string& own) { return !argument(i).empty() && argument(i) != own; };
+  if (scope.branch != Scope::kNone && differs(scope.branch, session.branch))
+    throw ENotAllowed("A filial " + argument(scope.branch) + " não é a filial da sessão (" + session.branch + "); " +
+                      operation + " não foi executada.");
+  if (scope.operatorArg != Scope::kNone && differs(scope.operatorArg, session.operatorCode))
+    throw ENotAllowed("O operador " + argument(scope.operatorArg) + " não é o operador da sessão (" +
+                      session.operatorCode + "); " + operation + " não foi executada.");
+  if (scope.right && !session.HasRight(scope.right))
+    throw ENotAllowed(std::string("Operador sem direito \"") + scope.right + "\"; " + operation + " não foi executada.");
 }
 
 }  // namespace
 
-AppServer::AppServer(AppServerOptions options) : options_(std::move(options)) {
+AppServer::AppServer(AppServerOptions options)
+    : options_(std::move(options)), sessions_(options_.sessionIdle, options_.sessionClock) {
   if (options_.threads < 1) options_.threads = 1;
   RegisterOperations(operations_);
 }
@@ -43,6 +80,16 @@ void AppServer::PrepareDatabase() {
   CreateSchema(*db);
   if (options_.demo && SchemaIsEmpty(*db))
     FillDemoData(*db, options_.demoAnchorDay != 0 ? options_.demoAnchorDay : TodayAtNoon());
+  if (!options_.defaultPassword.empty()) {
+    db->Begin();
+    try {
+      GiveDefaultPassword(*db, options_.defaultPassword, options_.resetPasswords);
+      db->Commit();
+    } catch (...) {
+      db->Rollback();
+      throw;
+    }
+  }
 }
 
 void AppServer::Start() {
@@ -56,8 +103,8 @@ void AppServer::Start() {
   rpcOptions.threads = options_.threads;
   rpcOptions.maxMessage = options_.maxMessage;
   rpcOptions.maxAnswer = options_.maxAnswer;
-  rpc_ = std::make_unique<net::RpcServer>(rpcOptions,
-                                          [this](const net::RpcRequest& r, int worker) { return Handle(r, worker); });
+  rpc_ = std::make_unique<net::RpcServer>(
+      rpcOptions, [this](const net::RpcRequest& r, int worker, net::RpcPeer& peer) { return Handle(r, worker, peer); });
   try {
     rpc_->Start();
   } catch (...) {
@@ -73,19 +120,75 @@ void AppServer::Stop() noexcept {
   connections_.clear();
 }
 
-net::RpcResponse AppServer::Handle(const net::RpcRequest& request, int worker) {
+net::RpcResponse AppServer::Handle(const net::RpcRequest& request, int worker, net::RpcPeer& peer) {
   auto& db = connections_.at(static_cast<std::size_t>(worker));
   if (!db) {
     try {
-      db = db::TSqlConnection::OpenSqlite(options_.databasePath, options_.busyTimeoutMs);
+      auto opened = db::TSqlConnection::OpenSqlite(options_.databasePath, options_.busyTimeoutMs);
+      InstallAuditTrail(*opened);
+      db = std::move(opened);
     } catch (const db::Exception& e) {
       return Failure(net::kErrOperationFailed, e.what());
     }
   }
-  return Execute(request, *db);
+  return Execute(request, *db, peer);
 }
 
-net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConnection& db) {
+net::RpcResponse AppServer::Login(const db::VariantList& params, db::TSqlConnection& db, net::RpcPeer& peer) {
+  if (params.size() != 3)
+    return Failure(net::kErrInvalidArguments, "Login espera filial, operador e senha.");
+  const std::string branch = db::Trim(Text(params, 0)), operatorCode = db::Trim(Text(params, 1));
+  const std::string password = Text(params, 2);
+  peer.state.reset();
+  if (const auto wait = sessions_.WaitBeforeLogin(operatorCode))
+    return Failure(net::kErrNotLoggedIn, "Muitas tentativas sem sucesso; tente de novo em " +
+                                             std::to_string(wait->count()) + " segundo(s).");
+  try {
+    const auto found = db.Query("SELECT O.DSSENHAOPER, O.IDSITOPER, F.CDFILIAL FROM OPERADOR O"
+                                " LEFT JOIN FILIAL F ON F.CDFILIAL = ? WHERE O.CDOPERADOR = ?",
+                                {branch, operatorCode});
+    // An unknown operator costs a hash check too, so the answer's time does not tell who exists.
+    static const std::string kNobodysHash = HashPassword(RandomSecret());
+    const bool ok = !found.empty() && VerifyPassword(found[0][0].AsString(), password) &&
+                    found[0][1].AsString() == "A" && !found[0][2].IsNull();
+    if (found.empty()) VerifyPassword(kNobodysHash, password);
+    if (!ok) {
+      sessions_.LoginFailed(operatorCode);
+      return Failure(net::kErrNotLoggedIn, kLoginRefused);
+    }
+    std::set<std::string> rights;
+    for (const auto& row : db.Query("SELECT CDDIREITO FROM OPERDIREITO WHERE CDOPERADOR = ?", {operatorCode}))
+      rights.insert(row[0].AsString());
+    sessions_.LoginSucceeded(operatorCode);
+    auto session = sessions_.Open(branch, operatorCode, std::move(rights));
+    peer.state = std::const_pointer_cast<Session>(session);
+    net::RpcResponse response;
+    response.result = db::Variant(session->token);
+    return response;
+  } catch (const db::Exception& e) {
+    return Failure(net::kErrOperationFailed, e.what());
+  }
+}
+
+net::RpcResponse AppServer::SessionCall(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer) {
+  if (SameName(request.method, "Login")) return Login(request.params, db, peer);
+  if (SameName(request.method, "Reconnect")) {
+    peer.state.reset();
+    auto session = sessions_.Use(Text(request.params, 0));
+    if (!session) return Failure(net::kErrNotLoggedIn, "A sessão expirou; entre no sistema de novo.");
+    peer.state = std::const_pointer_cast<Session>(session);
+    net::RpcResponse response;
+    response.result = db::Variant(true);
+    return response;
+  }
+  if (auto* session = static_cast<const Session*>(peer.state.get())) sessions_.Close(session->token);
+  peer.state.reset();
+  return {};
+}
+
+net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer) {
+  if (SameName(request.method, "Login") || SameName(request.method, "Reconnect") || SameName(request.method, "Logout"))
+    return SessionCall(request, db, peer);
   std::string_view name = request.method;
   if (const auto dot = name.rfind('.'); dot != std::string_view::npos) {
     if (!SameName(name.substr(0, dot), kModuleName))
@@ -100,14 +203,33 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
                                                   std::to_string(op->argCount) + ", recebidos " +
                                                   std::to_string(request.params.size()) + ".");
 
+  std::shared_ptr<const Session> session;
+  if (const auto* mine = static_cast<const Session*>(peer.state.get())) session = sessions_.Use(mine->token);
+  if (!session) {
+    const bool expired = peer.state != nullptr;
+    peer.state.reset();
+    return Failure(net::kErrNotLoggedIn, expired ? "A sessão expirou por falta de uso; entre no sistema de novo."
+                                                 : "Entre no sistema antes de usar o servidor de aplicação.");
+  }
+
   Args args(op->name, request.params);
-  CallContext ctx(db, op->name);
   try {
-    if (op->access == Access::Read)
+    CheckScope(op->scope, *session, args, op->name);
+  } catch (const EArgumentError& e) {
+    return Failure(net::kErrInvalidArguments, e.what());
+  } catch (const db::Exception& e) {
+    return Failure(net::kErrNotAllowed, e.what());
+  }
+  CallContext ctx(db, op->name, session);
+  try {
+    if (op->access == Access::Read) {
       db.Exec("BEGIN");
-    else
+    } else {
       db.Begin();
+      SetAuditContext(db, session->operatorCode, op->name, LocalMoment());
+    }
   } catch (const std::exception& e) {
+    db.Rollback();
     return Failure(net::kErrOperationFailed, e.what());
   }
   try {
@@ -119,6 +241,9 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
   } catch (const EArgumentError& e) {
     db.Rollback();
     return Failure(net::kErrInvalidArguments, e.what());
+  } catch (const ENotAllowed& e) {
+    db.Rollback();
+    return Failure(net::kErrNotAllowed, e.what());
   } catch (const db::Exception& e) {
     db.Rollback();
     return Failure(net::kErrOperationFailed, e.what());

@@ -1,6 +1,8 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "platform/net/RpcMessage.h"
 #include "platform/net/RpcServer.h"
 #include "server/OperationRegistry.h"
+#include "server/Sessions.h"
 
 namespace server {
 
@@ -22,11 +25,21 @@ struct AppServerOptions {
   std::size_t maxMessage = net::kDefaultMaxMessage;  // largest request read
   std::size_t maxAnswer = net::kDefaultMaxAnswer;    // largest answer sent
   int busyTimeoutMs = 5000;
+  // A session unused this long is closed; its client must log in again.
+  std::chrono::seconds sessionIdle = std::chrono::minutes(30);
+  // The clock of session expiry and login delays; empty: the steady clock.
+  std::function<SessionClock::time_point()> sessionClock;
+  // Given to the operators without a password when the database is prepared (every operator when
+  // resetPasswords); blank: none is given.
+  std::string defaultPassword;
+  bool resetPasswords = false;
 };
 
 // The application server holding the remote data module "MXT04400.rdmPedidoInsp": answers
 // MessagePack-RPC calls by running the registered operation in one transaction on the worker's
-// own database connection. Embeddable: start it on a loopback port inside any process.
+// own database connection. A connection first logs in (Login, or Reconnect with the token of a
+// session still open); the session then decides the branch and operator of every call.
+// Embeddable: start it on a loopback port inside any process.
 class AppServer {
  public:
   static constexpr const char* kModuleName = "MXT04400.rdmPedidoInsp";
@@ -51,16 +64,21 @@ class AppServer {
   const std::string& Address() const { return options_.address; }
   const std::string& DatabasePath() const { return options_.databasePath; }
 
-  // Answers one request on the given connection: finds the operation (the method may carry the
-  // module name before a dot), checks the argument count, runs it inside a transaction. Never throws.
-  net::RpcResponse Execute(const net::RpcRequest& request, db::TSqlConnection& db);
+  // Answers one request of the client connection `peer` on the given database connection: a
+  // session call, or a module operation (the method may carry the module name before a dot) whose
+  // argument count and scope are checked against the connection's session before it runs inside a
+  // transaction. Never throws.
+  net::RpcResponse Execute(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer);
 
  private:
-  net::RpcResponse Handle(const net::RpcRequest& request, int worker);
+  net::RpcResponse Handle(const net::RpcRequest& request, int worker, net::RpcPeer& peer);
+  net::RpcResponse SessionCall(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer);
+  net::RpcResponse Login(const db::VariantList& params, db::TSqlConnection& db, net::RpcPeer& peer);
   void PrepareDatabase();
 
   AppServerOptions options_;
   OperationRegistry operations_;
+  SessionTable sessions_;
   std::vector<std::unique_ptr<db::TSqlConnection>> connections_;  // one per worker, opened on first use
   std::unique_ptr<net::RpcServer> rpc_;
 };

@@ -29,6 +29,10 @@ constexpr Column kColumns[] = {
     {"CDETAPAPROD", false},  {"CDEQUIPPRO", false},   {"VRAPRPRODAUD", true},  {"CDSETEXECAUD", false},
     {"CDFORNECED", false},   {"IDLIBERAUDIT", false},
 };
+constexpr std::size_t kStatus = 1;  // IDSTATUSAUDI in kColumns
+constexpr std::size_t kOrder = 14;  // NRORDPROD in kColumns
+static_assert(std::string_view(kColumns[kStatus].name) == "IDSTATUSAUDI");
+static_assert(std::string_view(kColumns[kOrder].name) == "NRORDPROD");
 
 bool IsCode(const std::string& status) { return status.size() == 1 && status[0] >= '1' && status[0] <= '5'; }
 
@@ -54,12 +58,28 @@ struct Key {
   std::string branch, number;
 };
 
+// The status texts of the window's catalogue, so a refusal reads as the window's would.
+constexpr const char* kBackToPending = "Situação não pode voltar para Pendente.";
+constexpr const char* kCancelledStays = "Situação está cancelada, não pode ser alterada.";
+constexpr const char* kPendingInspections =
+    "Situação não pode ser concluída. Existe uma ou mais inspeções não realizadas.";
+constexpr const char* kNotConcludedOk = "Situação não pode ser Concluído Ok.";
+constexpr const char* kNotConcludedNotOk = "Situação não pode ser Concluído Não Ok.";
+
+bool Concluded(const std::string& status) { return status == "4" || status == "5"; }
+
 // Applies the changes of one change packet of the request list, refusing any change whose row was
 // changed or removed by someone else since the client read it.
 class RequestSave {
  public:
-  RequestSave(db::TSqlConnection& db, const db::DeltaPacket& delta, std::string branch, std::string number)
-      : db_(db), delta_(delta), branch_(std::move(branch)), number_(std::move(number)) {}
+  RequestSave(const CallContext& ctx, const db::DeltaPacket& delta, std::string branch, std::string number)
+      : ctx_(ctx), db_(ctx.Db()), delta_(delta), branch_(std::move(branch)), number_(std::move(number)) {}
+
+  // True once a change of this packet moved the request to "4" Concluído OK.
+  bool ConcludedOk(const Key& key) const {
+    return concludedOk_ && db::Trim(concludedKey_.branch) == db::Trim(key.branch) &&
+           db::Trim(concludedKey_.number) == db::Trim(key.number);
+  }
 
   void Apply(const db::RowChange& change) {
     switch (change.kind) {
@@ -93,6 +113,14 @@ class RequestSave {
     Key key{Field(row, "CDFILIAL").AsString(), Field(row, "NRAUDITORIA").AsString()};
     if (db::Trim(key.branch).empty()) key.branch = branch_;
     if (db::Trim(key.number).empty()) key.number = number_;
+    return OfSessionBranch(key);
+  }
+
+  // Rows of another branch than the session's are refused before anything is read of them.
+  Key OfSessionBranch(Key key) const {
+    if (db::Trim(key.branch) != ctx_.Branch())
+      throw ENotAllowed("O pedido " + db::Trim(key.number) + " é da filial " + db::Trim(key.branch) +
+                        ", não da filial da sessão (" + ctx_.Branch() + "); nada foi gravado.");
     return key;
   }
 
@@ -109,7 +137,7 @@ class RequestSave {
             pick(number_, Field(row, "NRAUDITORIA").AsString(), "o número")};
     if (db::Trim(key.branch).empty() || db::Trim(key.number).empty())
       throw db::EDatabaseError("O pedido novo não tem filial e número; nada foi gravado.");
-    return key;
+    return OfSessionBranch(key);
   }
 
   std::optional<Row> Stored(const Key& key) const {
@@ -145,9 +173,32 @@ class RequestSave {
   }
 
   // The value to store in the column; nothing when it is to stay as stored.
+  // Whoever the packet names, a written operator column records the session's operator.
   std::optional<Variant> NewValue(const Column& c, const Row* original, const Row& current) const {
     if (IsSupplier(c)) return Supplier(original, current);
+    if (std::string_view(c.name) == "CDOPEINCAUDI") {
+      if (original && SameStored(Field(*original, c.name), Field(current, c.name), false)) return std::nullopt;
+      return Variant(ctx_.Operator());
+    }
     return ToStored(Field(current, c.name), c.real);
+  }
+
+  // The status rules of the request window, on the status a change leaves: from and to, and a
+  // conclusion only as the request's inspections allow it.
+  void CheckTransition(const Key& key, const std::string& from, const std::string& to) const {
+    if (from != to && from != "1" && to == "1") throw ENotAllowed(kBackToPending);
+    if (from == "3" && to != "3") throw ENotAllowed(kCancelledStays);
+    if (!Concluded(to)) return;
+    const db::VariantList k = {Variant(key.branch), Variant(key.number)};
+    if (!db_.Query("SELECT 1 FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND IDINSPCONC = 'P' LIMIT 1", k)
+             .empty())
+      throw ENotAllowed(kPendingInspections);
+    const auto counts = db_.Query("SELECT COUNT(*), COALESCE(SUM(CASE WHEN IDINSPCONC = 'S' THEN 1 ELSE 0 END), 0)"
+                                  " FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ?",
+                                  k)[0];
+    const bool allOk = counts[0].AsInt() > 0 && counts[0].AsInt() == counts[1].AsInt();
+    if (to == "4" && !allOk) throw ENotAllowed(kNotConcludedOk);
+    if (to == "5" && allOk) throw ENotAllowed(kNotConcludedNotOk);
   }
 
   void CheckStatus(const Variant& status) const {
@@ -180,7 +231,11 @@ class RequestSave {
     if (Stored(key)) throw db::EDatabaseError("O pedido " + key.number + " já existe na filial " + key.branch + ".");
     if (ToStored(Field(current, "DTINCLAUDIT"), true).IsNull())
       throw db::EDatabaseError("O pedido " + key.number + " não tem data; nada foi gravado.");
-    if (!IsBlank(Field(current, "IDSTATUSAUDI"))) CheckStatus(Field(current, "IDSTATUSAUDI"));
+    if (!IsBlank(Field(current, "IDSTATUSAUDI"))) {
+      CheckStatus(Field(current, "IDSTATUSAUDI"));
+      if (db::Trim(Field(current, "IDSTATUSAUDI").AsString()) != "1")
+        throw ENotAllowed("Um pedido novo fica Pendente; o pedido " + db::Trim(key.number) + " não foi gravado.");
+    }
     std::string columns = "CDFILIAL, NRAUDITORIA";
     db::VariantList values = {Variant(key.branch), Variant(key.number)};
     // Columns without a value are left out, so the table's defaults (origin, status) apply.
@@ -197,9 +252,13 @@ class RequestSave {
 
   void Modify(const Row& original, const Row& current) {
     const Key key = KeyOf(original);
+    ctx_.RequireRight("CINS", "Operador sem direito \"CINS\": o pedido " + db::Trim(key.number) +
+                                  " não pode ser alterado.");
     const auto stored = Stored(key);
     if (!stored) Gone(key);
     CheckUnchanged(key, original, *stored);
+    const std::string from = db::Trim((*stored)[kStatus].AsString());
+    std::string to = from;
     std::string sets;
     db::VariantList values;
     for (std::size_t i = 0; i < std::size(kColumns); ++i) {
@@ -207,16 +266,25 @@ class RequestSave {
       if (!Carries(c)) continue;
       auto v = NewValue(c, &original, current);
       if (!v || SameStored(*v, (*stored)[i], c.real)) continue;
-      if (std::string_view(c.name) == "IDSTATUSAUDI") CheckStatus(*v);
+      if (i == kStatus) {
+        CheckStatus(*v);
+        to = db::Trim(v->AsString());
+      }
       if (std::string_view(c.name) == "DTINCLAUDIT" && v->IsNull())
         throw db::EDatabaseError("O pedido " + key.number + " não pode ficar sem data; nada foi gravado.");
       sets += std::string(sets.empty() ? "" : ", ") + c.name + " = ?";
       values.push_back(std::move(*v));
     }
+    // The conclusion checks run on every save of a concluded request, as in the window.
+    CheckTransition(key, from, to);
     if (sets.empty()) return;
     values.emplace_back(key.branch);
     values.emplace_back(key.number);
     db_.Execute("UPDATE AUDITORIA SET " + sets + " WHERE CDFILIAL = ? AND NRAUDITORIA = ?", values);
+    if (to == "4" && from != "4") {
+      concludedOk_ = true;
+      concludedKey_ = key;
+    }
   }
 
   void Delete(const Row& original) {
@@ -224,30 +292,55 @@ class RequestSave {
     const auto stored = Stored(key);
     if (!stored) Gone(key);
     CheckUnchanged(key, original, *stored);
+    if (Concluded(db::Trim((*stored)[kStatus].AsString())))
+      throw ENotAllowed("O pedido " + db::Trim(key.number) + " está concluído e não pode ser excluído.");
+    if (!IsBlank((*stored)[kOrder]))
+      throw ENotAllowed("O pedido " + db::Trim(key.number) + " tem ordem de produção e não pode ser excluído.");
     // Its inspections and their items go with it.
     db_.Execute("DELETE FROM AUDITORIA WHERE CDFILIAL = ? AND NRAUDITORIA = ?", {key.branch, key.number});
   }
 
+  const CallContext& ctx_;
   db::TSqlConnection& db_;
   const db::DeltaPacket& delta_;
   std::string branch_, number_;
+  bool concludedOk_ = false;
+  Key concludedKey_;
 };
 
 // SetAuditoria(delta, branch, operator, product, lot, sub-lot, reference text, transfer flag, origin
 // warehouse text, destination warehouse text, request number, no-stock text).
 db::Variant SetAuditoria(CallContext& ctx, Args& args) {
   const db::DeltaPacket delta = args.Delta(0);
-  RequestSave save(ctx.Db(), delta, args.Str(1), args.Str(10));
+  RequestSave save(ctx, delta, args.Str(1), args.Str(10));
   for (const auto& change : delta.changes) save.Apply(change);
   if (args.Bool(7)) {
     const Key key = save.Subject();
+    if (!save.ConcludedOk(key))
+      throw ENotAllowed("A transferência de estoque só é feita quando o próprio envio conclui o pedido " +
+                        db::Trim(key.number) + " como Concluído OK; nada foi gravado.");
+    const auto stored = ctx.Db().Query("SELECT CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, NRORDPROD FROM AUDITORIA"
+                                       " WHERE CDFILIAL = ? AND NRAUDITORIA = ?",
+                                       {key.branch, key.number})[0];
+    if (IsBlank(stored[1]) || !IsBlank(stored[3]))
+      throw ENotAllowed("O pedido " + db::Trim(key.number) +
+                        " não tem lote ou tem ordem de produção: não há transferência de estoque; nada foi gravado.");
+    // The stored request decides what moves; arguments that name something else are refused.
+    auto sameAsStored = [&](std::size_t arg, const Variant& value, const char* what) {
+      if (!db::Trim(args.Str(arg)).empty() && db::Trim(args.Str(arg)) != db::Trim(value.AsString()))
+        throw ENotAllowed(std::string("O ") + what + " " + db::Trim(args.Str(arg)) + " não é o do pedido " +
+                          db::Trim(key.number) + "; nada foi gravado.");
+    };
+    sameAsStored(3, stored[0], "produto");
+    sameAsStored(4, stored[1], "lote");
+    sameAsStored(5, stored[2], "sub-lote");
     ConclusionTransfer t;
     t.branch = key.branch;
     t.number = key.number;
-    t.operatorCode = args.Str(2);
-    t.product = args.Str(3);
-    t.lot = args.Str(4);
-    t.subLot = args.Str(5);
+    t.operatorCode = ctx.Operator();
+    t.product = stored[0].AsString();
+    t.lot = stored[1].AsString();
+    t.subLot = stored[2].AsString();
     t.reference = args.Str(6);
     t.originMissing = args.Str(8);
     t.destinationMissing = args.Str(9);
@@ -280,8 +373,8 @@ std::string NextRequestNumber(db::TSqlConnection& db, const std::string& branch)
 }
 
 void RegisterAuditoriaSaveOperations(OperationRegistry& registry) {
-  registry.Register("SetAuditoria", 12, SetAuditoria, Access::Write);
-  registry.Register("GetPrxAuditoria", 1, GetPrxAuditoria, Access::Write);
+  registry.Register("SetAuditoria", 12, SetAuditoria, Access::Write, {.branch = 1, .operatorArg = 2});
+  registry.Register("GetPrxAuditoria", 1, GetPrxAuditoria, Access::Write, {.branch = 0});
 }
 
 }  // namespace server

@@ -6,6 +6,17 @@
 
 namespace server {
 
+namespace {
+const std::string kNobody;
+}  // namespace
+
+const std::string& CallContext::Branch() const { return session_ ? session_->branch : kNobody; }
+const std::string& CallContext::Operator() const { return session_ ? session_->operatorCode : kNobody; }
+
+void CallContext::RequireRight(const std::string& right, const std::string& message) const {
+  if (!HasRight(right)) throw ENotAllowed(message);
+}
+
 Args::Args(std::string operation, db::VariantList values)
     : operation_(std::move(operation)), values_(std::move(values)), written_(values_.size(), false) {}
 

@@ -9,6 +9,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/TSqlConnection.h"
 #include "platform/db/Variant.h"
+#include "server/Sessions.h"
 
 namespace server {
 
@@ -18,19 +19,35 @@ class EArgumentError : public db::Exception {
   using db::Exception::Exception;
 };
 
+// A call the session may not make (another branch, another operator, a right it lacks, a rule the
+// windows enforce); answered as a not-allowed error with this text, nothing written.
+class ENotAllowed : public db::Exception {
+ public:
+  using db::Exception::Exception;
+};
+
 // What an operation runs with: the worker's open database connection, already inside the
-// call's transaction (committed when the operation returns, rolled back when it throws).
+// call's transaction (committed when the operation returns, rolled back when it throws), and the
+// caller's session.
 class CallContext {
  public:
-  CallContext(db::TSqlConnection& db, std::string operation) : db_(db), operation_(std::move(operation)) {}
+  CallContext(db::TSqlConnection& db, std::string operation, std::shared_ptr<const Session> session = {})
+      : db_(db), operation_(std::move(operation)), session_(std::move(session)) {}
 
   db::TSqlConnection& Db() const { return db_; }
   // The operation's registered name.
   const std::string& Operation() const { return operation_; }
+  // The session's branch and operator; empty without a session.
+  const std::string& Branch() const;
+  const std::string& Operator() const;
+  bool HasRight(const std::string& right) const { return session_ && session_->HasRight(right); }
+  // Throws ENotAllowed with the message unless the session's operator holds the right.
+  void RequireRight(const std::string& right, const std::string& message) const;
 
  private:
   db::TSqlConnection& db_;
   std::string operation_;
+  std::shared_ptr<const Session> session_;
 };
 
 // The positional arguments of one call. Readers check the kind and throw EArgumentError naming

@@ -38,9 +38,10 @@ struct Key {
 // removed by someone else since the client read it.
 class InspectionSave {
  public:
-  InspectionSave(db::TSqlConnection& db, const db::DeltaPacket& delta, Key subject, SamplingLabels plan,
+  InspectionSave(const CallContext& ctx, const db::DeltaPacket& delta, Key subject, SamplingLabels plan,
                  std::string emptyStart, std::string emptyEnd)
-      : db_(db),
+      : ctx_(ctx),
+        db_(ctx.Db()),
         delta_(delta),
         subject_(std::move(subject)),
         plan_(std::move(plan)),
@@ -71,10 +72,15 @@ class InspectionSave {
   bool Carries(const char* name) const { return delta_.IndexOf(name) >= 0; }
 
   // The value to store: a moment the client named as left empty, or the empty day count 0, is no moment.
+  // A written operator column records the session's operator.
   Variant NewValue(const Column& c, const Row& current) const {
     Variant v = ToStored(Field(current, c.name), c.real);
     if (IsDate(c) && (v.IsNull() || v.AsFloat() == 0 || emptyStart_ == c.name || emptyEnd_ == c.name)) return {};
+    if (IsOperator(c) && !IsBlank(v)) return Variant(ctx_.Operator());
     return v;
+  }
+  static bool IsOperator(const Column& c) {
+    return std::string_view(c.name) == "CDOPECONCINS" || std::string_view(c.name) == "CDOPERADOR";
   }
 
   Key KeyOf(const Row& row) const {
@@ -82,7 +88,29 @@ class InspectionSave {
             Field(row, "NRINSPECAUDI").AsString()};
     if (db::Trim(key.branch).empty()) key.branch = subject_.branch;
     if (db::Trim(key.request).empty()) key.request = subject_.request;
+    return OfSessionBranch(key);
+  }
+
+  // Rows of another branch than the session's are refused before anything is read of them.
+  Key OfSessionBranch(Key key) const {
+    if (db::Trim(key.branch) != ctx_.Branch())
+      throw ENotAllowed("O pedido " + db::Trim(key.request) + " é da filial " + db::Trim(key.branch) +
+                        ", não da filial da sessão (" + ctx_.Branch() + "); a inspeção não foi gravada.");
     return key;
+  }
+
+  // The save every item save makes, which needs no right: the inspection back to pending, its start
+  // set when it had none, its conclusion cleared; nothing else but the time spent changes.
+  static bool Reopens(const std::vector<std::pair<const Column*, Variant>>& changes, const Row& stored) {
+    for (const auto& [c, v] : changes) {
+      const std::string_view name = c->name;
+      const bool allowed = (name == "DTINIRINSAUD" && stored[static_cast<std::size_t>(c - kColumns)].IsNull()) ||
+                           (name == "DTFINRINSAUD" && v.IsNull()) ||
+                           (name == "IDINSPCONC" && db::Trim(v.AsString()) == "P") ||
+                           (name == "CDOPECONCINS" && v.IsNull()) || name == "QTHRINSAUD";
+      if (!allowed) return false;
+    }
+    return true;
   }
 
   static const std::string& SelectStored() {
@@ -120,6 +148,9 @@ class InspectionSave {
     Key key{subject_.branch, subject_.request, {}};
     if (db::Trim(key.branch).empty()) key.branch = Field(current, "CDFILIAL").AsString();
     if (db::Trim(key.request).empty()) key.request = Field(current, "NRAUDITORIA").AsString();
+    OfSessionBranch(key);
+    ctx_.RequireRight("CINS", "Operador sem direito \"CINS\": a inspeção não foi incluída no pedido " +
+                                  db::Trim(key.request) + ".");
     if (db_.Query("SELECT 1 FROM AUDITORIA WHERE CDFILIAL = ? AND NRAUDITORIA = ?", {key.branch, key.request}).empty())
       throw db::EDatabaseError("O pedido " + key.request + " não existe na filial " + key.branch +
                                "; a inspeção não foi gravada.");
@@ -143,8 +174,7 @@ class InspectionSave {
   void Modify(const Row& original, const Row& current) {
     const Key key = KeyOf(original);
     const Row stored = CheckedStored(key, original);
-    std::string sets;
-    db::VariantList values;
+    std::vector<std::pair<const Column*, Variant>> changes;
     for (std::size_t i = 0; i < std::size(kColumns); ++i) {
       const Column& c = kColumns[i];
       if (!Carries(c.name)) continue;
@@ -153,10 +183,17 @@ class InspectionSave {
       // Its items were made for its inspection.
       if (std::string_view(c.name) == "CDINSPECAO")
         throw db::EDatabaseError(Name(key) + " não pode trocar de inspeção; inclua uma nova.");
-      sets += std::string(sets.empty() ? "" : ", ") + c.name + " = ?";
+      changes.emplace_back(&c, std::move(v));
+    }
+    if (changes.empty()) return;
+    if (!Reopens(changes, stored))
+      ctx_.RequireRight("CINS", "Operador sem direito \"CINS\": " + Name(key) + " não foi alterada.");
+    std::string sets;
+    db::VariantList values;
+    for (auto& [c, v] : changes) {
+      sets += std::string(sets.empty() ? "" : ", ") + c->name + " = ?";
       values.push_back(std::move(v));
     }
-    if (sets.empty()) return;
     values.emplace_back(key.branch);
     values.emplace_back(key.request);
     values.emplace_back(key.number);
@@ -172,6 +209,7 @@ class InspectionSave {
     db_.Execute("DELETE FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ?", k);
   }
 
+  const CallContext& ctx_;
   db::TSqlConnection& db_;
   const db::DeltaPacket& delta_;
   Key subject_;
@@ -185,7 +223,7 @@ class InspectionSave {
 db::Variant SetInspecAudit(CallContext& ctx, Args& args) {
   const db::DeltaPacket delta = args.Delta(0);
   SamplingLabels plan{args.Str(1), args.Str(2), args.Str(4), args.Float(5)};
-  InspectionSave save(ctx.Db(), delta, Key{args.Str(6), args.Str(7), {}}, std::move(plan), args.Str(8), args.Str(9));
+  InspectionSave save(ctx, delta, Key{args.Str(6), args.Str(7), {}}, std::move(plan), args.Str(8), args.Str(9));
   for (const auto& change : delta.changes) save.Apply(change);
   const Key subject = save.Subject();
   return InspecAuditList(ctx.Db(), subject.branch, subject.request);
@@ -194,7 +232,7 @@ db::Variant SetInspecAudit(CallContext& ctx, Args& args) {
 }  // namespace
 
 void RegisterInspecAuditSaveOperations(OperationRegistry& registry) {
-  registry.Register("SetInspecAudit", 10, SetInspecAudit, Access::Write);
+  registry.Register("SetInspecAudit", 10, SetInspecAudit, Access::Write, {.branch = 6});
 }
 
 }  // namespace server

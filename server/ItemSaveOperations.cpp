@@ -42,7 +42,7 @@ struct ItemKey {
 // stored or of an inspection that does not lie directly under the request inspection's.
 class ItemSave {
  public:
-  ItemSave(db::TSqlConnection& db, const db::DeltaPacket& delta) : db_(db), delta_(delta) {}
+  ItemSave(const CallContext& ctx, const db::DeltaPacket& delta) : ctx_(ctx), db_(ctx.Db()), delta_(delta) {}
 
   void Apply(const db::RowChange& change) {
     switch (change.kind) {
@@ -63,7 +63,17 @@ class ItemSave {
     if (db::Trim(key.branch).empty() || db::Trim(key.request).empty() || db::Trim(key.number).empty() ||
         db::Trim(key.inspection).empty())
       throw db::EDatabaseError("O item não traz filial, pedido, inspeção do pedido e inspeção; o item não foi gravado.");
+    if (db::Trim(key.branch) != ctx_.Branch())
+      throw ENotAllowed("O item do pedido " + key.request + " é da filial " + key.branch + ", não da filial da sessão (" +
+                        ctx_.Branch() + "); o item não foi gravado.");
     return key;
+  }
+
+  // The value to write; who answered is always the session's operator.
+  Variant ValueOf(const StoredColumn& c, const Row& current) const {
+    const Variant v = StoredValue(c, Field(current, c.name));
+    if (std::string_view(c.name) == "CDOPERADOR" && !v.IsNull()) return Variant(ctx_.Operator());
+    return v;
   }
 
   // "Umidade (%)": the name of the item's inspection, or its code when it is not registered.
@@ -156,7 +166,7 @@ class ItemSave {
     for (const StoredColumn& c : kColumns) {
       if (!Carries(c.name)) continue;
       // Without a value the table's default applies: a new item is pending.
-      const Variant v = StoredValue(c, Field(current, c.name));
+      const Variant v = ValueOf(c, current);
       if (v.IsNull()) continue;
       CheckValue(key, c, v);
       columns += std::string(", ") + c.name;
@@ -178,7 +188,7 @@ class ItemSave {
     for (std::size_t i = 0; i < std::size(kColumns); ++i) {
       const StoredColumn& c = kColumns[i];
       if (!Carries(c.name)) continue;
-      const Variant v = StoredValue(c, Field(current, c.name));
+      const Variant v = ValueOf(c, current);
       if (SameStored(v, stored[i], c.real)) continue;
       CheckValue(key, c, v);
       sets += std::string(sets.empty() ? "" : ", ") + c.name + " = ?";
@@ -196,6 +206,7 @@ class ItemSave {
                 {key.branch, key.request, key.number, key.inspection});
   }
 
+  const CallContext& ctx_;
   db::TSqlConnection& db_;
   const db::DeltaPacket& delta_;
 };
@@ -203,7 +214,7 @@ class ItemSave {
 // SetItemInsAudit(delta): the item grid's changes, all or nothing.
 db::Variant SetItemInsAudit(CallContext& ctx, Args& args) {
   const db::DeltaPacket delta = args.Delta(0);
-  ItemSave save(ctx.Db(), delta);
+  ItemSave save(ctx, delta);
   for (const auto& change : delta.changes) save.Apply(change);
   return {};
 }
@@ -226,7 +237,7 @@ ORDER BY T.CDINSPECAO)",
 
 void RegisterItemSaveOperations(OperationRegistry& registry) {
   registry.Register("SetItemInsAudit", 1, SetItemInsAudit, Access::Write);
-  registry.Register("GetVdInspUltNiv", 4, GetVdInspUltNiv, Access::Read);
+  registry.Register("GetVdInspUltNiv", 4, GetVdInspUltNiv, Access::Read, {.branch = 0});
 }
 
 }  // namespace server

@@ -20,6 +20,18 @@ using Operation = std::function<db::Variant(CallContext& ctx, Args& args)>;
 // several calls read at the same time.
 enum class Access { Write, Read };
 
+// Which arguments of an operation name where and who, and the right it always needs; checked against
+// the caller's session before the operation runs, so no operation trusts them on its own:
+//   registry.Register("GetSitPend", 2, GetSitPend, Access::Read, {.branch = 0});
+//   registry.Register("SetGeraTarefas", 4, SetGeraTarefas, Access::Write, {.branch = 0, .operatorArg = 2});
+// Every operation needs a session; one with no branch argument reads only what all branches share.
+struct Scope {
+  static constexpr int kNone = -1;
+  int branch = kNone;       // 0-based position of the branch argument: must be the session's branch
+  int operatorArg = kNone;  // 0-based position of the operator argument: must be the session's operator
+  const char* right = nullptr;  // a right the session's operator must hold for every call
+};
+
 // Operations by name, found without regard to case. Safe to use from several threads.
 class OperationRegistry {
  public:
@@ -30,10 +42,11 @@ class OperationRegistry {
     int argCount = kAnyCount;  // exact number of arguments, or kAnyCount
     Operation run;
     Access access = Access::Write;
+    Scope scope;
   };
 
   // Adds an operation; a name already there (in any case) is replaced.
-  void Register(std::string name, int argCount, Operation run, Access access = Access::Write);
+  void Register(std::string name, int argCount, Operation run, Access access = Access::Write, Scope scope = {});
   // Removes an operation; false when there was none of that name.
   bool Unregister(std::string_view name);
   // The operation of that name in any case; null when unknown.

@@ -1,5 +1,6 @@
 #include "server/Operations.h"
 
+#include "server/AuditTrail.h"
 #include "server/AuditoriaOperations.h"
 #include "server/AuditoriaSaveOperations.h"
 #include "server/EvaluationOperations.h"
@@ -26,6 +27,7 @@ void RegisterOperations(OperationRegistry& registry) {
   RegisterTaskOperations(registry);
   RegisterProdutoOperations(registry);
   RegisterLoteOperations(registry);
+  RegisterHistoricoOperations(registry);
 }
 
 }  // namespace server

@@ -121,8 +121,8 @@ Variant GetVdInfAdc(CallContext& ctx, Args& args) {
 void RegisterProdutoOperations(OperationRegistry& registry) {
   registry.Register("GetVdProduto", 2, GetVdProduto, Access::Read);
   registry.Register("GetProduto", 2, GetProduto, Access::Read);
-  registry.Register("GetProdutoPorLote", 3, GetProdutoPorLote, Access::Read);
-  registry.Register("GetVdProdutoPorLote", 4, GetVdProdutoPorLote, Access::Read);
+  registry.Register("GetProdutoPorLote", 3, GetProdutoPorLote, Access::Read, {.branch = 1});
+  registry.Register("GetVdProdutoPorLote", 4, GetVdProdutoPorLote, Access::Read, {.branch = 1});
   registry.Register("GetInfAdcProd", 1, GetInfAdcProd, Access::Read);
   registry.Register("GetVdInfAdc", 1, GetVdInfAdc, Access::Read);
 }

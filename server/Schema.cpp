@@ -30,7 +30,8 @@ const char* const kTables[] = {
   CDOPERADOR    TEXT PRIMARY KEY,
   NMOPERADOR    TEXT NOT NULL,
   CDFILIAL      TEXT REFERENCES FILIAL(CDFILIAL),
-  IDSITOPER     TEXT NOT NULL DEFAULT 'A'
+  IDSITOPER     TEXT NOT NULL DEFAULT 'A',
+  DSSENHAOPER   TEXT
 ))",
     R"(CREATE TABLE IF NOT EXISTS DIREITO (
   CDDIREITO     TEXT PRIMARY KEY,
@@ -280,6 +281,35 @@ const char* const kTables[] = {
   FOREIGN KEY (CDFILIAL, NRAUDITORIA, NRINSPECAUDI)
     REFERENCES INSPECAUDIT(CDFILIAL, NRAUDITORIA, NRINSPECAUDI) ON DELETE CASCADE
 ))",
+    R"(CREATE TABLE IF NOT EXISTS HISTORICO (
+  NRHISTORICO   INTEGER PRIMARY KEY AUTOINCREMENT,
+  DTHISTORICO   REAL NOT NULL,
+  CDOPERADOR    TEXT NOT NULL,
+  NMOPERACAO    TEXT NOT NULL,
+  IDACAO        TEXT NOT NULL CHECK (IDACAO IN ('I', 'A', 'E')),
+  NMTABELA      TEXT NOT NULL,
+  DSCHAVE       TEXT NOT NULL,
+  CDFILIAL      TEXT,
+  NRAUDITORIA   TEXT,
+  NMCOLUNA      TEXT NOT NULL,
+  VRANTERIOR,
+  VRNOVO
+))",
+    // The trail only grows: nothing that runs on the database may change or remove a line of it.
+    R"(CREATE TRIGGER IF NOT EXISTS HISTORICO_SO_INCLUI_A BEFORE UPDATE ON HISTORICO
+BEGIN SELECT RAISE(ABORT, 'O histórico não pode ser alterado.'); END)",
+    R"(CREATE TRIGGER IF NOT EXISTS HISTORICO_SO_INCLUI_E BEFORE DELETE ON HISTORICO
+BEGIN SELECT RAISE(ABORT, 'O histórico não pode ser excluído.'); END)",
+};
+
+// Columns added after the first version, for databases made by an older program.
+struct AddedColumn {
+  int since;
+  const char* table;
+  const char* ddl;
+};
+constexpr AddedColumn kAddedColumns[] = {
+    {2, "OPERADOR", "ALTER TABLE OPERADOR ADD COLUMN DSSENHAOPER TEXT"},
 };
 
 // Indexes for the reads the server makes most: the request list by period, requests by lot and by
@@ -296,6 +326,7 @@ const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_MOVESTOQUE_AUDITORIA ON MOVESTOQUE (CDFILIAL, NRAUDITORIA)",
     "CREATE INDEX IF NOT EXISTS IX_OPERDIREITO_DIREITO ON OPERDIREITO (CDDIREITO)",
     "CREATE INDEX IF NOT EXISTS IX_TAREFAPROG_PROXIMA ON TAREFAPROG (IDSITTAREFA, DTPROXTAREFA)",
+    "CREATE INDEX IF NOT EXISTS IX_HISTORICO_AUDITORIA ON HISTORICO (CDFILIAL, NRAUDITORIA, NRHISTORICO)",
 };
 
 bool TableExists(db::TSqlConnection& conn, const char* name) {
@@ -318,9 +349,13 @@ void CreateSchema(db::TSqlConnection& conn) {
       throw db::EDatabaseError("O banco de dados é da versão " + std::to_string(found) +
                                " do esquema, mais nova que a versão " + std::to_string(kSchemaVersion) +
                                " deste programa.");
+    if (found > 0)
+      for (const auto& c : kAddedColumns)
+        if (found < c.since && TableExists(conn, c.table)) conn.Exec(c.ddl);
     for (const char* ddl : kTables) conn.Exec(ddl);
     for (const char* ddl : kIndexes) conn.Exec(ddl);
     if (found == 0) conn.Execute("INSERT INTO VERSAOESQUEMA (NRVERSAO) VALUES (?)", {kSchemaVersion});
+    else if (found < kSchemaVersion) conn.Execute("UPDATE VERSAOESQUEMA SET NRVERSAO = ?", {kSchemaVersion});
     conn.Commit();
   } catch (...) {
     conn.Rollback();

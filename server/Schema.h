@@ -4,7 +4,7 @@
 namespace server {
 
 // Version of the tables CreateSchema builds; kept in the one row of VERSAOESQUEMA.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // Creates every table and index that is missing, in one transaction, and records the schema version.
 // Running it again on a current database changes nothing. Throws db::EDatabaseError when the database

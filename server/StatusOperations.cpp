@@ -1,6 +1,7 @@
 #include "server/StatusOperations.h"
 
 #include <cctype>
+#include <set>
 
 #include "platform/db/Errors.h"
 #include "platform/db/Text.h"
@@ -102,15 +103,53 @@ db::Variant GetOrdProd(CallContext& ctx, Args& args) {
                                   {branch, order, sub}, fields));
 }
 
+// The lot situations the inspections of the branch's requests of that lot lead to, as the request
+// window derives them: with nothing pending, "A" when every item is accepted or the request concludes
+// OK, else "R" (for an order's request only while the order is not cancelled); with an inspection
+// pending or none at all, on a request without order, "A" when every item is accepted, else "I".
+std::set<std::string> LotSituationsOfRequests(db::TSqlConnection& db, const std::string& branch, const std::string& lot,
+                                              const std::string& subLot, const std::string& product) {
+  const auto rows = db.Query(R"(SELECT
+  EXISTS (SELECT 1 FROM INSPECAUDIT I WHERE I.CDFILIAL = A.CDFILIAL AND I.NRAUDITORIA = A.NRAUDITORIA AND I.IDINSPCONC = 'P'),
+  EXISTS (SELECT 1 FROM INSPECAUDIT I WHERE I.CDFILIAL = A.CDFILIAL AND I.NRAUDITORIA = A.NRAUDITORIA),
+  NOT EXISTS (SELECT 1 FROM INSPECAUDIT I WHERE I.CDFILIAL = A.CDFILIAL AND I.NRAUDITORIA = A.NRAUDITORIA
+                 AND COALESCE(I.IDINSPCONC, '') <> 'S'),
+  EXISTS (SELECT 1 FROM ITEMINSAUDIT T WHERE T.CDFILIAL = A.CDFILIAL AND T.NRAUDITORIA = A.NRAUDITORIA
+             AND T.IDOPCACEITIN <> 'S'),
+  TRIM(COALESCE(A.NRORDPROD, '')) <> '',
+  EXISTS (SELECT 1 FROM ORDPROD O WHERE O.CDFILIAL = A.CDFILIAL AND O.NRORDPROD = A.NRORDPROD AND O.IDSITORDPROD <> 'C')
+FROM AUDITORIA A
+WHERE A.CDFILIAL = ? AND TRIM(A.NRLOTEESTQ) = TRIM(?) AND TRIM(COALESCE(A.NRSUBLOTE, '')) = TRIM(?)
+  AND TRIM(COALESCE(A.CDPRODUTO, '')) = TRIM(?))",
+                             {branch, lot, subLot, product});
+  std::set<std::string> out;
+  for (const auto& r : rows) {
+    const bool pending = r[0].AsInt() != 0, any = r[1].AsInt() != 0, allOk = r[2].AsInt() != 0 && any;
+    const bool itemsOpen = r[3].AsInt() != 0, order = r[4].AsInt() != 0, orderActive = r[5].AsInt() != 0;
+    if (!pending && (!order || orderActive)) out.insert(!itemsOpen || allOk ? "A" : "R");
+    if ((pending || !any) && !order) out.insert(itemsOpen ? "I" : "A");
+  }
+  return out;
+}
+
 // GetUp_Lote(ref situation, branch, lot, sub-lot, product): stores the situation ("A" released, "R"
 // rejected, "I" under inspection) on the sub-lot, or on the lot when the sub-lot is blank, and writes the
-// stored code back into the first argument. Refuses an unknown code or lot.
+// stored code back into the first argument. Refuses an unknown code or lot, a lot of no request of the
+// branch, and a situation its requests' inspections do not lead to.
 db::Variant GetUp_Lote(CallContext& ctx, Args& args) {
   std::string situation = db::Trim(args.Str(0));
   for (char& c : situation) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (situation != "A" && situation != "R" && situation != "I")
     throw db::EDatabaseError("Situação de lote inválida: \"" + args.Str(0) + "\" (use A, R ou I).");
   const std::string branch = args.Str(1), lot = args.Str(2), subLot = args.Str(3), product = args.Str(4);
+  const std::string which = db::Trim(lot) + (db::Trim(subLot).empty() ? "" : " / " + db::Trim(subLot));
+  const auto allowed = LotSituationsOfRequests(ctx.Db(), branch, lot, subLot, product);
+  if (allowed.empty())
+    throw ENotAllowed("O lote " + which + " não é de um pedido de inspeção da filial " + branch +
+                      "; a situação do lote não foi alterada.");
+  if (!allowed.count(situation))
+    throw ENotAllowed("A situação \"" + situation + "\" não confere com as inspeções dos pedidos do lote " + which +
+                      "; a situação do lote não foi alterada.");
   int changed = 0;
   if (db::Trim(subLot).empty())
     changed = ctx.Db().Execute(
@@ -131,14 +170,14 @@ db::Variant GetUp_Lote(CallContext& ctx, Args& args) {
 }  // namespace
 
 void RegisterStatusOperations(OperationRegistry& registry) {
-  registry.Register("GetSitPend", 2, GetSitPend, Access::Read);
-  registry.Register("GetSitConcOK", 2, GetSitConcOK, Access::Read);
-  registry.Register("GetDtAudit", 2, GetDtAudit, Access::Read);
-  registry.Register("GetVerifItemAudit", 2, GetVerifItemAudit, Access::Read);
-  registry.Register("GetContador", 3, GetContador, Access::Read);
-  registry.Register("GetPesqItemInsAudit", 3, GetPesqItemInsAudit, Access::Read);
-  registry.Register("GetOrdProd", 3, GetOrdProd, Access::Read);
-  registry.Register("GetUp_Lote", 5, GetUp_Lote, Access::Write);
+  registry.Register("GetSitPend", 2, GetSitPend, Access::Read, {.branch = 0});
+  registry.Register("GetSitConcOK", 2, GetSitConcOK, Access::Read, {.branch = 0});
+  registry.Register("GetDtAudit", 2, GetDtAudit, Access::Read, {.branch = 0});
+  registry.Register("GetVerifItemAudit", 2, GetVerifItemAudit, Access::Read, {.branch = 0});
+  registry.Register("GetContador", 3, GetContador, Access::Read, {.branch = 0});
+  registry.Register("GetPesqItemInsAudit", 3, GetPesqItemInsAudit, Access::Read, {.branch = 0});
+  registry.Register("GetOrdProd", 3, GetOrdProd, Access::Read, {.branch = 0});
+  registry.Register("GetUp_Lote", 5, GetUp_Lote, Access::Write, {.branch = 1});
 }
 
 }  // namespace server

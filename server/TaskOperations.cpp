@@ -14,7 +14,7 @@ using db::FieldDef;
 using db::TFieldType;
 using db::Variant;
 
-// SetGeraTarefas(branch, origin, operator, now as a day count): every active task of the branch and origin
+// SetGeraTarefas(branch, origin, operator, now as a day count): every active task of the session's branch and origin
 // whose next due date falls on or before today gets one pending request dated now, for the task's product,
 // sector, process type and description, with the task's inspection attached. A task overdue by several
 // periods gets one request, for the latest due date it missed: the missed ones would only repeat it. Its
@@ -23,7 +23,10 @@ using db::Variant;
 db::Variant SetGeraTarefas(CallContext& ctx, Args& args) {
   static const std::vector<FieldDef> fields = {
       {"CDFILIAL", TFieldType::String, 4}, {"NRAUDITORIA", TFieldType::String, 10}, {"NRTAREFA", TFieldType::String, 6}};
-  const std::string branch = args.Str(0), origin = args.Str(1), operatorCode = args.Str(2);
+  // Who and where are the session's; the arguments, checked against it, may be blank.
+  (void)args.Str(0);
+  (void)args.Str(2);
+  const std::string branch = ctx.Branch(), origin = args.Str(1), operatorCode = ctx.Operator();
   const double now = args.Date(3);
   const double today = std::floor(now);
   auto& db = ctx.Db();
@@ -56,7 +59,7 @@ FROM TAREFAPROG WHERE CDFILIAL = ? AND NRTAREFA = ?)",
 }  // namespace
 
 void RegisterTaskOperations(OperationRegistry& registry) {
-  registry.Register("SetGeraTarefas", 4, SetGeraTarefas, Access::Write);
+  registry.Register("SetGeraTarefas", 4, SetGeraTarefas, Access::Write, {.branch = 0, .operatorArg = 2});
 }
 
 }  // namespace server

@@ -7,8 +7,14 @@
 #include <optional>
 #include <string>
 
+#include <termios.h>
+#include <unistd.h>
+
 #include "platform/db/Errors.h"
+#include "platform/db/TSqlConnection.h"
 #include "server/AppServer.h"
+#include "server/Passwords.h"
+#include "server/Schema.h"
 
 namespace {
 
@@ -18,7 +24,8 @@ const char* kUsage =
     "  --listen END:PORTA    onde escutar (padrão 127.0.0.1:0; porta 0 = escolhida pelo sistema)\n"
     "  --demo                preenche com os dados de demonstração um banco ainda sem dados\n"
     "  --max-message BYTES   maior mensagem aceita ou enviada (padrão 8388608)\n"
-    "  --threads N           chamadas atendidas ao mesmo tempo (padrão 4)\n";
+    "  --threads N           chamadas atendidas ao mesmo tempo (padrão 4)\n"
+    "  --set-password OPERADOR  grava a senha do operador, lida da entrada padrão, e sai\n";
 
 template <class T>
 std::optional<T> Number(const std::string& text, T min, T max) {
@@ -33,10 +40,48 @@ int Refuse(const std::string& why) {
   return 2;
 }
 
+// One line of standard input, not echoed when it is a terminal; the password never appears on a
+// command line or in the output.
+std::string ReadPassword() {
+  termios saved{};
+  const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (terminal) {
+    std::cerr << "Senha: " << std::flush;
+    termios quiet = saved;
+    quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
+  std::string password;
+  std::getline(std::cin, password);
+  if (terminal) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    std::cerr << "\n";
+  }
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  return password;
+}
+
+int SetPassword(const std::string& databasePath, const std::string& operatorCode) {
+  try {
+    auto db = db::TSqlConnection::OpenSqlite(databasePath);
+    server::CreateSchema(*db);
+    const std::string password = ReadPassword();
+    db->Begin();
+    server::SetOperatorPassword(*db, operatorCode, password);
+    db->Commit();
+  } catch (const std::exception& e) {
+    std::cerr << "mxt04400-server: " << e.what() << "\n";
+    return 1;
+  }
+  std::cout << "Senha do operador " << operatorCode << " gravada." << std::endl;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   server::AppServerOptions options;
+  std::optional<std::string> passwordOf;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::optional<std::string> {
@@ -67,6 +112,10 @@ int main(int argc, char** argv) {
       const auto bytes = v ? Number<std::size_t>(*v, 1024, std::size_t{1} << 31) : std::nullopt;
       if (!bytes) return Refuse("--max-message pede um número de bytes entre 1024 e 2147483648.");
       options.maxMessage = *bytes;
+    } else if (arg == "--set-password") {
+      auto v = value();
+      if (!v || v->empty()) return Refuse("--set-password pede o código do operador.");
+      passwordOf = *v;
     } else if (arg == "--threads") {
       auto v = value();
       const auto n = v ? Number<int>(*v, 1, 256) : std::nullopt;
@@ -77,6 +126,7 @@ int main(int argc, char** argv) {
     }
   }
   if (options.databasePath.empty()) return Refuse("Falta --db ARQUIVO.");
+  if (passwordOf) return SetPassword(options.databasePath, *passwordOf);
 
   // The signals are caught before the threads start, so none of them takes one.
   asio::io_context signals;

@@ -1,6 +1,6 @@
 // mxt04400: the host launcher. Starts the embedded application server on the demo database in the
-// user's data folder, opens the host's shared database, logs the operator in, loads the module
-// library and keeps serving until Ctrl+C.
+// user's data folder, opens the host's shared database, logs the operator in with the demo password
+// of the user's settings, loads the module library and keeps serving until Ctrl+C.
 #include <asio.hpp>
 #include <csignal>
 #include <filesystem>
@@ -10,10 +10,12 @@
 #include "platform/host/ShippedReports.h"
 #include "platform/host/TModuleLoader.h"
 #include "platform/host/TSession.h"
+#include "platform/host/TfrmLogin.h"
 #include "platform/host/TSettings.h"
 #include "platform/host/TdtmDBGeral.h"
 #include "platform/lib/Zelmora.h"
 #include "server/AppServer.h"
+#include "server/Passwords.h"
 
 int main() {
   const std::filesystem::path dataFolder = host::UserDataDir();
@@ -25,18 +27,31 @@ int main() {
     return 1;
   }
   try {
-    const host::TSettings settings = host::TSettings::Load((configFolder / "mxt04400.conf").string());
+    const std::string settingsFile = (configFolder / "mxt04400.conf").string();
+    host::TSettings settings = host::TSettings::Load(settingsFile);
+    // The demo plant's password: made at the first start and kept in the user's own settings file,
+    // so the product opens without typing and no password is built into it.
+    const bool newPassword = !settings.Has("senha_demo");
+    if (newPassword) {
+      settings.Set("senha_demo", server::RandomSecret());
+      settings.Save(settingsFile);
+    }
     server::AppServerOptions options;
     options.databasePath = settings.Get("banco", (dataFolder / "demo.db").string());
     options.demo = true;
+    options.defaultPassword = settings.Get("senha_demo");
+    options.resetPasswords = newPassword;
     server::AppServer appServer(options);
     appServer.Start();
 
     host::dtmDBGeral().Open(appServer.DatabasePath());
     const std::string branch = settings.Get("filial", "0001");
     const std::string operador = settings.Get("operador", "000000000001");
-    host::TSession::Login(host::dtmDBGeral().adcGeral(), branch, operador);
     Zelmora::SetServidor(appServer.Address(), appServer.Port());
+    host::TSession::Enter(host::dtmDBGeral().adcGeral(), branch, operador, settings.Get("senha_demo"));
+    // An ended session (idle too long) asks the person to log in again.
+    Zelmora::SetReautenticacao(
+        [] { return host::TfrmLogin::Executa(host::dtmDBGeral().adcGeral(), Zelmora::FiliProc(), Zelmora::Operador()); });
     Zelmora::SetPastaOpcoes(settings.Get("opcoes", (configFolder / "opcoes").string()));
     const std::string reportsFolder = settings.Get("relatorios", (dataFolder / "relatorios").string());
     host::InstallShippedReports(MXT_REPORT_DIR, reportsFolder);

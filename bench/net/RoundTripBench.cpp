@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/BenchSession.h"
 #include "platform/net/RpcClient.h"
 #include "platform/net/RpcMessage.h"
 #include "server/AppServer.h"
@@ -118,6 +119,7 @@ void RpcRoundTrip(benchmark::State& state, const char* operation) {
   EmbeddedServer s;
   net::RpcClientOptions o;
   o.port = s.app->Port();
+  bench::LogInAsBenchOperator(s.app->DatabasePath(), o);
   net::RpcClient client(o);
   const std::string method = std::string("MXT04400.rdmPedidoInsp.") + operation;
   if (client.Call(method, kParams).IsError()) state.SkipWithError("call failed");

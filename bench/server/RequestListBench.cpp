@@ -17,6 +17,7 @@
 #include "data/AuditoriaFields.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/TClientDataSet.h"
+#include "bench/BenchSession.h"
 #include "platform/net/RpcClient.h"
 #include "server/AppServer.h"
 #include "server/DemoData.h"
@@ -196,6 +197,7 @@ void BM_GetAuditoriaEndToEnd(benchmark::State& state) {
   o.port = b.Server().Port();
   o.maxMessage = kMaxMessage;
   o.callTimeout = std::chrono::minutes(5);
+  bench::LogInAsBenchOperator(b.Path(), o, kBranch);
   net::RpcClient client(o);
   const db::VariantList args = ListArguments();
   db::TClientDataSet cdsAuditoria("cdsAuditoria");
@@ -261,6 +263,7 @@ void BM_StageTransport(benchmark::State& state) {
   o.port = b.Server().Port();
   o.maxMessage = kMaxMessage;
   o.callTimeout = std::chrono::minutes(5);
+  bench::LogInAsBenchOperator(b.Path(), o, kBranch);
   net::RpcClient client(o);
   for (auto _ : state) {
     const net::RpcResponse r = client.Call("BenchAnswer", {});

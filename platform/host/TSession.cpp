@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/db/Errors.h"
+#include "platform/lib/TNetConnection.h"
 #include "platform/lib/Zelmora.h"
 
 namespace host {
@@ -19,6 +20,17 @@ void TSession::Login(db::TSqlConnection& db, const std::string& branch, const st
   Zelmora::SetFiliProc(branch);
   Zelmora::SetOperador(operador, rows[0][0].AsString());
   Zelmora::SetDireitos(operador, std::move(rights));
+}
+
+void TSession::Enter(db::TSqlConnection& db, const std::string& branch, const std::string& operador,
+                     const std::string& password) {
+  lib::TNetConnection connection;
+  connection.Host = Zelmora::WebURL();
+  connection.Port = Zelmora::WebPort();
+  const lib::TServerResult token = connection.Login(branch, operador, password);
+  if (token.IsError()) throw db::EDatabaseError(token.ErrorMessage());
+  Login(db, branch, operador);
+  Zelmora::SetSessao(token.Value().AsString());
 }
 
 }  // namespace host

@@ -13,6 +13,12 @@ class TSession {
   // for an unknown or inactive operator and "Filial ... não cadastrada." for an unknown branch;
   // the context is left as it was then.
   static void Login(db::TSqlConnection& db, const std::string& branch, const std::string& operador);
+
+  // Logs in on the application server (Zelmora::WebURL and WebPort) with the password, keeps the
+  // session for every server connection (Zelmora::SetSessao), then fills the context as Login does.
+  // Throws db::EDatabaseError with the server's refusal; the context is left as it was then.
+  static void Enter(db::TSqlConnection& db, const std::string& branch, const std::string& operador,
+                    const std::string& password);
 };
 
 }  // namespace host

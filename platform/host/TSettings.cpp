@@ -1,5 +1,9 @@
 #include "platform/host/TSettings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,12 +45,21 @@ TSettings TSettings::Load(const std::string& path) {
   return s;
 }
 
+// The file may hold a password: only its owner may read it, also when it was there before.
 void TSettings::Save(const std::string& path) const {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  std::ofstream out(path, std::ios::trunc);
-  for (const auto& [k, v] : values_) out << k << '=' << v << '\n';
-  if (!out) throw db::EDatabaseError("Não foi possível gravar as configurações em " + path + ".");
+  std::string text;
+  for (const auto& [k, v] : values_) text += k + '=' + v + '\n';
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (!ok) throw db::EDatabaseError("Não foi possível gravar as configurações em " + path + ".");
 }
 
 std::string TSettings::Get(const std::string& key, const std::string& fallback) const {

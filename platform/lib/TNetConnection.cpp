@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/lib/Zelmora.h"
 #include "platform/net/RpcClient.h"
 
 namespace lib {
@@ -74,6 +75,11 @@ bool TNetConnection::Connect() {
   options.port = static_cast<std::uint16_t>(Port);
   options.connectTimeout = std::chrono::milliseconds(ConnectTimeout);
   options.callTimeout = std::chrono::milliseconds(Timeout);
+  options.onConnect = [this](const net::RpcCallFunction& call) -> std::optional<net::RpcError> {
+    const std::string token = Token();
+    if (token.empty()) return std::nullopt;
+    return call("Reconnect", {db::Variant(token)}).error;
+  };
   client_->SetOptions(options);
   if (auto err = client_->Connect()) {
     Fail(err->code, err->message);
@@ -89,7 +95,44 @@ void TNetConnection::Open() {
 
 void TNetConnection::Close() { client_->Close(); }
 
+std::string TNetConnection::Token() const { return token_.empty() ? Zelmora::Sessao() : token_; }
+
+TServerResult TNetConnection::Login(const std::string& branch, const std::string& operatorCode,
+                                    const std::string& password) {
+  token_.clear();
+  Close();
+  // The first connection of a login presents no session.
+  const std::string hostSession = Zelmora::Sessao();
+  Zelmora::SetSessao("");
+  const bool connected = Connect();
+  Zelmora::SetSessao(hostSession);
+  if (!connected) return lastError_;
+  auto response = client_->Call("Login", {db::Variant(branch), db::Variant(operatorCode), db::Variant(password)});
+  if (response.error) return Fail(response.error->code, std::move(response.error->message));
+  token_ = response.result.AsString();
+  lastError_ = TServerResult();
+  return TServerResult::FromValue(std::move(response.result));
+}
+
 TServerResult TNetConnection::Invoke(const std::string& operation, const std::vector<TCallArg>& args) {
+  // The failures are raised here, once, after the new log-in had its chance.
+  struct Quiet {
+    bool& flag;
+    bool saved;
+    ~Quiet() { flag = saved; }
+  } quiet{ThrowException, ThrowException};
+  ThrowException = false;
+  TServerResult result = InvokeOnce(operation, args);
+  // An ended session: the host logs in again, and the call goes out once more on a new connection.
+  if (result.IsError() && result.ErrorCode() == net::kErrNotLoggedIn && token_.empty() && Zelmora::Reautentica()) {
+    Close();
+    result = InvokeOnce(operation, args);
+  }
+  if (result.IsError() && quiet.saved) throw EServerError(result.ErrorCode(), result.ErrorMessage());
+  return result;
+}
+
+TServerResult TNetConnection::InvokeOnce(const std::string& operation, const std::vector<TCallArg>& args) {
   if (!Connected() && !Connect()) return lastError_;
   auto options = client_->Options();
   options.callTimeout = std::chrono::milliseconds(Timeout);

@@ -102,8 +102,10 @@ class TAppServer {
 };
 
 // The socket connection to the application server. Connects on Open or on the first call,
-// firing BeforeConnect first so the owner can set Host and Port; a lost connection is
-// re-established on the next call. Runs on the caller's thread; calls wait at most Timeout.
+// firing BeforeConnect first so the owner can set Host and Port, and presents the host's session
+// (Zelmora::Sessao) on every new connection; a lost connection is re-established on the next call.
+// When the server has ended the session, the host is asked to log in again (Zelmora::Reautentica)
+// and the call is made once more. Runs on the caller's thread; calls wait at most Timeout.
 class TNetConnection {
  public:
   TNetConnection();
@@ -132,14 +134,22 @@ class TNetConnection {
 
   TAppServer AppServer() { return TAppServer(*this); }
 
+  // Logs in on this connection (a new one when it was open) and answers the session token, or the
+  // server's refusal (wrong operator, password or branch; too many tries). The connection then
+  // presents that session whenever it reconnects.
+  TServerResult Login(const std::string& branch, const std::string& operatorCode, const std::string& password);
+
  private:
   friend class TAppServer;
   TServerResult Invoke(const std::string& operation, const std::vector<TCallArg>& args);
+  TServerResult InvokeOnce(const std::string& operation, const std::vector<TCallArg>& args);
+  std::string Token() const;
   TServerResult Fail(int code, std::string message);
   bool Connect();
 
   std::unique_ptr<net::RpcClient> client_;
   TServerResult lastError_;
+  std::string token_;  // the session of this connection's own Login; empty: the host's
 };
 
 }  // namespace lib

@@ -23,6 +23,8 @@ struct HostContext {
   ModuleRunner modulos;
   std::string pastaOpcoes;
   std::string pastaRelatorios;
+  std::string sessao;
+  std::function<bool()> reautenticacao;
 
   HostContext() {
     estruturas.emplace(kTipoProduto, lib::TDBPicture(EstruturaPadrao(kTipoProduto)));
@@ -85,6 +87,15 @@ void SetDireitos(const std::string& operador, std::set<std::string> rights) {
 void SetRelogioServidor(std::function<double()> clock) { Ctx().relogio = std::move(clock); }
 
 void SetCarregadorModulos(ModuleRunner runner) { Ctx().modulos = std::move(runner); }
+
+void SetSessao(const std::string& token) { Ctx().sessao = token; }
+void SetReautenticacao(std::function<bool()> login) { Ctx().reautenticacao = std::move(login); }
+std::string Sessao() { return Ctx().sessao; }
+bool Reautentica() {
+  // A copy: the log-in may reset the context it came from.
+  const auto login = Ctx().reautenticacao;
+  return login && login();
+}
 
 void SetPastaOpcoes(const std::string& folder) { Ctx().pastaOpcoes = folder; }
 std::string PastaOpcoes() { return Ctx().pastaOpcoes; }

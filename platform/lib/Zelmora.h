@@ -35,6 +35,11 @@ void SetRelogioServidor(std::function<double()> clock);
 // How to run a sibling module by name (the host's module loader); empty: no module can run.
 using ModuleRunner = std::function<void(const std::string& module, db::VariantList& args)>;
 void SetCarregadorModulos(ModuleRunner runner);
+// The application server session the host logged in with; every server connection presents it.
+void SetSessao(const std::string& token);
+// How the host logs in again when the server ends the session (the login window); true when it
+// did. Empty: an ended session stays ended.
+void SetReautenticacao(std::function<bool()> login);
 // Where the filter windows keep their saved options (one file per screen).
 void SetPastaOpcoes(const std::string& folder);
 std::string PastaOpcoes();
@@ -49,6 +54,9 @@ std::string FiliProc();      // the logged-in user's branch
 std::string Operador();      // the operator's code
 std::string NomeOperador();  // the operator's name
 std::string WebURL();        // application server host
+std::string Sessao();        // the session token; empty before the log-in
+// Runs the host's new log-in after the server ended the session; false when there is none or it failed.
+bool Reautentica();
 int WebPort();               // application server port
 
 // The edit mask of the tree codes of a kind. Throws EDatabaseError for a kind without a structure.

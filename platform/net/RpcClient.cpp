@@ -84,6 +84,17 @@ bool RpcClient::IsConnected() const {
 }
 
 std::optional<RpcError> RpcClient::ConnectLocked() {
+  if (auto err = OpenSocketLocked()) return err;
+  if (!options_.onConnect) return std::nullopt;
+  auto err = options_.onConnect([this](const std::string& method, const db::VariantList& params) {
+    if (!impl_->connected) return RpcResponse::Failure(kErrConnectionLost, kLostText);
+    return CallLocked(method, params);
+  });
+  if (err) impl_->Drop();
+  return err;
+}
+
+std::optional<RpcError> RpcClient::OpenSocketLocked() {
   auto& im = *impl_;
   im.Drop();
   im.framer = MessageFramer(options_.maxAnswer);
@@ -156,6 +167,14 @@ std::optional<RpcError> RpcClient::SendLocked(const std::string& bytes, Clock::t
 RpcResponse RpcClient::Call(const std::string& method, const db::VariantList& params) {
   std::lock_guard lock(mutex_);
   auto& im = *impl_;
+  if (im.connected && PeerClosedLocked()) im.Drop();
+  if (!im.connected)
+    if (auto err = ConnectLocked()) return RpcResponse::Failure(err->code, err->message);
+  return CallLocked(method, params);
+}
+
+RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantList& params) {
+  auto& im = *impl_;
   RpcRequest request;
   request.msgid = nextMsgid_++;
   request.method = method;
@@ -164,10 +183,6 @@ RpcResponse RpcClient::Call(const std::string& method, const db::VariantList& pa
   if (bytes.size() > options_.maxMessage)
     return RpcResponse::Failure(kErrRequestTooLarge, "A chamada de " + method + " excede o tamanho máximo de mensagem (" +
                                                          std::to_string(options_.maxMessage) + " bytes).");
-  if (im.connected && PeerClosedLocked()) im.Drop();
-  if (!im.connected)
-    if (auto err = ConnectLocked()) return RpcResponse::Failure(err->code, err->message);
-
   const auto deadline = Clock::now() + options_.callTimeout;
   if (auto err = SendLocked(bytes, deadline)) return RpcResponse::Failure(err->code, err->message);
 

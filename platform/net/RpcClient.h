@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,6 +12,9 @@
 
 namespace net {
 
+// Makes one call on the connection being opened (no reconnecting); for RpcClientOptions::onConnect.
+using RpcCallFunction = std::function<RpcResponse(const std::string& method, const db::VariantList& params)>;
+
 struct RpcClientOptions {
   std::string host = "127.0.0.1";
   std::uint16_t port = 0;
@@ -18,6 +22,9 @@ struct RpcClientOptions {
   std::chrono::milliseconds callTimeout{30000};
   std::size_t maxMessage = kDefaultMaxMessage;  // largest call sent
   std::size_t maxAnswer = kDefaultMaxAnswer;    // largest answer read
+  // Runs on every new connection before anything else is sent, e.g. to log in or to present a
+  // session again; an error it answers fails the connection (and the call that needed it).
+  std::function<std::optional<RpcError>(const RpcCallFunction& call)> onConnect;
 };
 
 // Synchronous MessagePack-RPC client. Calls are serialised; each one waits at most the call
@@ -47,6 +54,8 @@ class RpcClient {
  private:
   struct Impl;
   std::optional<RpcError> ConnectLocked();
+  std::optional<RpcError> OpenSocketLocked();
+  RpcResponse CallLocked(const std::string& method, const db::VariantList& params);
   std::optional<RpcError> SendLocked(const std::string& bytes, std::chrono::steady_clock::time_point deadline);
   bool PeerClosedLocked();
 

@@ -28,6 +28,8 @@ enum RpcErrorCode : int {
   kErrInvalidRequest = 5,    // method not a text or params not an array
   kErrUnknownModule = 6,     // the method names a module this server does not hold
   kErrMessageTooLarge = 7,   // the answer would exceed the server's message limit
+  kErrNotLoggedIn = 8,       // no session: not logged in, a wrong password, an expired session
+  kErrNotAllowed = 9,        // the session may not do this: branch, operator, right or rule
   kErrConnectFailed = -1,    // the client could not connect
   kErrTimeout = -2,          // no answer within the call timeout
   kErrConnectionLost = -3,   // the connection closed before the answer arrived

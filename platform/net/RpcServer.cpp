@@ -86,7 +86,7 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
 
   RpcResponse Dispatch(const RpcRequest& request) {
     try {
-      return server_.handler_(request, tWorker);
+      return server_.handler_(request, tWorker, peer_);
     } catch (const std::exception& e) {
       return RpcResponse::Failure(kErrInternal, std::string("Erro interno no servidor de aplicação: ") + e.what());
     } catch (...) {
@@ -99,9 +99,14 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
   MessageFramer framer_;
   std::array<char, 64 * 1024> readBuffer_;
   std::string output_;
+  RpcPeer peer_;
 };
 
 RpcServer::RpcServer(RpcServerOptions options, RpcHandler handler)
+    : options_(std::move(options)),
+      handler_([h = std::move(handler)](const RpcRequest& r, int worker, RpcPeer&) { return h(r, worker); }) {}
+
+RpcServer::RpcServer(RpcServerOptions options, RpcPeerHandler handler)
     : options_(std::move(options)), handler_(std::move(handler)) {}
 
 RpcServer::~RpcServer() { Stop(); }

@@ -26,9 +26,17 @@ struct RpcServerOptions {
   std::size_t maxAnswer = kDefaultMaxAnswer;    // largest answer sent
 };
 
+// What a server keeps about one client connection while it is open: the handler may hang its own
+// state on it (a login). The connection's calls run one at a time, so it needs no lock.
+struct RpcPeer {
+  std::shared_ptr<void> state;
+};
+
 // Answers one request. `worker` (0 .. threads-1) names the thread it runs on, so per-thread
 // resources can be kept without locks. An exception it lets out becomes an internal error answer.
 using RpcHandler = std::function<RpcResponse(const RpcRequest& request, int worker)>;
+// The same, with the connection the request came on.
+using RpcPeerHandler = std::function<RpcResponse(const RpcRequest& request, int worker, RpcPeer& peer)>;
 
 // MessagePack-RPC server over TCP. Each connection's requests are answered on that connection in
 // order; connections are served in parallel up to the number of threads. A message over the
@@ -36,6 +44,7 @@ using RpcHandler = std::function<RpcResponse(const RpcRequest& request, int work
 class RpcServer {
  public:
   RpcServer(RpcServerOptions options, RpcHandler handler);
+  RpcServer(RpcServerOptions options, RpcPeerHandler handler);
   ~RpcServer();
   RpcServer(const RpcServer&) = delete;
   RpcServer& operator=(const RpcServer&) = delete;
@@ -55,7 +64,7 @@ class RpcServer {
   void Accept();
 
   RpcServerOptions options_;
-  RpcHandler handler_;
+  RpcPeerHandler handler_;
   std::unique_ptr<Impl> impl_;
   std::vector<std::thread> threads_;
   std::uint16_t port_ = 0;

@@ -209,9 +209,11 @@ void TCustomEdit::Paint(TCanvas& canvas) const {
   canvas.Font = Font;
   if (!EnabledInChain()) canvas.Font.Color = clGrayText;
   TRect inner{3, 2, Width() - 3, Height() - 2};
-  PaintAlignedText(canvas, inner, shown_, Alignment);
+  const std::string painted =
+      PasswordChar ? std::string(static_cast<std::size_t>(db::utf8::Length(shown_)), PasswordChar) : shown_;
+  PaintAlignedText(canvas, inner, painted, Alignment);
   if (Focused()) {
-    int x = 3 + canvas.TextWidth(db::utf8::Sub(shown_, 0, selStart_));
+    int x = 3 + canvas.TextWidth(db::utf8::Sub(painted, 0, selStart_));
     canvas.Pen.Color = clWindowText;
     canvas.Line(x, 3, x, Height() - 4);
   }

@@ -36,6 +36,7 @@ class TCustomEdit : public TWinControl {
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool v);
   bool AutoSelect = true;  // entering by keyboard or code selects the whole text
+  char PasswordChar = '\0';  // when set, painted in place of every character (a password edit)
   bool Modified = false;   // a person changed the text since code last set it
   TAlignment Alignment = TAlignment::LeftJustify;
 

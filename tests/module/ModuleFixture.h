@@ -12,6 +12,7 @@
 #include "platform/db/DateTime.h"
 #include "platform/host/TModuleLoader.h"
 #include "platform/host/TSession.h"
+#include "platform/host/TfrmLogin.h"
 #include "platform/host/TdtmDBGeral.h"
 #include "platform/lib/Showavi.h"
 #include "platform/lib/Zelmora.h"
@@ -37,7 +38,7 @@ class ServerSpy {
         calls_.push_back({ctx.Operation(), std::move(values)});
       }
       return real->run(ctx, args);
-    }, real->access);
+    }, real->access, real->scope);
   }
   struct Call {
     std::string operation;
@@ -54,8 +55,9 @@ class ServerSpy {
 };
 
 // The module against the real application server on a loopback port, over a demo database in a
-// temporary folder, logged in at branch 0001 as an operator who holds "CINS", with the clock at
-// the demo's "today" and a robot for the person.
+// temporary folder, logged in at branch 0001 as an operator who holds "CINS" (every demo operator
+// has the test password), with the clock at the demo's "today" and a robot for the person. When the
+// server ends the session, the host's login window comes up for the robot.
 class ModuleFixture : public ::testing::Test {
  protected:
   static constexpr const char* kBranch = "0001";
@@ -69,8 +71,11 @@ class ModuleFixture : public ::testing::Test {
     Zelmora::ResetContext();
     Showavi::ResetShowAvi();
     host::dtmDBGeral().Open(server_->DatabasePath());
-    host::TSession::Login(host::dtmDBGeral().adcGeral(), kBranch, kOperator);
+    host::dtmDBGeral().adcGeral().Execute("UPDATE OPERADOR SET DSSENHAOPER = ?", {servertest::TestPasswordHash()});
     Zelmora::SetServidor("127.0.0.1", server_->Port());
+    host::TSession::Enter(host::dtmDBGeral().adcGeral(), kBranch, kOperator, servertest::kTestPassword);
+    Zelmora::SetReautenticacao(
+        [] { return host::TfrmLogin::Executa(host::dtmDBGeral().adcGeral(), Zelmora::FiliProc(), Zelmora::Operador()); });
     Zelmora::SetRelogioServidor([] { return server::kDemoAnchorDay; });
     Zelmora::SetPastaOpcoes(server_->Folder().File("opcoes"));
     Zelmora::SetCarregadorModulos([](const std::string& module, db::VariantList& args) { SiblingModules().Run(module, args); });

@@ -391,6 +391,7 @@ TEST_F(Editing, AStaleSaveIsRefusedAndLosesNothingOfTheOtherUsersSave) {
   other.Post();
   lib::TNetConnection second;
   second.Port = Server().Port();
+  ASSERT_FALSE(second.Login("0001", "000000000002", servertest::kTestPassword).IsError());
   const db::Variant blank{std::string()};
   const lib::TServerResult first = second.AppServer().Call("SetAuditoria", other.Delta(), "0001", "000000000002", blank,
                                                            blank, blank, blank, false, blank, blank, number, blank);

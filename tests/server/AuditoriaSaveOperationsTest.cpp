@@ -71,6 +71,15 @@ class SaveOperations : public servertest::ServerFixture {
            Variant(kDay + 2 + db::EncodeTime(17, 0)), Variant(product), Variant(lot)});
   }
 
+  // Every request gets one inspection concluded "S", so that it may be concluded OK.
+  void InspectionsDone() {
+    auto db = Test().OpenDatabase();
+    db->Exec("INSERT OR IGNORE INTO INSPECAO (CDINSPECAO, IDORIGINSPEC, CDARVINSPEC, CDNVINSPECAO, NMINSPECAO)"
+             " VALUES ('G1', 'QUA', '0101', '2', 'Físico-química')");
+    db->Exec("INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC)"
+             " SELECT CDFILIAL, NRAUDITORIA, '001', 'G1', 'S' FROM AUDITORIA");
+  }
+
   // The request as the client holds it: its row of the request list.
   db::Row ClientRow(const std::string& number) {
     const auto r = Client().Call("GetAuditoria", {"0001", "", "T", "", "T", "", "T", "T", "", "", "T",
@@ -337,6 +346,7 @@ TEST_F(SaveOperations, DeleteFormRemovesTheRequestWithItsInspectionsAndItems) {
 }
 
 TEST_F(SaveOperations, ConclusionMovesTheLotStockToTheProductionWarehouse) {
+  InspectionsDone();
   const double concluded = kDay + 3 + db::EncodeTime(16, 40);
   const auto r = Save(Edit("0000000001",
                            [&](db::Row& row) {
@@ -367,6 +377,7 @@ TEST_F(SaveOperations, ConclusionOfAWholeLotMovesEverySubLotAndOfASubLotOnlyThat
   };
   for (const auto& c : cases) {
     SetUp();
+    InspectionsDone();
     Test().OpenDatabase()->Execute("UPDATE AUDITORIA SET NRSUBLOTE = ? WHERE NRAUDITORIA = '0000000002'", {c.subLot});
     const auto r = Save(Edit("0000000002", [&](db::Row& row) { Set(row, "IDSTATUSAUDI", "4"); }), "0000000002", true,
                         "P1", "L2", c.subLot);
@@ -393,6 +404,7 @@ TEST_F(SaveOperations, ConclusionWithoutStockOrWarehouseIsRefusedAndNothingMoves
       {"no_destination_warehouse", "0000000005", "P3", "L1", kDestination},
       {"destination_not_registered", "0000000006", "P4", "L1", kDestination},
   };
+  InspectionsDone();
   for (const auto& c : cases) {
     const Table request = Stored(c.number), stock = Stock();
     const auto r = Save(Edit(c.number, [&](db::Row& row) { Set(row, "IDSTATUSAUDI", "4"); }), c.number, true,
@@ -411,7 +423,8 @@ TEST_F(SaveOperations, NextNumberIsTenDigitsAndGoesOnAfterNumbersStoredBeyondIt)
   ClientRow("0000000001");
   ASSERT_FALSE(Save(Delta(db::ChangeKind::Insert, {}, NewRequest(list_, "0000000050", "")), "0000000050").IsError());
   EXPECT_EQ(Client().Call("GetPrxAuditoria", {"0001"}).result, Variant("0000000051"));
-  EXPECT_EQ(ErrorOf(Client().Call("GetPrxAuditoria", {"0099"})), "Filial 0099 não cadastrada.");
+  EXPECT_EQ(ErrorOf(Client().Call("GetPrxAuditoria", {"0099"})),
+            "A filial 0099 não é a filial da sessão (0001); GetPrxAuditoria não foi executada.");
   Test().OpenDatabase()->Exec("UPDATE SEQAUDITORIA SET NRULTAUDIT = 9999999999");
   EXPECT_EQ(ErrorOf(Client().Call("GetPrxAuditoria", {"0001"})), "Os números de pedido da filial 0001 se esgotaram.");
 }

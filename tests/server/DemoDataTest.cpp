@@ -105,7 +105,8 @@ TEST_F(DemoDataTest, TwoFillsWriteTheSameRows) {
   for (const std::string& table : Tables(*conn_)) {
     SCOPED_TRACE(table);
     const Rows rows = Q("SELECT * FROM " + table);
-    if (table != "VERSAOESQUEMA") {
+    // The schema's version, the trail of the calls and the engine's own table start out empty.
+    if (table != "VERSAOESQUEMA" && table != "HISTORICO" && table.rfind("sqlite_", 0) != 0) {
       EXPECT_FALSE(rows.empty());
     }
     EXPECT_EQ(again->Query("SELECT * FROM " + table), rows);

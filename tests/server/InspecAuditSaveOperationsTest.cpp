@@ -152,9 +152,10 @@ TEST_F(InspecAuditSave, AModifyWritesTheMomentsAndStoresTheFieldsNamedEmptyAsEmp
   Set(edited, "NMOPERADOR", "Nome que o servidor não grava");
   Set(edited, "DSINSPECAUDI", "Turno da manhã");
   const auto list = PacketOf(Save(Client(), Delta(db::ChangeKind::Modify, original, edited), "L1", 120, "", ""));
-  EXPECT_EQ(Column(list, "NMOPERADOR"), (Strings{"Bia"}));
+  // Whoever the row names, the concluding operator stored is the session's.
+  EXPECT_EQ(Column(list, "NMOPERADOR"), (Strings{"Ana"}));
   EXPECT_EQ(Query("SELECT DTINIRINSAUD, DTFINRINSAUD, IDINSPCONC, QTHRINSAUD, CDOPECONCINS, DSINSPECAUDI FROM INSPECAUDIT"),
-            (Table{{kDay + 0.375, kDay + 0.5, "S", 3.0, "000000000002", "Turno da manhã"}}));
+            (Table{{kDay + 0.375, kDay + 0.5, "S", 3.0, "000000000001", "Turno da manhã"}}));
 
   // Reopened: the conclusion the client left empty is stored empty, whatever value the row carried.
   db::Row reopened = Listed("001");

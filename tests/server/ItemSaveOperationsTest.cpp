@@ -98,8 +98,8 @@ TEST_F(ItemSaveOperations, InsertModifyAndDeleteWriteOnlyTheItemsStoredColumns) 
   ASSERT_FALSE(inserted.IsError()) << ErrorOf(inserted);
   EXPECT_EQ(Query("SELECT CDRESPINSPEC, CDOPERADOR, IDOPCACEITIN, VRRESPINSAUD, DSOBSINSAUDI, DSLIMIINSP FROM ITEMINSAUDIT "
                   "WHERE CDINSPECAO = 'B'"),
-            (Table{{"00001", "000000000002", "S", Variant(), Variant(), "Sem manchas"}}))
-      << "the new item takes its inspection's limit description";
+            (Table{{"00001", "000000000001", "S", Variant(), Variant(), "Sem manchas"}}))
+      << "the new item takes its inspection's limit description, and the session's operator";
   EXPECT_EQ(Query("SELECT NMINSPECAO FROM INSPECAO WHERE CDINSPECAO = 'B'"), (Table{{"Cor"}}));
 
   const db::Row original = ItemRow("001", "A");

@@ -30,8 +30,9 @@ class LoteOperations : public servertest::ServerFixture {
     )");
   }
 
+  // Each lookup is made at the branch it names.
   db::DataPacket Call(const std::string& op, const db::VariantList& args) {
-    const auto r = Client().Call(op, args);
+    const auto r = ClientAt(args.at(0).AsString()).Call(op, args);
     EXPECT_FALSE(r.IsError()) << op << ": " << (r.error ? r.error->message : "");
     return r.IsError() ? db::DataPacket{} : db::DecodeDataPacket(r.result.Bytes());
   }
@@ -111,6 +112,7 @@ TEST_F(LoteOperations, WithoutProductALotOfSeveralProductsKeepsOnlyWhatTheyShare
 }
 
 TEST_F(LoteOperations, LotLookupsReadWhileAWriterHoldsTheDatabase) {
+  Test().Enrol();  // the log-in's own rows are there before the writer takes the database
   auto writer = Test().OpenDatabase();
   writer->Begin();
   auto client = Test().NewClient(std::chrono::seconds(2));

@@ -32,7 +32,10 @@ class ProdutoOperations : public servertest::ServerFixture {
     )");
   }
 
-  net::RpcResponse Raw(const std::string& op, const db::VariantList& args) { return Client().Call(op, args); }
+  // The lot lookups are made at the branch they name (their second argument).
+  net::RpcResponse Raw(const std::string& op, const db::VariantList& args) {
+    return ClientAt(args.size() > 2 ? args[1].AsString() : "0001").Call(op, args);
+  }
 
   db::DataPacket Call(const std::string& op, const db::VariantList& args) {
     const auto r = Raw(op, args);
@@ -147,6 +150,7 @@ TEST_F(ProdutoOperations, ExtraCodesOfOneProduct) {
 
 // Each lookup runs in a read transaction: it answers at once while another client holds the write lock.
 TEST_F(ProdutoOperations, LookupsReadWhileAWriterHoldsTheDatabase) {
+  Test().Enrol();  // the log-in's own rows are there before the writer takes the database
   auto writer = Test().OpenDatabase();
   writer->Begin();
   writer->Execute("UPDATE PRODUTO SET NMPRODUTO = 'Alterado' WHERE CDPRODUTO = 'P1'");

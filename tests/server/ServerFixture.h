@@ -5,14 +5,18 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include <sodium.h>
 
 #include "platform/db/DataPacket.h"
 #include "platform/db/TSqlConnection.h"
 #include "platform/net/RpcClient.h"
 #include "server/AppServer.h"
+#include "server/Passwords.h"
 
 namespace servertest {
 
@@ -79,13 +83,32 @@ inline void RegisterDiagnostics(server::OperationRegistry& registry) {
   registry.Register("Crash", 0, [](CallContext&, Args&) -> db::Variant { throw std::logic_error("inesperado"); });
 }
 
+// The password of the tests' operators, and its hash made at the least cost, so logging in costs
+// the tests nothing.
+inline constexpr const char* kTestPassword = "senha-de-teste";
+inline const std::string& TestPasswordHash() {
+  static const std::string hash =
+      server::HashPassword(kTestPassword, {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});
+  return hash;
+}
+
+// Who a test's client logs in as; the defaults are the operator the fixtures' rows name.
+struct Login {
+  std::string branch = "0001";
+  std::string operatorCode = "000000000001";
+  std::string password = kTestPassword;
+  bool withCins = true;  // the operator holds "CINS"
+};
+
 // An application server on 127.0.0.1, on a port the system picks, over a new database file in a
 // temporary folder, with the diagnostic operations. `tweak` may change the options before start.
+// Its clients log in on their first call; the session clock can be moved on by hand.
 class TestServer {
  public:
   explicit TestServer(const std::function<void(server::AppServerOptions&)>& tweak = {}) {
     server::AppServerOptions o;
     o.databasePath = folder_.File("test.db");
+    o.sessionClock = [this] { return server::SessionClock::time_point() + elapsed_; };
     if (tweak) tweak(o);
     options_ = o;
     Start();
@@ -105,18 +128,63 @@ class TestServer {
   const std::string& DatabasePath() const { return options_.databasePath; }
   const TempFolder& Folder() const { return folder_; }
 
-  // A client of this server; it connects on its first call.
-  std::unique_ptr<net::RpcClient> NewClient(std::chrono::milliseconds callTimeout = std::chrono::seconds(10)) const {
+  // A client of this server; it connects and logs in on its first call. The branch and operator
+  // are registered then when missing (with the right "CINS"), and the operator gets the test password.
+  std::unique_ptr<net::RpcClient> NewClient(std::chrono::milliseconds callTimeout = std::chrono::seconds(10),
+                                            Login login = {}) const {
+    auto client = NewAnonymousClient(callTimeout);
+    auto o = client->Options();
+    o.onConnect = [this, login](const net::RpcCallFunction& call) -> std::optional<net::RpcError> {
+      Enrol(login);
+      return call("Login", {db::Variant(login.branch), db::Variant(login.operatorCode), db::Variant(login.password)}).error;
+    };
+    client->SetOptions(o);
+    return client;
+  }
+  std::unique_ptr<net::RpcClient> NewClientAs(Login login) const { return NewClient(std::chrono::seconds(10), login); }
+  // A client that does not log in.
+  std::unique_ptr<net::RpcClient> NewAnonymousClient(std::chrono::milliseconds callTimeout = std::chrono::seconds(10)) const {
     net::RpcClientOptions o;
     o.port = options_.port;
     o.callTimeout = callTimeout;
     return std::make_unique<net::RpcClient>(o);
   }
+  // Registers the branch and the operator (with the test password, and with or without "CINS")
+  // where missing; only reads when they are there.
+  void Enrol(const Login& login = {}) const {
+    const std::string &branch = login.branch, &operatorCode = login.operatorCode;
+    auto db = OpenDatabase();
+    if (login.withCins &&
+        !db->Query("SELECT 1 FROM FILIAL F, OPERADOR O, OPERDIREITO D WHERE F.CDFILIAL = ? AND O.CDOPERADOR = ?"
+                   " AND O.DSSENHAOPER = ? AND D.CDOPERADOR = O.CDOPERADOR AND D.CDDIREITO = 'CINS'",
+                   {branch, operatorCode, TestPasswordHash()})
+             .empty())
+      return;
+    db->Execute("INSERT OR IGNORE INTO FILIAL (CDFILIAL, NMFILIAL) VALUES (?, 'Filial de teste')", {branch});
+    db->Execute("INSERT OR IGNORE INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES (?, 'Operador de teste')", {operatorCode});
+    db->Execute("UPDATE OPERADOR SET DSSENHAOPER = ? WHERE CDOPERADOR = ?", {TestPasswordHash(), operatorCode});
+    db->Exec("INSERT OR IGNORE INTO DIREITO (CDDIREITO, NMDIREITO) VALUES ('CINS', 'Manutenção de inspeções')");
+    if (login.withCins)
+      db->Execute("INSERT OR IGNORE INTO OPERDIREITO (CDOPERADOR, CDDIREITO) VALUES (?, 'CINS')", {operatorCode});
+    else
+      db->Execute("DELETE FROM OPERDIREITO WHERE CDOPERADOR = ? AND CDDIREITO = 'CINS'", {operatorCode});
+  }
+  // Logs in as the host does and answers the session's token, for connections that present it.
+  std::string NewSession(const Login& login = {}) const {
+    Enrol(login);
+    const auto r = NewAnonymousClient()->Call(
+        "Login", {db::Variant(login.branch), db::Variant(login.operatorCode), db::Variant(login.password)});
+    if (r.error) throw std::runtime_error(r.error->message);
+    return r.result.AsString();
+  }
+  // Moves the session clock on.
+  void Wait(std::chrono::seconds time) { elapsed_ += time; }
   // A connection of the test's own, to look at what the calls left in the database.
   std::unique_ptr<db::TSqlConnection> OpenDatabase() const { return db::TSqlConnection::OpenSqlite(DatabasePath()); }
 
  private:
   TempFolder folder_;
+  std::chrono::seconds elapsed_{0};
   server::AppServerOptions options_;
   std::unique_ptr<server::AppServer> server_;
 };
@@ -132,9 +200,17 @@ class ServerFixture : public ::testing::Test {
   TestServer& Test() { return *server_; }
   server::AppServer& Server() { return server_->Server(); }
   net::RpcClient& Client() { return *client_; }
+  // A client logged in at another branch, kept for the test.
+  net::RpcClient& ClientAt(const std::string& branch) {
+    if (branch == Login().branch) return Client();
+    auto& client = branchClients_[branch];
+    if (!client) client = server_->NewClientAs({.branch = branch});
+    return *client;
+  }
 
   std::unique_ptr<TestServer> server_;
   std::unique_ptr<net::RpcClient> client_;
+  std::map<std::string, std::unique_ptr<net::RpcClient>> branchClients_;
 };
 
 }  // namespace servertest

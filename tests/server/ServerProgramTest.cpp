@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/net/RpcClient.h"
+#include "server/Passwords.h"
 #include "server/Schema.h"
 #include "tests/server/ServerFixture.h"
 
@@ -27,11 +28,15 @@ using namespace std::chrono_literals;
 // The program running with its standard output (and errors) in a pipe.
 class Program {
  public:
-  explicit Program(const std::vector<std::string>& args) {
-    int fds[2];
+  // `input` is what the program reads on its standard input.
+  explicit Program(const std::vector<std::string>& args, const std::string& input = {}) {
+    int fds[2], in[2];
     EXPECT_EQ(pipe(fds), 0);
+    EXPECT_EQ(pipe(in), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -41,6 +46,9 @@ class Program {
     EXPECT_EQ(posix_spawn(&pid_, MXT_SERVER_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
+    close(in[0]);
+    EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(in[1]);
     out_ = fds[0];
   }
   ~Program() {
@@ -131,6 +139,32 @@ TEST(ServerProgram, RefusesBadOptionsWithAMessage) {
     EXPECT_EQ(program.ReadLine().rfind(message, 0), 0u) << message;
     EXPECT_EQ(program.Wait(), 2) << message;
   }
+}
+
+TEST(ServerProgram, SetsAnOperatorsPasswordFromStandardInputAsAHash) {
+  servertest::TempFolder folder;
+  const auto dbPath = folder.File("plant.db");
+  {
+    auto db = db::TSqlConnection::OpenSqlite(dbPath);
+    server::CreateSchema(*db);
+    db->Exec("INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES ('000000000007', 'Rita')");
+  }
+  Program program({"--db", dbPath, "--set-password", "000000000007"}, "cafe com leite\n");
+  EXPECT_EQ(program.ReadLine(), "Senha do operador 000000000007 gravada.");
+  EXPECT_EQ(program.Wait(), 0);
+  const std::string hash =
+      db::TSqlConnection::OpenSqlite(dbPath)->Query("SELECT DSSENHAOPER FROM OPERADOR")[0][0].AsString();
+  EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u) << hash;
+  EXPECT_EQ(hash.find("cafe"), std::string::npos);
+  EXPECT_TRUE(server::VerifyPassword(hash, "cafe com leite"));
+  EXPECT_FALSE(server::VerifyPassword(hash, "cafe com leite\n"));
+
+  Program unknown({"--db", dbPath, "--set-password", "000000000099"}, "outra\n");
+  EXPECT_EQ(unknown.ReadLine(), "mxt04400-server: Operador 000000000099 não cadastrado.");
+  EXPECT_EQ(unknown.Wait(), 1);
+  Program blank({"--db", dbPath, "--set-password", "000000000007"}, "\n");
+  EXPECT_EQ(blank.ReadLine(), "mxt04400-server: A senha não pode ficar em branco.");
+  EXPECT_EQ(blank.Wait(), 1);
 }
 
 #else

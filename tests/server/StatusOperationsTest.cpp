@@ -158,7 +158,7 @@ TEST_F(StatusOperations, OrderDecidesItsLotUnlessItOrItsSubOrderIsCancelled) {
       {"other_branch", "0002", "000101", "1", false},
   };
   for (const auto& c : cases) {
-    const auto p = Call("GetOrdProd", {c.branch, c.order, c.sub});
+    const auto p = PacketOf(ClientAt(c.branch).Call("GetOrdProd", {c.branch, c.order, c.sub}));
     EXPECT_EQ(servertest::FieldNames(p), (Strings{"NRORDPROD"}));
     EXPECT_EQ(Column(p, "NRORDPROD"), c.answered ? Strings{c.order} : Strings{}) << c.name;
   }
@@ -171,6 +171,17 @@ TEST_F(StatusOperations, LotSituationIsStoredOnTheSubLotOrTheWholeLot) {
     INSERT INTO SUBLOTE (CDFILIAL, NRLOTEESTQ, CDPRODUTO, NRSUBLOTE, IDSITLOTE) VALUES
       ('0001', 'L1', 'P1', '001', 'I'), ('0001', 'L1', 'P1', '002', 'I');
   )");
+  // The lots of the requests, whose inspections allow: 1 "I" (pending, an item open), 2, 3 and 5 "A",
+  // 4 "R" (concluded with an item refused). L1 as a whole is no request's lot.
+  auto lotOf = [&](int request, const char* lot, const char* subLot) {
+    Test().OpenDatabase()->Execute("UPDATE AUDITORIA SET CDPRODUTO = 'P1', NRLOTEESTQ = ?, NRSUBLOTE = ? WHERE NRAUDITORIA = ?",
+                                   {lot, subLot, Nr(request)});
+  };
+  lotOf(1, "L2", " ");
+  lotOf(2, "L1", "009");
+  lotOf(3, "L2", " ");
+  lotOf(4, "L1", "002");
+  lotOf(5, "L9", " ");
   auto situations = [&] {
     Strings out;
     for (const auto& r : Test().OpenDatabase()->Query(
@@ -197,6 +208,12 @@ TEST_F(StatusOperations, LotSituationIsStoredOnTheSubLotOrTheWholeLot) {
        "Lote L1 / 009 do produto P1 não cadastrado na filial 0001; a situação do lote não foi alterada.",
        {"L1/001=I", "L1/002=R", "L1=I", "L2=I"}},
       {"unknown_lot", "A", "L9", " ", "Lote L9 do produto P1 não cadastrado na filial 0001; a situação do lote não foi alterada.",
+       {"L1/001=I", "L1/002=R", "L1=I", "L2=I"}},
+      {"rejected_lot_not_released", "A", "L1", "002",
+       "A situação \"A\" não confere com as inspeções dos pedidos do lote L1 / 002; a situação do lote não foi alterada.",
+       {"L1/001=I", "L1/002=R", "L1=I", "L2=I"}},
+      {"lot_of_no_request", "A", "L1", " ",
+       "O lote L1 não é de um pedido de inspeção da filial 0001; a situação do lote não foi alterada.",
        {"L1/001=I", "L1/002=R", "L1=I", "L2=I"}},
   };
   for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/lib/Zelmora.h"
 #include "platform/net/RpcMessage.h"
 #include "tests/server/ServerFixture.h"
 
@@ -21,12 +22,15 @@ using namespace std::chrono_literals;
 class TNetConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    Zelmora::SetSessao(server.NewSession());
     Net.BeforeConnect = [this](TNetConnection& sender) {
       ++beforeConnect;
       sender.Host = "127.0.0.1";
       sender.Port = server.Port();
     };
   }
+
+  void TearDown() override { Zelmora::SetSessao(""); }
 
   servertest::TestServer server;
   TNetConnection Net;
@@ -148,7 +152,11 @@ TEST_F(TNetConnectionTest, AServerThatIsGoneOrSilentGivesAnErrorNotAHang) {
   Net.ThrowException = true;
   EXPECT_THROW(Net.Open(), lib::EServerError);
 
+  // A restarted server knows no session of before: the connection is refused until a new log-in.
   server.Start();
+  EXPECT_THROW(Net.Open(), lib::EServerError);
+  EXPECT_EQ(Net.LastError().ErrorCode(), net::kErrNotLoggedIn);
+  Zelmora::SetSessao(server.NewSession());
   EXPECT_NO_THROW(Net.Open());
   EXPECT_TRUE(Net.Connected());
 }

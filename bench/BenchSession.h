@@ -1,0 +1,26 @@
+#pragma once
+#include <sodium.h>
+
+#include <string>
+
+#include "platform/db/TSqlConnection.h"
+#include "platform/net/RpcClient.h"
+#include "server/Passwords.h"
+
+namespace bench {
+
+// Registers a benchmark operator (at the least hashing cost, so logging in costs the run nothing)
+// in the database and makes the client log in as it on every connection.
+inline void LogInAsBenchOperator(const std::string& databasePath, net::RpcClientOptions& options,
+                                 const std::string& branch = "0001") {
+  constexpr const char* kPassword = "bench";
+  auto db = db::TSqlConnection::OpenSqlite(databasePath);
+  db->Execute("INSERT OR IGNORE INTO FILIAL (CDFILIAL, NMFILIAL) VALUES (?, 'Filial')", {branch});
+  db->Execute("INSERT OR REPLACE INTO OPERADOR (CDOPERADOR, NMOPERADOR, DSSENHAOPER) VALUES ('BENCH', 'Medição', ?)",
+              {server::HashPassword(kPassword, {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN})});
+  options.onConnect = [branch](const net::RpcCallFunction& call) {
+    return call("Login", {db::Variant(branch), db::Variant("BENCH"), db::Variant(kPassword)}).error;
+  };
+}
+
+}  // namespace bench

@@ -1,0 +1,124 @@
+#include "server/AuditTrail.h"
+
+#include "platform/db/DateTime.h"
+#include "server/PacketQuery.h"
+
+namespace server {
+
+namespace {
+
+using db::Variant;
+
+// Tables whose writes are not part of a request's story: the schema's own and the trail itself.
+bool Untracked(const std::string& table) {
+  return table == "HISTORICO" || table == "VERSAOESQUEMA" || table.rfind("sqlite_", 0) == 0;
+}
+
+std::string Quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+struct Table {
+  std::string name;
+  std::vector<std::string> columns, key;
+  bool Has(const std::string& column) const {
+    for (const auto& c : columns)
+      if (c == column) return true;
+    return false;
+  }
+};
+
+std::vector<Table> TrackedTables(db::TSqlConnection& db) {
+  std::vector<Table> tables;
+  for (const auto& row : db.Query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+    Table t{row[0].AsString(), {}, {}};
+    if (Untracked(t.name)) continue;
+    // Names come from the database's own catalogue; they are quoted all the same.
+    for (const auto& col : db.Query("SELECT name, pk FROM pragma_table_info(?) ORDER BY cid", {t.name})) {
+      const std::string name = col[0].AsString();
+      if (name == "DSSENHAOPER") continue;
+      t.columns.push_back(name);
+      if (col[1].AsInt() > 0) t.key.push_back(name);
+    }
+    if (t.key.empty()) t.key = t.columns;
+    tables.push_back(std::move(t));
+  }
+  return tables;
+}
+
+// The trigger of one kind of write: "I" (new row), "A" (changed) or "E" (removed).
+std::string Trigger(const Table& t, const char* action) {
+  const std::string kind = action[0] == 'I' ? "INSERT" : action[0] == 'A' ? "UPDATE" : "DELETE";
+  const std::string row = action[0] == 'E' ? "OLD" : "NEW";
+  auto ref = [](const std::string& rec, const std::string& col) { return rec + ".\"" + col + "\""; };
+  std::string key;
+  for (const auto& k : t.key) key += (key.empty() ? "" : " || '/' || ") + std::string("COALESCE(") + ref(row, k) + ", '')";
+  const std::string branch = t.Has("CDFILIAL") ? ref(row, "CDFILIAL") : "NULL";
+  const std::string request = t.Has("NRAUDITORIA") ? ref(row, "NRAUDITORIA") : "NULL";
+  std::string values;
+  for (const auto& c : t.columns) {
+    const std::string before = action[0] == 'I' ? "NULL" : ref("OLD", c);
+    const std::string after = action[0] == 'E' ? "NULL" : ref("NEW", c);
+    values += std::string(values.empty() ? "" : " UNION ALL ") + "SELECT " + Quote(c) + " AS COL, " + before +
+              " AS ANTES, " + after + " AS DEPOIS";
+  }
+  return "CREATE TEMP TRIGGER IF NOT EXISTS \"HIST_" + t.name + "_" + action + "\" AFTER " + kind + " ON main.\"" +
+         t.name + "\" BEGIN INSERT INTO HISTORICO (DTHISTORICO, CDOPERADOR, NMOPERACAO, IDACAO, NMTABELA, DSCHAVE,"
+         " CDFILIAL, NRAUDITORIA, NMCOLUNA, VRANTERIOR, VRNOVO) SELECT C.DTCONTEXTO, C.CDOPERADOR, C.NMOPERACAO, '" +
+         action + "', " + Quote(t.name) + ", " + key + ", " + branch + ", " + request +
+         ", V.COL, V.ANTES, V.DEPOIS FROM CONTEXTOHIST C, (" + values + ") V WHERE V.ANTES IS NOT V.DEPOIS; END";
+}
+
+// A stored value as the trail shows it: moments as dates, the rest as stored.
+std::string Shown(const std::string& column, const Variant& v) {
+  if (v.IsNull()) return {};
+  if (column.rfind("DT", 0) == 0 && (v.Type() == db::VarType::Float || v.Type() == db::VarType::Int))
+    return db::FormatDateTime("dd/mm/yyyy hh:nn:ss", v.AsFloat());
+  return v.AsString();
+}
+
+Variant GetHistorico(CallContext& ctx, Args& args) {
+  static const std::vector<db::FieldDef> fields = {
+      {"DTHISTORICO", db::TFieldType::DateTime}, {"CDOPERADOR", db::TFieldType::String, 12},
+      {"NMOPERADOR", db::TFieldType::String, 40}, {"NMOPERACAO", db::TFieldType::String, 40},
+      {"IDACAO", db::TFieldType::String, 1},      {"NMTABELA", db::TFieldType::String, 20},
+      {"DSCHAVE", db::TFieldType::String, 60},    {"NMCOLUNA", db::TFieldType::String, 20},
+      {"DSANTERIOR", db::TFieldType::String, 80}, {"DSNOVO", db::TFieldType::String, 80},
+  };
+  const auto rows = ctx.Db().Query(
+      "SELECT H.DTHISTORICO, H.CDOPERADOR, O.NMOPERADOR, H.NMOPERACAO, H.IDACAO, H.NMTABELA, H.DSCHAVE, H.NMCOLUNA,"
+      " H.VRANTERIOR, H.VRNOVO FROM HISTORICO H LEFT JOIN OPERADOR O ON O.CDOPERADOR = H.CDOPERADOR"
+      " WHERE H.CDFILIAL = ? AND H.NRAUDITORIA = ? ORDER BY H.NRHISTORICO",
+      {args.Str(0), args.Str(1)});
+  db::DataPacket packet;
+  packet.fields = fields;
+  for (const auto& r : rows) {
+    const std::string column = r[7].AsString();
+    packet.rows.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], Variant(Shown(column, r[8])),
+                           Variant(Shown(column, r[9]))});
+  }
+  return PacketResult(packet);
+}
+
+}  // namespace
+
+void InstallAuditTrail(db::TSqlConnection& db) {
+  db.Exec("CREATE TEMP TABLE IF NOT EXISTS CONTEXTOHIST (DTCONTEXTO REAL, CDOPERADOR TEXT, NMOPERACAO TEXT)");
+  for (const auto& t : TrackedTables(db))
+    for (const char* action : {"I", "A", "E"}) db.Exec(Trigger(t, action));
+}
+
+void SetAuditContext(db::TSqlConnection& db, const std::string& operatorCode, const std::string& operation,
+                     double moment) {
+  db.Exec("DELETE FROM CONTEXTOHIST");
+  db.Execute("INSERT INTO CONTEXTOHIST (DTCONTEXTO, CDOPERADOR, NMOPERACAO) VALUES (?, ?, ?)",
+             {Variant(moment), operatorCode, operation});
+}
+
+void RegisterHistoricoOperations(OperationRegistry& registry) {
+  registry.Register("GetHistorico", 2, GetHistorico, Access::Read, {.branch = 0});
+}
+
+}  // namespace server

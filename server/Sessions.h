@@ -1,0 +1,63 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace server {
+
+using SessionClock = std::chrono::steady_clock;
+
+// Who a logged-in connection works as, and where. Fixed at login; only the last use moves.
+struct Session {
+  std::string token;
+  std::string branch;
+  std::string operatorCode;
+  std::set<std::string> rights;
+
+  bool HasRight(const std::string& right) const { return rights.count(right) > 0; }
+};
+
+// The open sessions by token, each expiring after a time without calls, and the count of failed
+// logins of each operator, which makes further tries wait. Safe to use from several threads.
+class SessionTable {
+ public:
+  static constexpr int kFreeFailures = 5;  // failures in a row before tries must wait
+  static constexpr std::size_t kKeptFailures = 4096;  // operators whose failures are kept before old ones go
+
+  SessionTable(std::chrono::seconds idle, std::function<SessionClock::time_point()> clock);
+
+  // A new session with a random token.
+  std::shared_ptr<const Session> Open(std::string branch, std::string operatorCode, std::set<std::string> rights);
+  // The session of the token while in use, marking it used now; null when unknown or expired (then it is gone).
+  std::shared_ptr<const Session> Use(const std::string& token);
+  void Close(const std::string& token);
+
+  // How long the operator must still wait before trying again; nothing when a try may be made.
+  std::optional<std::chrono::seconds> WaitBeforeLogin(const std::string& operatorCode);
+  void LoginFailed(const std::string& operatorCode);
+  void LoginSucceeded(const std::string& operatorCode);
+
+ private:
+  struct Entry {
+    std::shared_ptr<const Session> session;
+    SessionClock::time_point lastUse;
+  };
+  struct Failures {
+    int count = 0;
+    SessionClock::time_point last;
+  };
+  void DropExpiredLocked(SessionClock::time_point now);
+
+  std::chrono::seconds idle_;
+  std::function<SessionClock::time_point()> clock_;
+  std::mutex mutex_;
+  std::map<std::string, Entry> sessions_;
+  std::map<std::string, Failures> failures_;
+};
+
+}  // namespace server
