@@ -4,7 +4,8 @@ set -euo pipefail
 
 MXT_PACKAGES=(cmake ninja-build g++ pkg-config libsqlite3-dev libmsgpack-cxx-dev libasio-dev
               googletest libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev
-              libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils)
+              libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils
+              qt6-base-dev xvfb xauth xdotool)
 
 mxt_install_packages() {
   local missing=()

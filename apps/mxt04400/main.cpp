@@ -1,12 +1,19 @@
 // mxt04400: the host launcher. Starts the embedded application server on the demo database in the
 // user's data folder, opens the host's shared database, logs the operator in with the demo password
-// of the user's settings, loads the module library and keeps serving until Ctrl+C.
+// of the user's settings, loads the module library and opens the host's main window with the
+// module; or only serves (--server-only), or writes pictures of the module's windows (--screenshots).
+#include <QApplication>
+#include <QTimer>
 #include <asio.hpp>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "Options.h"
+#include "Screenshots.h"
+#include "gui/HostWindow.h"
 #include "platform/host/ShippedReports.h"
 #include "platform/host/TModuleLoader.h"
 #include "platform/host/TSession.h"
@@ -17,7 +24,42 @@
 #include "server/AppServer.h"
 #include "server/Passwords.h"
 
-int main() {
+namespace {
+
+bool HasDisplay() {
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    if (const char* s = std::getenv(v); s && *s) return true;
+  return false;
+}
+
+void ServeUntilStopped() {
+  std::cout << "Ctrl+C encerra." << std::endl;
+  asio::io_context io;
+  asio::signal_set stopOn(io, SIGINT, SIGTERM);
+  stopOn.async_wait([](const asio::error_code&, int) {});
+  io.run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const LauncherOptions options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!options.error.empty()) {
+    std::cerr << "mxt04400: " << options.error << "\n" << UsageText();
+    return 2;
+  }
+  if (options.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  const bool windows = !options.serverOnly;
+  if (!options.screenshots.empty()) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  } else if (windows && !HasDisplay()) {
+    std::cerr << "mxt04400: não há tela (DISPLAY vazio); abra numa sessão gráfica, ou sem tela com "
+                 "`xvfb-run ./run`, ou só o servidor com `./run --server-only`.\n";
+    return 1;
+  }
   const std::filesystem::path dataFolder = host::UserDataDir();
   const std::filesystem::path configFolder = host::UserConfigDir();
   std::error_code ec;
@@ -36,12 +78,12 @@ int main() {
       settings.Set("senha_demo", server::RandomSecret());
       settings.Save(settingsFile);
     }
-    server::AppServerOptions options;
-    options.databasePath = settings.Get("banco", (dataFolder / "demo.db").string());
-    options.demo = true;
-    options.defaultPassword = settings.Get("senha_demo");
-    options.resetPasswords = newPassword;
-    server::AppServer appServer(options);
+    server::AppServerOptions serverOptions;
+    serverOptions.databasePath = settings.Get("banco", (dataFolder / "demo.db").string());
+    serverOptions.demo = true;
+    serverOptions.defaultPassword = settings.Get("senha_demo");
+    serverOptions.resetPasswords = newPassword;
+    server::AppServer appServer(serverOptions);
     appServer.Start();
 
     host::dtmDBGeral().Open(appServer.DatabasePath());
@@ -58,24 +100,33 @@ int main() {
     Zelmora::SetPastaRelatorios(reportsFolder);
     host::TModuleLoader loader({settings.Get("modulos", MXT_MODULE_DIR)});
     Zelmora::SetCarregadorModulos([&loader](const std::string& module, db::VariantList& args) { loader.Run(module, args); });
-    loader.Symbol("MXT04400", "IniProc");
+    auto* iniProc = reinterpret_cast<void (*)()>(loader.Symbol("MXT04400", "IniProc"));
+    const std::string serverText = appServer.Address() + ":" + std::to_string(appServer.Port());
 
     std::cout << "Banco de demonstração: " << appServer.DatabasePath() << "\n"
-              << "Servidor de aplicação " << server::AppServer::kModuleName << " em " << appServer.Address() << ":"
-              << appServer.Port() << "\n"
-              << "Filial " << branch << ", operador " << operador << " (" << Zelmora::NomeOperador() << ")\n"
-              << "Módulo MXT04400 carregado. As janelas são desenhadas pela camada desktop, que ainda não faz\n"
-              << "parte desta versão; o servidor atende outros clientes na porta acima.\n"
-              << "Ctrl+C encerra." << std::endl;
-    asio::io_context signals;
-    asio::signal_set stopOn(signals, SIGINT, SIGTERM);
-    stopOn.async_wait([](const asio::error_code&, int) {});
-    signals.run();
+              << "Servidor de aplicação " << server::AppServer::kModuleName << " em " << serverText << "\n"
+              << "Filial " << branch << ", operador " << operador << " (" << Zelmora::NomeOperador() << ")" << std::endl;
+    int status = 0;
+    if (!windows) {
+      ServeUntilStopped();
+    } else {
+      QApplication app(argc, argv);
+      QApplication::setApplicationName("mxt04400");
+      gui::HostWindow hostWindow({branch, Zelmora::NomeOperador(), serverText}, iniProc);
+      if (!options.screenshots.empty()) {
+        int written = TakeScreenshots(hostWindow, options.screenshots);
+        std::cout << written << " imagens gravadas em " << options.screenshots << std::endl;
+      } else {
+        hostWindow.show();
+        QTimer::singleShot(0, &hostWindow, [&hostWindow] { hostWindow.EnterModule(); });
+        status = app.exec();
+      }
+    }
     appServer.Stop();
     host::dtmDBGeral().Close();
+    return status;
   } catch (const std::exception& e) {
     std::cerr << "mxt04400: " << e.what() << "\n";
     return 1;
   }
-  return 0;
 }

@@ -1,0 +1,309 @@
+#include "gui/FormWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include "gui/KeyMap.h"
+#include "gui/QtCanvas.h"
+#include "gui/QtScreen.h"
+#include "platform/db/Utf8.h"
+#include "platform/ui/BitmapFont.h"
+#include "platform/ui/HitTest.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/TComboBox.h"
+#include "platform/ui/TCustomEdit.h"
+#include "platform/ui/TDBGrid.h"
+#include "platform/ui/TDBNavigator.h"
+#include "platform/ui/TForm.h"
+#include "platform/ui/TMainMenu.h"
+#include "platform/ui/TMenuItem.h"
+#include "platform/ui/TPageControl.h"
+#include "platform/ui/TTabSheet.h"
+
+namespace gui {
+
+namespace {
+
+// The character position in an edit nearest to x (edit coordinates).
+int CaretAt(const ui::TCustomEdit& edit, int x) {
+  int length = db::utf8::Length(edit.EditText());
+  int width = length * ui::font::kAdvance;
+  int left = edit.Alignment == ui::TAlignment::RightJustify ? edit.Width() - 3 - width - 1
+             : edit.Alignment == ui::TAlignment::Center     ? 3 + (edit.Width() - 6 - width) / 2
+                                                            : 3;
+  int pos = (x - left + ui::font::kAdvance / 2) / ui::font::kAdvance;
+  return std::clamp(pos, 0, length);
+}
+
+ui::TPoint ToModel(QPoint p) { return {p.x(), p.y()}; }
+
+}  // namespace
+
+FormSurface::FormSurface(ui::TForm& form, QtScreen& screen, QWidget* parent)
+    : QWidget(parent), form_(form), screen_(screen) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setMinimumSize(1, 1);
+}
+
+QSize FormSurface::sizeHint() const { return {form_.Width(), form_.Height()}; }
+
+void FormSurface::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QtCanvas canvas(painter);
+  canvas.PushFrame({0, 0}, ui::Bounds(0, 0, width(), height()), form_.Name());
+  form_.Paint(canvas);
+  for (const ui::TControl* child : form_.Controls()) ui::PaintControlTree(*child, canvas, {child->Left(), child->Top()});
+  canvas.PopFrame();
+}
+
+void FormSurface::resizeEvent(QResizeEvent*) {
+  if (width() == form_.Width() && height() == form_.Height()) return;
+  int w = width(), h = height();
+  screen_.Act([&] { form_.SetBounds(form_.Left(), form_.Top(), w, h); });
+}
+
+bool FormSurface::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(e);
+    ui::THit hit = ui::ControlAt(form_, ToModel(help->pos()));
+    for (ui::TControl* c = hit.control; c; c = c->Parent()) {
+      if (!c->Hint().empty()) {
+        QToolTip::showText(help->globalPos(), QString::fromStdString(c->Hint()), this);
+        return true;
+      }
+    }
+    QToolTip::hideText();
+    e->ignore();
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+void FormSurface::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  Press(e->position().toPoint(), e->modifiers());
+}
+
+void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
+  ui::THit hit = ui::ControlAt(form_, ToModel(at));
+  ui::TControl* control = hit.control;
+  if (!control || control == &form_) return;
+  dragAnchor_ = -1;
+  if (auto* grid = dynamic_cast<ui::TDBGrid*>(control)) {
+    ui::TGridHit g = ui::GridHitAt(*grid, hit.local);
+    screen_.Act([&] {
+      switch (g.part) {
+        case ui::TGridPart::Cell: grid->PersonClickCell(g.row, g.col); break;
+        case ui::TGridPart::Indicator: grid->PersonClickCell(g.row, grid->SelectedIndex()); break;
+        case ui::TGridPart::EditButton: grid->PersonEditButton(); break;
+        case ui::TGridPart::Title:
+        case ui::TGridPart::None: form_.PersonFocus(*grid); break;
+      }
+    });
+    return;
+  }
+  if (auto* pages = dynamic_cast<ui::TPageControl*>(control)) {
+    int tab = ui::TabAt(*pages, hit.local);
+    if (tab >= 0) screen_.Act([&] { pages->PersonChooseTab(tab); });
+    return;
+  }
+  if (auto* nav = dynamic_cast<ui::TDBNavigator*>(control)) {
+    int button = ui::NavigatorButtonAt(*nav, hit.local);
+    if (button >= 0) screen_.Act([&] { nav->PersonClickButton(static_cast<ui::TNavigateBtn>(button)); });
+    return;
+  }
+  if (auto* combo = dynamic_cast<ui::TComboBox*>(control)) {
+    bool focused = false;
+    screen_.Act([&] { focused = form_.PersonFocus(*combo); });
+    if (!focused || !combo->EnabledInChain() || combo->Items.empty()) return;
+    // The drop-down list is a real popup under the box; the pick goes to the model as a person's.
+    QMenu list(this);
+    list.setMinimumWidth(combo->Width());
+    for (size_t i = 0; i < combo->Items.size(); ++i) {
+      QAction* a = list.addAction(QString::fromStdString(combo->Items[i]));
+      a->setCheckable(true);
+      a->setChecked(static_cast<int>(i) == combo->ItemIndex());
+      a->setData(static_cast<int>(i));
+    }
+    QPoint below = mapToGlobal(QPoint(hit.local.X == 0 ? at.x() : at.x() - hit.local.X, at.y() - hit.local.Y + combo->Height()));
+    if (QAction* chosen = list.exec(below)) {
+      int index = chosen->data().toInt();
+      screen_.Act([&] { combo->PersonSelect(index); });
+    }
+    return;
+  }
+  if (auto* edit = dynamic_cast<ui::TCustomEdit*>(control)) {
+    bool focused = false;
+    screen_.Act([&] { focused = edit->PersonClick(); });
+    if (!focused || form_.ActiveControl() != edit) return;
+    int pos = CaretAt(*edit, hit.local.X);
+    if (modifiers & Qt::ShiftModifier) {
+      int anchor = edit->SelStart();
+      edit->SetSel(std::min(anchor, pos), std::abs(pos - anchor));
+    } else {
+      edit->SetSel(pos);
+    }
+    dragAnchor_ = pos;
+    screen_.Refresh();
+    return;
+  }
+  screen_.Act([&] { control->PersonClick(); });
+}
+
+void FormSurface::mouseMoveEvent(QMouseEvent* e) {
+  if (!(e->buttons() & Qt::LeftButton) || dragAnchor_ < 0) return;
+  auto* edit = dynamic_cast<ui::TCustomEdit*>(form_.ActiveControl());
+  if (!edit) return;
+  QPoint at = e->position().toPoint();
+  int x = at.x();
+  for (const ui::TControl* c = edit; c && c != &form_; c = c->Parent()) x -= c->Left();
+  int pos = CaretAt(*edit, x);
+  edit->SetSel(std::min(dragAnchor_, pos), std::abs(pos - dragAnchor_));
+  screen_.Refresh();
+}
+
+void FormSurface::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  ui::THit hit = ui::ControlAt(form_, ToModel(e->position().toPoint()));
+  if (auto* edit = dynamic_cast<ui::TCustomEdit*>(hit.control); edit && form_.ActiveControl() == edit) {
+    edit->SelectAll();
+    screen_.Refresh();
+  }
+}
+
+void FormSurface::wheelEvent(QWheelEvent* e) {
+  ui::THit hit = ui::ControlAt(form_, ToModel(e->position().toPoint()));
+  auto* grid = dynamic_cast<ui::TDBGrid*>(hit.control);
+  if (!grid || e->angleDelta().y() == 0) return;
+  // Each notch moves the current row by three, as the keyboard would.
+  int steps = std::abs(e->angleDelta().y()) / 40 + 1;
+  ui::TKey key = e->angleDelta().y() > 0 ? ui::VK_UP : ui::VK_DOWN;
+  screen_.Act([&] {
+    if (!grid->Focused() && !form_.PersonFocus(*grid)) return;
+    for (int i = 0; i < steps; ++i) form_.PersonPressKey(key);
+  });
+}
+
+bool FormSurface::Clipboard(int key) {
+  auto* edit = dynamic_cast<ui::TCustomEdit*>(form_.ActiveControl());
+  if (!edit) return false;
+  QClipboard* clip = QApplication::clipboard();
+  switch (key) {
+    case Qt::Key_A: edit->PersonSelectAll(); screen_.Refresh(); return true;
+    case Qt::Key_C:
+      if (edit->SelLength() > 0) clip->setText(QString::fromStdString(edit->SelText()));
+      return true;
+    case Qt::Key_X:
+      if (edit->SelLength() == 0) return true;
+      clip->setText(QString::fromStdString(edit->SelText()));
+      screen_.Act([&] { form_.PersonPressKey(ui::VK_DELETE); });
+      return true;
+    case Qt::Key_V: {
+      std::string text = clip->text().toStdString();
+      if (!text.empty()) screen_.Act([&] { edit->PersonPaste(text); });
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void FormSurface::keyPressEvent(QKeyEvent* e) {
+  ui::TShiftState shift = ToModelShift(e->modifiers());
+  if ((shift & ui::ssCtrl) && !(shift & ui::ssAlt) && Clipboard(e->key())) return;
+  const QString text = e->text();
+  const bool printable = !text.isEmpty() && text.at(0).isPrint() && !(shift & (ui::ssCtrl | ui::ssAlt));
+  if (printable && e->key() != Qt::Key_Space) {
+    std::u32string chars = db::utf8::Decode(text.toStdString());
+    screen_.Act([&] {
+      for (char32_t ch : chars) form_.PersonType(ch);
+    });
+    return;
+  }
+  ui::TKey key = ToModelKey(e->key());
+  if (!key) return;
+  if (e->key() == Qt::Key_Backtab) shift |= ui::ssShift;
+  screen_.Act([&] { form_.PersonPressKey(key, shift); });
+}
+
+FormWindow::FormWindow(ui::TForm& form, QtScreen& screen, QWidget* parent)
+    : QMainWindow(parent), form_(form), screen_(screen), surface_(new FormSurface(form, screen, this)) {
+  setCentralWidget(surface_);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  Refresh();
+  surface_->resize(form.Width(), form.Height());
+  adjustSize();
+}
+
+std::string FormWindow::MenuSignature() const {
+  std::string s;
+  if (!form_.Menu) return s;
+  for (const ui::TMenuItem* item : form_.Menu->Items().Items()) s += item->Caption + (item->Visible() ? "|" : "#");
+  return s;
+}
+
+void FormWindow::FillMenu(QMenu& menu, ui::TMenuItem& item) {
+  menu.clear();
+  for (ui::TMenuItem* child : item.Items()) {
+    if (!child->Visible()) continue;
+    if (child->IsSeparator()) {
+      menu.addSeparator();
+      continue;
+    }
+    QString caption = QString::fromStdString(child->Caption);
+    if (child->ShortCut) caption += "\t" + QString::fromStdString(ui::ShortCutToText(child->ShortCut));
+    if (child->Count() > 0) {
+      QMenu* sub = menu.addMenu(caption);
+      sub->setEnabled(child->Enabled());
+      connect(sub, &QMenu::aboutToShow, sub, [this, sub, child] { FillMenu(*sub, *child); });
+      continue;
+    }
+    QAction* a = menu.addAction(caption);
+    a->setEnabled(child->Enabled());
+    a->setCheckable(child->Checked() || child->RadioItem || child->AutoCheck);
+    a->setChecked(child->Checked());
+    connect(a, &QAction::triggered, this, [this, child] { screen_.Act([child] { child->PersonClick(); }); });
+  }
+}
+
+void FormWindow::Refresh() {
+  setWindowTitle(QString::fromStdString(form_.Caption()));
+  std::string signature = MenuSignature();
+  if (signature != menuSignature_) {
+    menuSignature_ = signature;
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    if (form_.Menu) {
+      for (ui::TMenuItem* top : form_.Menu->Items().Items()) {
+        if (!top->Visible()) continue;
+        QMenu* menu = bar->addMenu(QString::fromStdString(top->Caption));
+        // Entries are read from the model each time the menu opens: enabled states and ticks follow it.
+        connect(menu, &QMenu::aboutToShow, menu, [this, menu, top] { FillMenu(*menu, *top); });
+        FillMenu(*menu, *top);
+      }
+    }
+    bar->setVisible(form_.Menu != nullptr);
+  }
+  if (surface_->size() != QSize(form_.Width(), form_.Height())) {
+    surface_->resize(form_.Width(), form_.Height());
+    resize(sizeHint());
+  }
+  surface_->update();
+}
+
+void FormWindow::closeEvent(QCloseEvent* e) {
+  // The model decides: its close events may refuse, and it hides or frees the form itself.
+  e->ignore();
+  screen_.Act([this] { form_.PersonClose(); });
+}
+
+}  // namespace gui

@@ -1,0 +1,66 @@
+#pragma once
+#include <QMainWindow>
+#include <QWidget>
+#include <string>
+
+namespace ui {
+class TForm;
+class TMenuItem;
+}  // namespace ui
+
+class QMenu;
+
+namespace gui {
+
+class QtScreen;
+
+// The client area of a form: paints its control tree through the QPainter canvas and turns the
+// person's mouse and keyboard into the model's person entry points.
+class FormSurface : public QWidget {
+ public:
+  FormSurface(ui::TForm& form, QtScreen& screen, QWidget* parent);
+  ui::TForm& Form() const { return form_; }
+  // Where a point of the form's client area is on this widget (the same coordinates).
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to the model
+  bool event(QEvent* e) override;
+
+ private:
+  void Press(QPoint at, Qt::KeyboardModifiers modifiers);
+  bool Clipboard(int key);
+  ui::TForm& form_;
+  QtScreen& screen_;
+  int dragAnchor_ = -1;
+};
+
+// One shown form: its menu bar (rebuilt from the model's menu when that changes) over its surface.
+class FormWindow : public QMainWindow {
+ public:
+  FormWindow(ui::TForm& form, QtScreen& screen, QWidget* parent = nullptr);
+  ui::TForm& Form() const { return form_; }
+  FormSurface& Surface() const { return *surface_; }
+  // Caption, size and menu as the model has them now; the surface repaints.
+  void Refresh();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void FillMenu(QMenu& menu, ui::TMenuItem& item);
+  std::string MenuSignature() const;
+  ui::TForm& form_;
+  QtScreen& screen_;
+  FormSurface* surface_;
+  std::string menuSignature_;
+};
+
+}  // namespace gui

@@ -1,0 +1,58 @@
+#include "gui/HostWindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+#include "gui/QtDialogs.h"
+#include "gui/QtScreen.h"
+
+namespace gui {
+
+HostWindow::HostWindow(const HostSession& session, std::function<void()> enterModule)
+    : area_(new QMdiArea(this)),
+      dialogs_(std::make_unique<QtDialogs>()),
+      screen_(std::make_unique<QtScreen>(area_)),
+      enterModule_(std::move(enterModule)) {
+  setWindowTitle("Controle de Qualidade");
+  setCentralWidget(area_);
+  area_->setBackground(QColor(0x80, 0x80, 0x80));
+
+  QIcon moduleIcon = QIcon::fromTheme("document-properties", style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  QIcon quitIcon = QIcon::fromTheme("application-exit", style()->standardIcon(QStyle::SP_DialogCloseButton));
+  QMenu* modules = menuBar()->addMenu("&Qualidade");
+  QAction* entry = modules->addAction(moduleIcon, QString::fromUtf8(kModuleEntryText));
+  entry->setObjectName("actMXT04400");
+  connect(entry, &QAction::triggered, this, [this] { EnterModule(); });
+  modules->addSeparator();
+  QAction* quit = modules->addAction(quitIcon, "Sai&r");
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+  QMenu* windows = menuBar()->addMenu("&Janelas");
+  windows->addAction("&Cascata", area_, &QMdiArea::cascadeSubWindows);
+  windows->addAction("&Lado a lado", area_, &QMdiArea::tileSubWindows);
+
+  QToolBar* tools = addToolBar("Principal");
+  tools->setObjectName("tlbPrincipal");
+  tools->addAction(entry);
+  tools->addAction(quit);
+
+  auto label = [this](const QString& text) {
+    auto* l = new QLabel(text, this);
+    statusBar()->addPermanentWidget(l);
+    return l;
+  };
+  label("Filial " + QString::fromStdString(session.branch));
+  label("Operador " + QString::fromStdString(session.operatorName));
+  label("Servidor " + QString::fromStdString(session.server));
+  resize(1100, 720);
+}
+
+HostWindow::~HostWindow() = default;
+
+void HostWindow::EnterModule() { screen_->Act(enterModule_); }
+
+}  // namespace gui

@@ -1,0 +1,41 @@
+#pragma once
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include "platform/ui/TBitmap.h"
+#include "platform/ui/TCanvas.h"
+
+namespace gui {
+
+// The model's canvas drawn with QPainter: antialiased system fonts (fontconfig) laid out on the
+// model's own text measure, so that what the model places fits what the screen shows.
+class QtCanvas : public ui::TCanvas {
+ public:
+  explicit QtCanvas(QPainter& painter);
+
+  void FillRect(const ui::TRect& r) override;
+  void FrameRect(const ui::TRect& r) override;
+  void Line(int x1, int y1, int x2, int y2) override;
+  void TextOut(int x, int y, const std::string& text) override;
+  void TextRect(const ui::TRect& clip, int x, int y, const std::string& text) override;
+  void Draw(int x, int y, const ui::TBitmap& bitmap) override;
+  void StretchDraw(const ui::TRect& dest, const ui::TBitmap& bitmap) override;
+  void BrushCopy(const ui::TRect& dest, const ui::TBitmap& bitmap, const ui::TRect& source,
+                 ui::TColor transparent) override;
+
+  // The font a text of that style is drawn in.
+  static QFont FontFor(unsigned style);
+
+ private:
+  // Clip and origin of the control being painted.
+  void Prepare();
+  void DrawText(int x, int y, const std::string& text);
+  QPainter& p_;
+};
+
+QColor ToQColor(ui::TColor c);
+// The picture as a Qt image; pixels of `transparent` (when given) take `replacement`.
+QImage ToQImage(const ui::TBitmap& bitmap, ui::TColor transparent = ui::clNone, ui::TColor replacement = ui::clNone);
+
+}  // namespace gui

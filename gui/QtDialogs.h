@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/ui/TDialogService.h"
+
+namespace gui {
+
+// The dialog service as real Qt modal dialogs: message boxes, pick lists, list selections, the
+// date-time picker, text prompts and the report preview. Each runs its own nested event loop.
+class QtDialogs : public ui::TDialogService {
+ public:
+  // Installs itself; the previous service comes back on destruction.
+  QtDialogs();
+  ~QtDialogs() override;
+  QtDialogs(const QtDialogs&) = delete;
+  QtDialogs& operator=(const QtDialogs&) = delete;
+
+ protected:
+  ui::TModalResult DoMessage(const std::string& caption, const std::string& text, ui::TMsgDlgType type,
+                             ui::TMsgDlgButtons buttons) override;
+  std::optional<int> DoPickRow(const std::string& title, db::TDataSet& ds,
+                               const std::vector<ui::TListColumn>& columns) override;
+  std::optional<std::vector<std::string>> DoSelectRows(const std::string& title, db::TDataSet& ds,
+                                                       const std::string& keyField,
+                                                       const std::vector<ui::TListColumn>& columns,
+                                                       const std::vector<std::string>& selected) override;
+  std::optional<double> DoPickDateTime(const std::string& caption, double initial, const std::string& mode) override;
+  std::optional<std::string> DoPromptText(const std::string& caption, const std::string& prompt,
+                                          const std::string& initial) override;
+  void DoPreviewReport(const ui::TReportDocument& report) override;
+
+ private:
+  ui::TDialogService* previous_ = nullptr;
+};
+
+}  // namespace gui

@@ -1,0 +1,99 @@
+#include "gui/QtScreen.h"
+
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <algorithm>
+
+#include "gui/FormWindow.h"
+#include "platform/ui/Dispatcher.h"
+#include "platform/ui/TScreen.h"
+
+namespace gui {
+
+QtScreen::QtScreen(QMdiArea* mdi) : mdi_(mdi) { previousDriver_ = ui::SetModalDriver(this); }
+
+QtScreen::~QtScreen() {
+  ui::SetModalDriver(previousDriver_);
+  for (auto& [form, window] : windows_)
+    if (window) delete Frame(*window);
+}
+
+bool QtScreen::Act(const std::function<void()>& action) {
+  bool ok = ui::Dispatch(action);
+  Refresh();
+  return ok;
+}
+
+QWidget* QtScreen::Frame(FormWindow& window) const {
+  auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget());
+  return sub ? static_cast<QWidget*>(sub) : static_cast<QWidget*>(&window);
+}
+
+FormWindow* QtScreen::WindowOf(const ui::TForm& form) const {
+  auto it = windows_.find(&form);
+  return it == windows_.end() ? nullptr : it->second.data();
+}
+
+FormWindow* QtScreen::Open(ui::TForm& form) {
+  auto* window = new FormWindow(form, *this);
+  if (mdi_ && form.FormStyle == ui::TFormStyle::MDIChild && !form.Modal()) {
+    QMdiSubWindow* sub = mdi_->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowTitle(window->windowTitle());
+  } else {
+    window->setWindowFlag(Qt::Dialog, form.Modal());
+  }
+  windows_[&form] = window;
+  return window;
+}
+
+void QtScreen::Refresh() {
+  const auto& forms = ui::Screen().Forms();
+  for (auto it = windows_.begin(); it != windows_.end();) {
+    bool alive = std::find(forms.begin(), forms.end(), it->first) != forms.end();
+    if (alive && it->second) {
+      ++it;
+      continue;
+    }
+    // The form is gone; its window goes after the event that is running now.
+    if (it->second) Frame(*it->second)->deleteLater();
+    it = windows_.erase(it);
+  }
+  for (ui::TForm* form : forms) {
+    FormWindow* window = WindowOf(*form);
+    if (!form->Visible()) {
+      if (window && Frame(*window)->isVisible()) Frame(*window)->hide();
+      continue;
+    }
+    if (!window) window = Open(*form);
+    QWidget* frame = Frame(*window);
+    frame->setWindowModality(form->Modal() ? Qt::ApplicationModal : Qt::NonModal);
+    window->Refresh();
+    if (frame != window) frame->setWindowTitle(window->windowTitle());
+    if (!frame->isVisible()) frame->show();
+  }
+  ui::TForm* active = ui::Screen().ActiveForm();
+  if (active != activeShown_) {
+    activeShown_ = active;
+    if (FormWindow* window = active ? WindowOf(*active) : nullptr) {
+      QWidget* frame = Frame(*window);
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && mdi_) mdi_->setActiveSubWindow(sub);
+      frame->raise();
+      frame->activateWindow();
+      window->Surface().setFocus();
+    }
+  }
+  for (const Modal& m : modal_)
+    if (m.form->ModalDone()) m.loop->quit();
+}
+
+void QtScreen::RunModal(ui::TForm& form) {
+  Refresh();
+  QEventLoop loop;
+  modal_.push_back({&form, &loop});
+  while (!form.ModalDone()) loop.exec();
+  modal_.pop_back();
+}
+
+}  // namespace gui

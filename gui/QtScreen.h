@@ -1,0 +1,53 @@
+#pragma once
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/ui/TForm.h"
+
+class QEventLoop;
+class QMdiArea;
+class QWidget;
+
+namespace gui {
+
+class FormWindow;
+
+// The model's forms on the screen: a Qt window for each shown form (module windows as children of
+// the host's multi-document area), hidden with its form, gone with it. Runs modal forms in a nested
+// event loop, as the model's modal driver. Keeps no state of its own beyond the windows.
+class QtScreen : public ui::TModalDriver {
+ public:
+  // `mdi`: where forms of the MDI child style go; null puts every form in a window of its own.
+  explicit QtScreen(QMdiArea* mdi = nullptr);
+  ~QtScreen() override;
+  QtScreen(const QtScreen&) = delete;
+  QtScreen& operator=(const QtScreen&) = delete;
+
+  // Runs a person's action as one event of the model, then brings the windows up to date.
+  bool Act(const std::function<void()>& action);
+  // Windows follow the forms: created, shown, hidden, destroyed, activated; every one repaints.
+  void Refresh();
+  // The window of a form; null when the form has none (not shown yet).
+  FormWindow* WindowOf(const ui::TForm& form) const;
+
+ protected:
+  void RunModal(ui::TForm& form) override;
+
+ private:
+  struct Modal {
+    ui::TForm* form;
+    QEventLoop* loop;
+  };
+  FormWindow* Open(ui::TForm& form);
+  QWidget* Frame(FormWindow& window) const;
+
+  QMdiArea* mdi_;
+  std::map<const ui::TForm*, QPointer<FormWindow>> windows_;
+  std::vector<Modal> modal_;
+  ui::TModalDriver* previousDriver_ = nullptr;
+  const ui::TForm* activeShown_ = nullptr;
+};
+
+}  // namespace gui

@@ -1,0 +1,107 @@
+#include "platform/ui/HitTest.h"
+
+#include <algorithm>
+
+#include "platform/ui/TDBGrid.h"
+#include "platform/ui/TDBNavigator.h"
+#include "platform/ui/TForm.h"
+#include "platform/ui/TPageControl.h"
+#include "platform/ui/TTabSheet.h"
+
+namespace ui {
+
+namespace {
+
+bool PaintedChild(const TControl& child) {
+  if (!child.Visible()) return false;
+  if (auto* sheet = dynamic_cast<const TTabSheet*>(&child))
+    return sheet->PageControl() && sheet->PageControl()->ActivePage() == sheet;
+  return true;
+}
+
+// Children are painted in order, so the last one under the point is the one on top.
+THit Descend(const TControl& control, TPoint local) {
+  if (auto* w = dynamic_cast<const TWinControl*>(&control)) {
+    const auto& children = w->Controls();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      const TControl& child = **it;
+      if (!PaintedChild(child) || !child.BoundsRect().Contains(local.X, local.Y)) continue;
+      return Descend(child, {local.X - child.Left(), local.Y - child.Top()});
+    }
+  }
+  return {const_cast<TControl*>(&control), local};
+}
+
+}  // namespace
+
+THit ControlAt(const TForm& form, TPoint p) {
+  if (!form.ClientRect().Contains(p.X, p.Y)) return {};
+  return Descend(form, p);
+}
+
+TRect GridEditButtonRect(const TDBGrid& grid) {
+  int col = grid.SelectedIndex(), row = grid.Row();
+  if (row < 0 || col < 0 || col >= grid.ColumnCount()) return {};
+  if (grid.Column(col).ButtonStyle != TColumnButtonStyle::Ellipsis) return {};
+  TRect cell = grid.CellRect(row, col);
+  return {std::max(cell.Left, cell.Right - 16), cell.Top, cell.Right, cell.Bottom};
+}
+
+TGridHit GridHitAt(const TDBGrid& grid, TPoint local) {
+  if (!grid.ClientRect().Contains(local.X, local.Y)) return {};
+  int firstCol = -1;
+  for (int c = 0; c < grid.ColumnCount(); ++c) {
+    if (!grid.Column(c).Visible) continue;
+    if (firstCol < 0) firstCol = c;
+  }
+  if (firstCol < 0) return {};
+  // Rows are found from the first visible column's cells: every column shares their heights.
+  TRect firstCell = grid.CellRect(grid.Row() < 0 ? 0 : grid.Row(), firstCol);
+  int titleBottom = (grid.Options & dgTitles) ? grid.DefaultRowHeight : 0;
+  auto columnAt = [&](int x) {
+    for (int c = 0; c < grid.ColumnCount(); ++c) {
+      if (!grid.Column(c).Visible) continue;
+      TRect r = grid.CellRect(0, c);
+      if (x >= r.Left && x < r.Right) return c;
+    }
+    return -1;
+  };
+  if (local.Y < titleBottom) {
+    int col = columnAt(local.X);
+    return col < 0 ? TGridHit{} : TGridHit{TGridPart::Title, -1, col};
+  }
+  const db::TDataSet* ds = grid.DataSet();
+  int count = ds && ds->Active() ? ds->DisplayRowCount() : 0;
+  int step = grid.DefaultRowHeight + ((grid.Options & dgRowLines) ? 1 : 0);
+  int rowOffset = (local.Y - firstCell.Top) >= 0 ? (local.Y - firstCell.Top) / step
+                                                 : -((firstCell.Top - local.Y + step - 1) / step);
+  int row = (grid.Row() < 0 ? 0 : grid.Row()) + rowOffset;
+  if (row < 0 || row >= count) return {};
+  if (local.X < firstCell.Left) return {TGridPart::Indicator, row, -1};
+  int col = columnAt(local.X);
+  if (col < 0) return {};
+  TRect button = GridEditButtonRect(grid);
+  if (row == grid.Row() && button.Contains(local.X, local.Y)) return {TGridPart::EditButton, row, col};
+  return {TGridPart::Cell, row, col};
+}
+
+int TabAt(const TPageControl& pages, TPoint local) {
+  for (int i = 0; i < pages.PageCount(); ++i)
+    if (pages.TabRect(i).Contains(local.X, local.Y)) return i;
+  return -1;
+}
+
+int NavigatorButtonAt(const TDBNavigator& nav, TPoint local) {
+  int shown = 0;
+  for (int i = 0; i < 10; ++i)
+    if (nav.VisibleButtons & (1u << i)) ++shown;
+  if (shown == 0 || !nav.ClientRect().Contains(local.X, local.Y)) return -1;
+  int w = nav.Width() / shown, slot = local.X / std::max(1, w);
+  for (int i = 0; i < 10; ++i) {
+    if (!(nav.VisibleButtons & (1u << i))) continue;
+    if (slot-- == 0) return i;
+  }
+  return -1;
+}
+
+}  // namespace ui

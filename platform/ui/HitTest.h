@@ -1,0 +1,37 @@
+#pragma once
+#include "platform/ui/Graphics.h"
+
+namespace ui {
+
+class TControl;
+class TDBGrid;
+class TDBNavigator;
+class TForm;
+class TPageControl;
+
+// The control a person points at, and the point in that control's own coordinates.
+struct THit {
+  TControl* control = nullptr;
+  TPoint local;
+};
+// The deepest showing control under `p` (form client coordinates), later siblings on top; the
+// form itself when no child is there, nothing outside the form.
+THit ControlAt(const TForm& form, TPoint p);
+
+// What a point of a grid falls on.
+enum class TGridPart { None, Title, Indicator, Cell, EditButton };
+struct TGridHit {
+  TGridPart part = TGridPart::None;
+  int row = -1;  // display row (cells, indicator)
+  int col = -1;  // column index (cells, titles)
+};
+TGridHit GridHitAt(const TDBGrid& grid, TPoint local);
+// Where the ellipsis button of the current cell sits; empty when the column has none.
+TRect GridEditButtonRect(const TDBGrid& grid);
+
+// The index of the tab under the point; -1 when none.
+int TabAt(const TPageControl& pages, TPoint local);
+// The navigator button under the point (a TNavigateBtn value); -1 when none.
+int NavigatorButtonAt(const TDBNavigator& nav, TPoint local);
+
+}  // namespace ui
