@@ -1,0 +1,112 @@
+#pragma once
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "../module/PedidoInspFixture.h"
+#include "gui/FormWindow.h"
+#include "gui/HostWindow.h"
+#include "gui/QtScreen.h"
+#include "platform/ui/TControl.h"
+#include "platform/ui/TScreen.h"
+
+namespace guitest {
+
+// The module in the host's main window on Qt's offscreen screen, with the real server and demo
+// plant; the person acts only through Qt mouse and key events on the windows.
+class GuiFixture : public moduletest::PedidoInspFixture {
+ protected:
+  static void SetUpTestSuite() {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_gui";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    PedidoInspFixture::SetUp();
+    host_ = std::make_unique<gui::HostWindow>(gui::HostSession{kBranch, "Operador", "127.0.0.1"}, [] { IniProc(); });
+    host_->show();
+  }
+  void TearDown() override {
+    host_.reset();  // the robot's dialogs and modal driver come back for the base's clean-up
+    PedidoInspFixture::TearDown();
+  }
+
+  gui::QtScreen& Screen() { return host_->Screen(); }
+  // The surface of the named form's window; fails the test when it is not on screen.
+  gui::FormSurface& Surface(const ui::TForm& form) {
+    gui::FormWindow* w = Screen().WindowOf(form);
+    EXPECT_TRUE(w && w->isVisible()) << form.Name();
+    return w->Surface();
+  }
+  // A control's rectangle in its form's client coordinates.
+  static QRect Place(const ui::TControl& c) {
+    int x = 0, y = 0;
+    for (const ui::TControl* p = &c; p && p != p->ParentForm(); p = p->Parent()) {
+      x += p->Left();
+      y += p->Top();
+    }
+    return {x, y, c.Width(), c.Height()};
+  }
+  // A left click at a point of the form's client area.
+  void ClickAt(const ui::TForm& form, QPoint at) { QTest::mouseClick(&Surface(form), Qt::LeftButton, {}, at); }
+  void Click(const ui::TControl& c) { ClickAt(*c.ParentForm(), Place(c).center()); }
+  // Types each character as its key; a letter with no key of its own (an accented one, as a
+  // dead key composes it) comes as the text of an unnamed key.
+  void Keys(const ui::TForm& form, const QString& text) {
+    for (QChar ch : text) {
+      if (ch.unicode() < 0x80) {
+        QTest::keyClick(&Surface(form), char(ch.unicode()));
+      } else {
+        QTest::sendKeyEvent(QTest::Press, &Surface(form), Qt::Key_unknown, QString(ch), {});
+        QTest::sendKeyEvent(QTest::Release, &Surface(form), Qt::Key_unknown, QString(ch), {});
+      }
+    }
+  }
+  void Key(const ui::TForm& form, Qt::Key key, Qt::KeyboardModifiers m = {}) { QTest::keyClick(&Surface(form), key, m); }
+
+  // Runs `script` once the named form is the active modal window (it comes up inside an action
+  // that waits for it); polls, since the action shows it from within its own event.
+  void WhenModal(const std::string& formName, std::function<void()> script) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [this, formName, script, poll] {
+      ui::TForm* f = ui::Screen().ActiveForm();
+      if (f && f->Name() == formName && f->Modal() && Screen().WindowOf(*f)) {
+        script();
+        return;
+      }
+      QTimer::singleShot(5, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+  }
+  // Runs `script` on the next Qt modal dialog (a message box of the dialog service).
+  static void WhenDialog(std::function<void(QWidget&)> script) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [script, poll] {
+      if (QWidget* w = QApplication::activeModalWidget(); w && !dynamic_cast<gui::FormWindow*>(w)) {
+        script(*w);
+        return;
+      }
+      QTimer::singleShot(5, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+  }
+
+  // The window's surface as the screen shows it.
+  QImage Picture(const ui::TForm& form) {
+    gui::FormSurface& s = Surface(form);
+    QImage image(s.size(), QImage::Format_RGB32);
+    QPainter p(&image);
+    s.render(&p);
+    return image;
+  }
+
+  std::unique_ptr<gui::HostWindow> host_;
+};
+
+}  // namespace guitest

@@ -1,0 +1,130 @@
+#include <QMessageBox>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "GuiFixture.h"
+#include "platform/db/Utf8.h"
+#include "platform/ui/TBitmapCanvas.h"
+#include "platform/ui/TCustomEdit.h"
+#include "platform/ui/TDBGrid.h"
+#include "platform/ui/TPageControl.h"
+
+namespace guitest {
+namespace {
+
+// Pixels of the picture inside `r` that differ from `background`.
+int Ink(const QImage& image, const QRect& r, QRgb background) {
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (image.rect().contains(x, y) && image.pixel(x, y) != background) ++n;
+  return n;
+}
+
+class TypicalRoadTest : public GuiFixture {};
+
+// From the host's tool bar to a saved, then deleted request: every step a Qt mouse or key event,
+// and what the model holds is what the window shows.
+TEST_F(TypicalRoadTest, EnterFilterPickTypeSaveConfirmAndClose) {
+  const std::string number = Plant({.status = '2', .description = "Pedido na tela"});
+
+  // Enter the module from the host's tool bar; the filter comes up as a modal window.
+  WhenModal("frmFiltroPedIns", [this] {
+    ui::TForm& filter = Filter();
+    for (const char* box : {"chbCancelado", "chbOK", "chbNaoOK"})
+      Click(*dynamic_cast<ui::TControl*>(filter.FindComponent(box)));
+    for (auto [edit, text] : {std::pair{"depIni", "01/01/2025"}, std::pair{"depFim", "31/12/2025"}}) {
+      Click(*dynamic_cast<ui::TControl*>(filter.FindComponent(edit)));
+      Key(filter, Qt::Key_A, Qt::ControlModifier);
+      Keys(filter, text);
+    }
+    EXPECT_EQ(Robot().TextOf("depFim"), "31/12/2025");
+    Click(*dynamic_cast<ui::TControl*>(filter.FindComponent("sbtConfirma")));
+  });
+  auto* tools = host_->findChild<QToolBar*>("tlbPrincipal");
+  ASSERT_TRUE(tools);
+  QAction* entry = host_->findChild<QAction*>("actMXT04400");
+  ASSERT_TRUE(entry);
+  QTest::mouseClick(tools->widgetForAction(entry), Qt::LeftButton);
+  ASSERT_TRUE(Cli_MXT04400::frmPedidoInsp);
+  ASSERT_FALSE(Filter().Visible());
+  TfrmPedidoInsp& w = Window();
+  ASSERT_GT(w.cdsAuditoria.DisplayRowCount(), 0);
+
+  // Pick the planted request by clicking its row.
+  auto& grid = dynamic_cast<ui::TDBGrid&>(*w.FindComponent("dbgPadrao"));
+  int row = -1;
+  for (int r = 0; r < w.cdsAuditoria.DisplayRowCount() && row < 0; ++r)
+    w.cdsAuditoria.WithDisplayRow(r, [&] {
+      if (w.cdsAuditoria.FieldByName("NRAUDITORIA").AsString() == number) row = r;
+    });
+  ASSERT_GE(row, 0);
+  // The list may have to scroll to it: the keyboard brings the row into view first.
+  Click(grid);
+  while (grid.Row() != row) Key(w, grid.Row() < row ? Qt::Key_Down : Qt::Key_Up);
+  const int col = grid.ColumnIndexOf("DTINCLAUDIT");
+  ASSERT_GE(col, 0);
+  ui::TRect cell = grid.CellRect(row, col);
+  QRect place = Place(grid);
+  ClickAt(w, place.topLeft() + QPoint(cell.Left + 4, cell.Top + cell.Height() / 2));
+  EXPECT_EQ(Current("NRAUDITORIA"), number);
+  EXPECT_EQ(grid.SelectedIndex(), col);
+
+  // The cell's text is on screen where the model measured it, and nothing is drawn past its end.
+  {
+    QImage picture = Picture(w);
+    const std::string text = grid.CellText(row, col);
+    ui::TBitmapCanvas measure(1, 1);
+    const int textWidth = measure.TextWidth(text);
+    QRect cellOnScreen(place.left() + cell.Left, place.top() + cell.Top, cell.Width(), cell.Height());
+    QRgb background = picture.pixel(cellOnScreen.right() - 1, cellOnScreen.top() + 1);
+    QRect textArea(cellOnScreen.left() + 2, cellOnScreen.top() + 1, textWidth, cell.Height() - 2);
+    QRect after(textArea.right() + 2, textArea.top(), cellOnScreen.right() - textArea.right() - 3, textArea.height());
+    EXPECT_GT(Ink(picture, textArea, background), textWidth) << text;
+    EXPECT_EQ(Ink(picture, after, background), 0) << text;
+  }
+
+  // Open the data tab by its tab.
+  auto& pages = dynamic_cast<ui::TPageControl&>(*w.FindComponent("pgcPadrao"));
+  ui::TRect tab = pages.TabRect(1);
+  ClickAt(w, Place(pages).topLeft() + QPoint(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2));
+  ASSERT_EQ(Robot().ActivePageName("pgcPadrao"), "tshDados");
+
+  // Type at the end of the description: the caret follows the text, on the model and on screen.
+  auto& desc = dynamic_cast<ui::TCustomEdit&>(*w.FindComponent("dbeDesc"));
+  QRect descPlace = Place(desc);
+  ClickAt(w, QPoint(descPlace.right() - 4, descPlace.center().y()));
+  ASSERT_EQ(Robot().FocusedName(), "dbeDesc");
+  const int before = db::utf8::Length(desc.Text());
+  EXPECT_EQ(desc.SelStart(), before);
+  Keys(w, QString::fromUtf8(" ok, ção"));
+  EXPECT_EQ(desc.Text(), "Pedido na tela ok, ção");
+  EXPECT_EQ(desc.SelStart(), before + 8);
+  {
+    QImage picture = Picture(w);
+    const int caretX = descPlace.left() + 3 + desc.SelStart() * 6;
+    QRgb field = picture.pixel(descPlace.right() - 3, descPlace.top() + 3);
+    EXPECT_GT(Ink(picture, QRect(caretX, descPlace.top() + 4, 1, descPlace.height() - 8), field), 0);
+  }
+
+  // Save with the tool bar's button.
+  Click(*dynamic_cast<ui::TControl*>(w.FindComponent("sbtGravar")));
+  EXPECT_EQ(Stored(number, "DSREFEAUDIT"), "Pedido na tela ok, ção");
+
+  // Delete it, and answer the confirmation box with the keyboard (Enter takes its default, "Sim").
+  std::string asked;
+  WhenDialog([&asked](QWidget& box) {
+    if (auto* m = qobject_cast<QMessageBox*>(&box)) asked = m->text().toStdString();
+    QTest::keyClick(&box, Qt::Key_Return);
+  });
+  Click(*dynamic_cast<ui::TControl*>(w.FindComponent("sbtExcluir")));
+  EXPECT_FALSE(asked.empty());
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM AUDITORIA WHERE CDFILIAL = '0001' AND NRAUDITORIA = ?", {number}), "0");
+
+  // Close the window with its own close button.
+  Click(*dynamic_cast<ui::TControl*>(w.FindComponent("sbtFechar")));
+  EXPECT_EQ(Cli_MXT04400::frmPedidoInsp, nullptr);
+}
+
+}  // namespace
+}  // namespace guitest
