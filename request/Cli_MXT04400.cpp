@@ -5,6 +5,7 @@
 #include "data/InspecAuditFields.h"
 #include "filter/Cli_MXT04401.h"
 #include "platform/host/TdtmDBGeral.h"
+#include "platform/lib/ToolGlyphs.h"
 #include "platform/ui/TApplication.h"
 #include "platform/ui/TScreen.h"
 #include "request/StatusIcons.h"
@@ -42,8 +43,10 @@ ui::TImage& Icon(TfrmPedidoInsp& form, ui::TPanel& panel, const char* name, ui::
   return image;
 }
 
-ui::TSpeedButton& FlatButton(TfrmPedidoInsp& form, ui::TPanel& panel, const char* name, const char* hint, int left) {
+ui::TSpeedButton& FlatButton(TfrmPedidoInsp& form, ui::TPanel& panel, const char* name, const char* hint, int left,
+                             ui::TBitmap glyph) {
   auto& b = form.Make<ui::TSpeedButton>(name, &panel);
+  b.Glyph = std::move(glyph);
   b.Flat = true;
   b.SetHint(hint);
   b.ShowHint = true;
@@ -64,8 +67,8 @@ void Separator(TfrmPedidoInsp& form, ui::TMenuItem& menu, const char* name) { En
 
 TfrmPedidoInsp::TfrmPedidoInsp(ui::TComponent* owner, std::string name)
     : lib::TfrmPadraoGrid(owner, std::move(name)),
-      sbtFiltro(FlatButton(*this, panMenu, "sbtFiltro", "Filtrar", 310)),
-      sbtGeraTarefa(FlatButton(*this, panMenu, "sbtGeraTarefa", "Gerar Tarefas Programadas", 335)),
+      sbtFiltro(FlatButton(*this, panMenu, "sbtFiltro", "Filtrar", 310, ToolGlyphs::Filtrar())),
+      sbtGeraTarefa(FlatButton(*this, panMenu, "sbtGeraTarefa", "Gerar Tarefas Programadas", 335, ToolGlyphs::Tarefas())),
       imgPendente(Icon(*this, panMenu, "imgPendente", StatusIcons::Pendente())),
       imgAndamento(Icon(*this, panMenu, "imgAndamento", StatusIcons::Andamento())),
       imgCancelado(Icon(*this, panMenu, "imgCancelado", StatusIcons::Cancelado())),

@@ -2,6 +2,7 @@
 
 #include "platform/db/Errors.h"
 #include "platform/lib/Pesquisa.h"
+#include "platform/lib/ToolGlyphs.h"
 
 namespace lib {
 
@@ -9,6 +10,7 @@ TBtnPesquisa::TBtnPesquisa(ui::TComponent* owner, std::string name, ui::TWinCont
     : ui::TSpeedButton(owner, std::move(name), parent) {
   SetHint("Pesquisar");
   ShowHint = true;
+  Glyph = ToolGlyphs::Pesquisar();
 }
 
 void TBtnPesquisa::Click() {

@@ -1,13 +1,16 @@
 #include "platform/lib/TfrmPadraoGrid.h"
 
+#include "platform/lib/ToolGlyphs.h"
 #include "platform/ui/TDialogService.h"
 
 namespace lib {
 
 namespace {
 
-ui::TSpeedButton& ToolButton(ui::TForm& form, ui::TPanel& panel, const char* name, const char* hint, int left) {
+ui::TSpeedButton& ToolButton(ui::TForm& form, ui::TPanel& panel, const char* name, const char* hint, int left,
+                             ui::TBitmap glyph) {
   auto& b = form.Make<ui::TSpeedButton>(name, &panel);
+  b.Glyph = std::move(glyph);
   b.SetHint(hint);
   b.ShowHint = true;
   b.Flat = true;
@@ -28,14 +31,14 @@ TfrmPadraoGrid::TfrmPadraoGrid(ui::TComponent* owner, std::string name)
     : ui::TForm(owner, std::move(name)),
       panMenu(Make<ui::TPanel>("panMenu", this)),
       lblCodTela(Make<ui::TLabel>("lblCodTela", &panMenu)),
-      sbtIncluir(ToolButton(*this, panMenu, "sbtIncluir", "Incluir", 80)),
-      sbtAlterar(ToolButton(*this, panMenu, "sbtAlterar", "Alterar", 105)),
-      sbtExcluir(ToolButton(*this, panMenu, "sbtExcluir", "Excluir", 130)),
-      sbtGravar(ToolButton(*this, panMenu, "sbtGravar", "Gravar", 155)),
-      sbtVerificar(ToolButton(*this, panMenu, "sbtVerificar", "Atualizar", 185)),
-      sbtImprimir(ToolButton(*this, panMenu, "sbtImprimir", "Imprimir", 215)),
-      sbtAjuda(ToolButton(*this, panMenu, "sbtAjuda", "Ajuda", 245)),
-      sbtFechar(ToolButton(*this, panMenu, "sbtFechar", "Fechar", 275)),
+      sbtIncluir(ToolButton(*this, panMenu, "sbtIncluir", "Incluir", 80, ToolGlyphs::Incluir())),
+      sbtAlterar(ToolButton(*this, panMenu, "sbtAlterar", "Alterar", 105, ToolGlyphs::Alterar())),
+      sbtExcluir(ToolButton(*this, panMenu, "sbtExcluir", "Excluir", 130, ToolGlyphs::Excluir())),
+      sbtGravar(ToolButton(*this, panMenu, "sbtGravar", "Gravar", 155, ToolGlyphs::Gravar())),
+      sbtVerificar(ToolButton(*this, panMenu, "sbtVerificar", "Atualizar", 185, ToolGlyphs::Atualizar())),
+      sbtImprimir(ToolButton(*this, panMenu, "sbtImprimir", "Imprimir", 215, ToolGlyphs::Imprimir())),
+      sbtAjuda(ToolButton(*this, panMenu, "sbtAjuda", "Ajuda", 245, ToolGlyphs::Ajuda())),
+      sbtFechar(ToolButton(*this, panMenu, "sbtFechar", "Fechar", 275, ToolGlyphs::Fechar())),
       panNavegador(Make<ui::TPanel>("panNavegador", this)),
       dbnPadrao(Make<ui::TDBNavigator>("dbnPadrao", &panNavegador)),
       pgcPadrao(Make<ui::TPageControl>("pgcPadrao", this)),
