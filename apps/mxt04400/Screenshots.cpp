@@ -68,6 +68,8 @@ int TakeScreenshots(gui::HostWindow& host, const std::string& folder) {
   });
   host.EnterModule();
   camera.Shoot("principal", true);
+  // A concluded request with a lot and inspections shows every part of the window filled in.
+  Require(robot.GridRow("dbgPadrao", 2), "escolher um pedido");
   camera.Shoot("pedido-lista");
   Require(robot.ChooseTab("tshDados"), "aba Formulário");
   camera.Shoot("pedido-formulario");
