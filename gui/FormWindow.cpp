@@ -125,12 +125,12 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
   if (auto* combo = dynamic_cast<ui::TComboBox*>(control)) {
     bool focused = false;
     screen_.Act([&] { focused = form_.PersonFocus(*combo); });
-    if (!focused || !combo->EnabledInChain() || combo->Items.empty()) return;
+    if (!focused || !combo->EnabledInChain() || combo->Items().empty()) return;
     // The drop-down list is a real popup under the box; the pick goes to the model as a person's.
     QMenu list(this);
     list.setMinimumWidth(combo->Width());
-    for (size_t i = 0; i < combo->Items.size(); ++i) {
-      QAction* a = list.addAction(QString::fromStdString(combo->Items[i]));
+    for (size_t i = 0; i < combo->Items().size(); ++i) {
+      QAction* a = list.addAction(QString::fromStdString(combo->Items()[i]));
       a->setCheckable(true);
       a->setChecked(static_cast<int>(i) == combo->ItemIndex());
       a->setData(static_cast<int>(i));
@@ -247,7 +247,7 @@ FormWindow::FormWindow(ui::TForm& form, QtScreen& screen, QWidget* parent)
 std::string FormWindow::MenuSignature() const {
   std::string s;
   if (!form_.Menu) return s;
-  for (const ui::TMenuItem* item : form_.Menu->Items().Items()) s += item->Caption + (item->Visible() ? "|" : "#");
+  for (const ui::TMenuItem* item : form_.Menu->Items().Items()) s += item->Caption() + (item->Visible() ? "|" : "#");
   return s;
 }
 
@@ -259,7 +259,7 @@ void FormWindow::FillMenu(QMenu& menu, ui::TMenuItem& item) {
       menu.addSeparator();
       continue;
     }
-    QString caption = QString::fromStdString(child->Caption);
+    QString caption = QString::fromStdString(child->Caption());
     if (child->ShortCut) caption += "\t" + QString::fromStdString(ui::ShortCutToText(child->ShortCut));
     if (child->Count() > 0) {
       QMenu* sub = menu.addMenu(caption);
@@ -285,7 +285,7 @@ void FormWindow::Refresh() {
     if (form_.Menu) {
       for (ui::TMenuItem* top : form_.Menu->Items().Items()) {
         if (!top->Visible()) continue;
-        QMenu* menu = bar->addMenu(QString::fromStdString(top->Caption));
+        QMenu* menu = bar->addMenu(QString::fromStdString(top->Caption()));
         // Entries are read from the model each time the menu opens: enabled states and ticks follow it.
         connect(menu, &QMenu::aboutToShow, menu, [this, menu, top] { FillMenu(*menu, *top); });
         FillMenu(*menu, *top);

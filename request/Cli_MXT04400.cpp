@@ -46,7 +46,7 @@ ui::TImage& Icon(TfrmPedidoInsp& form, ui::TPanel& panel, const char* name, ui::
 ui::TSpeedButton& FlatButton(TfrmPedidoInsp& form, ui::TPanel& panel, const char* name, const char* hint, int left,
                              ui::TBitmap glyph) {
   auto& b = form.Make<ui::TSpeedButton>(name, &panel);
-  b.Glyph = std::move(glyph);
+  b.SetGlyph(std::move(glyph));
   b.Flat = true;
   b.SetHint(hint);
   b.ShowHint = true;
@@ -56,7 +56,7 @@ ui::TSpeedButton& FlatButton(TfrmPedidoInsp& form, ui::TPanel& panel, const char
 
 ui::TMenuItem& Entry(TfrmPedidoInsp& form, ui::TMenuItem& menu, const char* name, const char* caption) {
   auto& item = form.Make<ui::TMenuItem>(name);
-  item.Caption = caption;
+  item.SetCaption(caption);
   menu.Add(item);
   return item;
 }

@@ -11,10 +11,11 @@ void TfrmPedidoInsp::FormCreate(ui::TComponent& sender) {
     NetPedidoInsp.Open();
   }
   boFiltroCriado = false;
-  dbcSit.Items.clear();
-  for (const char* code : {"1", "2", "3", "4", "5"}) dbcSit.Items.push_back(msgPadrao.Msg(code));
-  dbcProcesso.Items.clear();
-  for (const char* code : {"M", "E", "P", "A"}) dbcProcesso.Items.push_back(msgPadrao.Msg(code));
+  std::vector<std::string> statuses, processes;
+  for (const char* code : {"1", "2", "3", "4", "5"}) statuses.push_back(msgPadrao.Msg(code));
+  for (const char* code : {"M", "E", "P", "A"}) processes.push_back(msgPadrao.Msg(code));
+  dbcSit.SetItems(std::move(statuses));
+  dbcProcesso.SetItems(std::move(processes));
 
   const std::string dateMask = Consiste::DateMask();
   const std::string dateTimeMask = dateMask.substr(0, dateMask.size() - 4) + " 99:99;1; ";

@@ -10,7 +10,7 @@ TBtnPesquisa::TBtnPesquisa(ui::TComponent* owner, std::string name, ui::TWinCont
     : ui::TSpeedButton(owner, std::move(name), parent) {
   SetHint("Pesquisar");
   ShowHint = true;
-  Glyph = ToolGlyphs::Pesquisar();
+  SetGlyph(ToolGlyphs::Pesquisar());
 }
 
 void TBtnPesquisa::Click() {

@@ -53,16 +53,17 @@ TfrmDadosGerRel::TfrmDadosGerRel(ui::TComponent* owner, std::string name)
 
 void TfrmDadosGerRel::FormCreate(ui::TComponent&) {
   LoadReportNames();
-  if (cbbReportNames.ItemIndex() < 0 && !cbbReportNames.Items.empty()) cbbReportNames.SetItemIndex(0);
+  if (cbbReportNames.ItemIndex() < 0 && !cbbReportNames.Items().empty()) cbbReportNames.SetItemIndex(0);
 }
 
 void TfrmDadosGerRel::LoadReportNames(const std::string& chosenCode) {
-  cbbReportNames.Items.clear();
+  std::vector<std::string> titles;
   reportCodes_.clear();
   for (const auto& d : rpddPadrao.Folder().Family(ReportFamily)) {
-    cbbReportNames.Items.push_back(d.title);
+    titles.push_back(d.title);
     reportCodes_.push_back(d.code);
   }
+  cbbReportNames.SetItems(std::move(titles));
   int chosen = -1;
   for (size_t i = 0; i < reportCodes_.size(); ++i)
     if (reportCodes_[i] == chosenCode) chosen = static_cast<int>(i);

@@ -10,7 +10,7 @@ namespace {
 ui::TSpeedButton& ToolButton(ui::TForm& form, ui::TPanel& panel, const char* name, const char* hint, int left,
                              ui::TBitmap glyph) {
   auto& b = form.Make<ui::TSpeedButton>(name, &panel);
-  b.Glyph = std::move(glyph);
+  b.SetGlyph(std::move(glyph));
   b.SetHint(hint);
   b.ShowHint = true;
   b.Flat = true;
@@ -20,7 +20,7 @@ ui::TSpeedButton& ToolButton(ui::TForm& form, ui::TPanel& panel, const char* nam
 
 ui::TMenuItem& MenuEntry(ui::TForm& form, ui::TMenuItem& parent, const char* name, const char* caption) {
   auto& item = form.Make<ui::TMenuItem>(name);
-  item.Caption = caption;
+  item.SetCaption(caption);
   parent.Add(item);
   return item;
 }

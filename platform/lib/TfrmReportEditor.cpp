@@ -56,8 +56,8 @@ TfrmReportEditor::TfrmReportEditor(ui::TComponent* owner, std::string name, cons
   lblColunas.SetCaption("Colunas");
   lblGrupos.SetCaption("Agrupamento");
   cbbPapel.Style = cbbOrientacao.Style = ui::TComboStyle::DropDownList;
-  cbbPapel.Items = {"A4", "Carta"};
-  cbbOrientacao.Items = {"Retrato", "Paisagem"};
+  cbbPapel.SetItems({"A4", "Carta"});
+  cbbOrientacao.SetItems({"Retrato", "Paisagem"});
   panBotoes.SetAlign(ui::TAlign::Bottom);
   panBotoes.SetHeight(34);
   cdsColunas.AddField("CAMPO", db::TFieldType::String, 30).DisplayLabel = "Campo";

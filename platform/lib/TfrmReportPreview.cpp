@@ -40,7 +40,9 @@ TfrmReportPreview::TfrmReportPreview(ui::TComponent* owner, std::string name, co
   panBotoes.SetHeight(34);
   lblPagina.SetBounds(130, 10, 110, 13);
   cbbZoom.Style = ui::TComboStyle::DropDownList;
-  for (int z : kZoomPercents) cbbZoom.Items.push_back(std::to_string(z) + "%");
+  std::vector<std::string> zooms;
+  for (int z : kZoomPercents) zooms.push_back(std::to_string(z) + "%");
+  cbbZoom.SetItems(std::move(zooms));
   cbbZoom.SetItemIndex(2);
   cbbZoom.SetBounds(244, 6, 80, 21);
   imgPagina.SetBounds(8, 40, 800, 1100);

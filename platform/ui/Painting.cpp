@@ -106,7 +106,7 @@ TBitmap RenderForm(const TForm& form) {
     int x = 8;
     for (const TMenuItem* item : form.Menu->Items().Items()) {
       if (!item->Visible()) continue;
-      std::string text = StripHotkey(item->Caption);
+      std::string text = StripHotkey(item->Caption());
       canvas.Font.Color = item->Enabled() ? clMenuText : clGrayText;
       canvas.TextOut(x, kTitle + 4, text);
       x += canvas.TextWidth(text) + 14;

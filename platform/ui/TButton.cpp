@@ -27,8 +27,14 @@ void TButton::KeyPressDefault(char32_t& key) {
   if (key == U' ') Click();
 }
 
+void TButton::SetGlyph(TBitmap glyph) {
+  if (glyph == glyph_) return;
+  glyph_ = std::move(glyph);
+  Invalidate();
+}
+
 void TButton::Paint(TCanvas& canvas) const {
-  PaintButtonFace(canvas, ClientRect(), Caption(), Glyph, EnabledInChain(), false, Focused());
+  PaintButtonFace(canvas, ClientRect(), Caption(), glyph_, EnabledInChain(), false, Focused());
 }
 
 }  // namespace ui

@@ -12,7 +12,8 @@ class TButton : public TWinControl {
   TModalResult ModalResult = mrNone;
   bool Default = false;  // Enter on the form clicks it
   bool Cancel = false;   // Escape on the form clicks it
-  TBitmap Glyph;
+  const TBitmap& Glyph() const { return glyph_; }
+  void SetGlyph(TBitmap glyph);
 
   // Sets the form's ModalResult when it has one, then fires OnClick.
   void Click() override;
@@ -23,6 +24,9 @@ class TButton : public TWinControl {
  protected:
   // Space on a focused button clicks it.
   void KeyPressDefault(char32_t& key) override;
+
+ private:
+  TBitmap glyph_;
 };
 
 }  // namespace ui

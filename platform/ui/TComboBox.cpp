@@ -16,9 +16,16 @@ TComboBox::TComboBox(TComponent* owner, std::string name, TWinControl* parent)
 }
 
 int TComboBox::IndexOf(const std::string& text) const {
-  for (int i = 0; i < static_cast<int>(Items.size()); ++i)
-    if (Items[i] == text) return i;
+  for (int i = 0; i < static_cast<int>(items_.size()); ++i)
+    if (items_[i] == text) return i;
   return -1;
+}
+
+void TComboBox::SetItems(std::vector<std::string> items) {
+  if (items == items_) return;
+  items_ = std::move(items);
+  itemIndex_ = IndexOf(text_);
+  Invalidate();
 }
 
 bool TComboBox::Assign(int index, const std::string& text) {
@@ -30,8 +37,8 @@ bool TComboBox::Assign(int index, const std::string& text) {
 }
 
 void TComboBox::SetItemIndex(int index) {
-  if (index < -1 || index >= static_cast<int>(Items.size())) index = -1;
-  Assign(index, index < 0 ? std::string() : Items[index]);
+  if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
+  Assign(index, index < 0 ? std::string() : items_[index]);
 }
 
 void TComboBox::SetText(const std::string& text) {
@@ -45,9 +52,9 @@ void TComboBox::Change() {
 }
 
 void TComboBox::UserChoose(int index) {
-  if (index < 0 || index >= static_cast<int>(Items.size()) || index == itemIndex_) return;
+  if (index < 0 || index >= static_cast<int>(items_.size()) || index == itemIndex_) return;
   if (!CanUserEdit()) return;
-  Assign(index, Items[index]);
+  Assign(index, items_[index]);
   UserEdited(true);
   Change();
   Click();
@@ -55,7 +62,7 @@ void TComboBox::UserChoose(int index) {
 
 bool TComboBox::PersonSelect(int index) {
   if (!Showing() || !EnabledInChain()) return false;
-  if (index < 0 || index >= static_cast<int>(Items.size())) return false;
+  if (index < 0 || index >= static_cast<int>(items_.size())) return false;
   TForm* f = ParentForm();
   if (!f || !f->PersonFocus(*this)) return false;
   UserChoose(index);
@@ -68,8 +75,8 @@ bool TComboBox::PersonSelect(const std::string& text) {
 }
 
 void TComboBox::KeyDownDefault(TKey& key, TShiftState shift) {
-  if (Items.empty()) return;
-  if (key == VK_DOWN) UserChoose(itemIndex_ < 0 ? 0 : std::min(itemIndex_ + 1, static_cast<int>(Items.size()) - 1));
+  if (items_.empty()) return;
+  if (key == VK_DOWN) UserChoose(itemIndex_ < 0 ? 0 : std::min(itemIndex_ + 1, static_cast<int>(items_.size()) - 1));
   else if (key == VK_UP) UserChoose(itemIndex_ <= 0 ? 0 : itemIndex_ - 1);
 }
 
@@ -77,10 +84,10 @@ void TComboBox::KeyPressDefault(char32_t& key) {
   if (key < 32 && key != 8) return;
   if (Style == TComboStyle::DropDownList) {
     // A letter picks the next item that begins with it.
-    int n = static_cast<int>(Items.size());
+    int n = static_cast<int>(items_.size());
     for (int step = 1; step <= n; ++step) {
       int i = (itemIndex_ + step + n) % n;
-      std::u32string item = db::utf8::Decode(Items[i]);
+      std::u32string item = db::utf8::Decode(items_[i]);
       if (!item.empty() && std::towlower(static_cast<wint_t>(item[0])) == std::towlower(static_cast<wint_t>(key))) {
         UserChoose(i);
         return;

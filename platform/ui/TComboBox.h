@@ -15,7 +15,9 @@ class TComboBox : public TWinControl {
   TComboBox(TComponent* owner, std::string name = {}, TWinControl* parent = nullptr);
 
   TComboStyle Style = TComboStyle::DropDown;
-  std::vector<std::string> Items;
+  const std::vector<std::string>& Items() const { return items_; }
+  // The list shown; the current text stays and picks its item in the new list, if any.
+  void SetItems(std::vector<std::string> items);
   int ItemIndex() const { return itemIndex_; }
   // -1 clears; the text becomes the item's.
   void SetItemIndex(int index);
@@ -49,6 +51,7 @@ class TComboBox : public TWinControl {
  private:
   void UserChoose(int index);
 
+  std::vector<std::string> items_;
   int itemIndex_ = -1;
   std::string text_;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/TControl.h"
 
+#include "platform/ui/Changes.h"
 #include "platform/ui/TCanvas.h"
 #include "platform/ui/TForm.h"
 #include "platform/ui/TWinControl.h"
@@ -11,6 +12,7 @@ TControl::TControl(TComponent* owner, std::string name, TWinControl* parent) : T
 }
 
 TControl::~TControl() {
+  AnnounceChange(TChangeKind::ControlDestroyed, this);
   if (TForm* f = ParentForm(); f && f != this) f->ForgetControl(this);
   if (parent_) parent_->RemoveChild(this);
 }
@@ -109,7 +111,14 @@ void TControl::Paint(TCanvas& canvas) const {
   canvas.FillRect(ClientRect());
 }
 
+void TControl::SetHint(const std::string& hint) {
+  if (hint == hint_) return;
+  hint_ = hint;
+  AnnounceChange(TChangeKind::ControlChanged, this);
+}
+
 void TControl::Invalidate() const {
+  AnnounceChange(TChangeKind::ControlChanged, this);
   if (TForm* f = ParentForm()) f->InvalidateForm();
 }
 

@@ -39,7 +39,7 @@ class TControl : public TComponent {
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
   const std::string& Hint() const { return hint_; }
-  void SetHint(const std::string& hint) { hint_ = hint; }
+  void SetHint(const std::string& hint);
   bool ShowHint = false;
   TFont Font;
 
@@ -67,7 +67,8 @@ class TControl : public TComponent {
 
   // Draws the control in its own coordinates (0,0 at its top left); children are drawn by the painter.
   virtual void Paint(TCanvas& canvas) const;
-  // Asks the form for a repaint (deferred while the form's painting is frozen).
+  // Tells the renderer the control's look changed and asks the form for a repaint (deferred
+  // while the form's painting is frozen).
   void Invalidate() const;
 
  protected:

@@ -1,5 +1,7 @@
 #include "platform/ui/TForm.h"
 
+#include "platform/ui/Changes.h"
+
 #include "platform/ui/TButton.h"
 #include "platform/ui/TMainMenu.h"
 #include "platform/ui/TMenuItem.h"
@@ -83,6 +85,8 @@ void TForm::DoCreate() {
 
 void TForm::VisibilityChanged() {
   TWinControl::VisibilityChanged();
+  // The constructor hides the form before the screen knows it: that is no change anyone saw.
+  if (Screen().Holds(this)) AnnounceChange(Visible() ? TChangeKind::FormShown : TChangeKind::FormHidden, this);
   if (Visible()) return;
   Screen().FormHidden(this);
   if (!quietHide_) Screen().ActivateTop();
@@ -300,6 +304,7 @@ bool TForm::MoveFocus(TWinControl* target, TFocusReason reason) {
     }
   }
   active_ = target;
+  AnnounceChange(TChangeKind::FocusMoved, target);
   if (old) old->FocusLost();
   target->FocusGained(reason);
   std::vector<TWinControl*> chain;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Changes.h"
 #include "platform/ui/TControl.h"
 
 namespace ui {
@@ -13,12 +14,34 @@ TMenuItem::~TMenuItem() {
   if (parent_) parent_->Remove(*this);
 }
 
+void TMenuItem::SetCaption(const std::string& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  AnnounceChange(TChangeKind::ControlChanged, this);
+}
+
+void TMenuItem::SetEnabled(bool v) {
+  if (v == enabled_) return;
+  enabled_ = v;
+  AnnounceChange(TChangeKind::ControlChanged, this);
+}
+
+void TMenuItem::SetVisible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  AnnounceChange(TChangeKind::ControlChanged, this);
+}
+
 void TMenuItem::SetChecked(bool v) {
   if (v == checked_) return;
   checked_ = v;
+  AnnounceChange(TChangeKind::ControlChanged, this);
   if (v && RadioItem && parent_) {
     for (TMenuItem* sibling : parent_->items_)
-      if (sibling != this && sibling->RadioItem && sibling->GroupIndex == GroupIndex) sibling->checked_ = false;
+      if (sibling != this && sibling->RadioItem && sibling->GroupIndex == GroupIndex && sibling->checked_) {
+        sibling->checked_ = false;
+        AnnounceChange(TChangeKind::ControlChanged, sibling);
+      }
   }
 }
 
@@ -38,7 +61,7 @@ void TMenuItem::Remove(TMenuItem& item) {
 
 TMenuItem* TMenuItem::Find(const std::string& caption) const {
   for (TMenuItem* c : items_)
-    if (StripHotkey(c->Caption) == caption) return c;
+    if (StripHotkey(c->Caption()) == caption) return c;
   return nullptr;
 }
 

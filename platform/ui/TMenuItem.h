@@ -8,12 +8,12 @@
 namespace ui {
 
 // One entry of a menu: caption, tick (alone or as a radio item of a group), enabled, shortcut, click.
+// Changes to what it shows (caption, tick, enabled, visible) are announced to the renderer.
 class TMenuItem : public TComponent {
  public:
   explicit TMenuItem(TComponent* owner, std::string name = {});
   ~TMenuItem() override;
 
-  std::string Caption;  // "-" makes a separator
   bool RadioItem = false;
   int GroupIndex = 0;
   bool AutoCheck = false;  // a click toggles the tick (a radio item: ticks it)
@@ -21,14 +21,17 @@ class TMenuItem : public TComponent {
   std::string Hint;
   TNotifyEvent OnClick;
 
+  // "-" makes a separator.
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
   bool Checked() const { return checked_; }
   // Ticking a radio item unticks the other radio items of its group among its siblings; no event.
   void SetChecked(bool v);
   bool Enabled() const { return enabled_; }
-  void SetEnabled(bool v) { enabled_ = v; }
+  void SetEnabled(bool v);
   bool Visible() const { return visible_; }
-  void SetVisible(bool v) { visible_ = v; }
-  bool IsSeparator() const { return Caption == "-"; }
+  void SetVisible(bool v);
+  bool IsSeparator() const { return caption_ == "-"; }
 
   // --- sub-items (not owned: their owner destroys them)
   TMenuItem* Parent() const { return parent_; }
@@ -50,6 +53,7 @@ class TMenuItem : public TComponent {
   bool Available() const;
 
  private:
+  std::string caption_;
   TMenuItem* parent_ = nullptr;
   std::vector<TMenuItem*> items_;
   bool checked_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "platform/ui/Changes.h"
 #include "platform/ui/TForm.h"
 
 namespace ui {
@@ -21,13 +22,19 @@ TForm* TScreen::FindForm(const std::string& name) const {
   return nullptr;
 }
 
-void TScreen::Add(TForm* f) { forms_.push_back(f); }
+void TScreen::Add(TForm* f) {
+  forms_.push_back(f);
+  AnnounceChange(TChangeKind::FormAdded, f);
+}
+
+bool TScreen::Holds(const TForm* f) const { return std::find(forms_.begin(), forms_.end(), f) != forms_.end(); }
 
 void TScreen::Remove(TForm* f) noexcept {
   forms_.erase(std::remove(forms_.begin(), forms_.end(), f), forms_.end());
   zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), f), zOrder_.end());
   modal_.erase(std::remove(modal_.begin(), modal_.end(), f), modal_.end());
   if (active_ == f) active_ = nullptr;
+  AnnounceChange(TChangeKind::FormRemoved, f);
 }
 
 void TScreen::Activate(TForm* f) {
@@ -35,6 +42,7 @@ void TScreen::Activate(TForm* f) {
   if (!modal_.empty() && modal_.back() != f) return;
   TForm* prev = active_;
   active_ = f;
+  AnnounceChange(TChangeKind::FormActivated, f);
   zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), f), zOrder_.end());
   zOrder_.push_back(f);
   if (prev && prev->OnDeactivate) prev->OnDeactivate(*prev);

@@ -21,6 +21,8 @@ class TScreen {
   // Modal forms, outermost first.
   const std::vector<TForm*>& ModalForms() const { return modal_; }
   TForm* FindForm(const std::string& name) const;
+  // The form exists (it is among Forms()).
+  bool Holds(const TForm* f) const;
 
   int Cursor = crDefault;
 

@@ -27,8 +27,14 @@ bool TSpeedButton::PersonClick() {
   return true;
 }
 
+void TSpeedButton::SetGlyph(TBitmap glyph) {
+  if (glyph == glyph_) return;
+  glyph_ = std::move(glyph);
+  Invalidate();
+}
+
 void TSpeedButton::Paint(TCanvas& canvas) const {
-  PaintButtonFace(canvas, ClientRect(), Caption(), Glyph, EnabledInChain(), down_, false);
+  PaintButtonFace(canvas, ClientRect(), Caption(), glyph_, EnabledInChain(), down_, false);
 }
 
 }  // namespace ui

@@ -9,7 +9,8 @@ class TSpeedButton : public TControl {
  public:
   TSpeedButton(TComponent* owner, std::string name = {}, TWinControl* parent = nullptr);
 
-  TBitmap Glyph;
+  const TBitmap& Glyph() const { return glyph_; }
+  void SetGlyph(TBitmap glyph);
   bool Flat = false;
   // Buttons of one group index (not 0) on one parent stay down one at a time.
   int GroupIndex = 0;
@@ -23,6 +24,7 @@ class TSpeedButton : public TControl {
 
  private:
   bool down_ = false;
+  TBitmap glyph_;
 };
 
 }  // namespace ui

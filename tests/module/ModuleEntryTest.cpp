@@ -19,8 +19,8 @@ TEST_F(ModuleEntry, EnteringCreatesTheWindowConnectsShowsTheFilterAndLoadsTheLis
   EXPECT_TRUE(w.boFiltroCriado);
   EXPECT_EQ(Showavi::ShownKinds(), (std::vector<int>{0, 6})) << "connecting, then fetching the list";
   EXPECT_FALSE(Showavi::Showing());
-  EXPECT_EQ(w.dbcSit.Items, (Strings{"Pendente", "Em Andamento", "Cancelado", "Concluído OK", "Concluído Não OK"}));
-  EXPECT_EQ(w.dbcProcesso.Items,
+  EXPECT_EQ(w.dbcSit.Items(), (Strings{"Pendente", "Em Andamento", "Cancelado", "Concluído OK", "Concluído Não OK"}));
+  EXPECT_EQ(w.dbcProcesso.Items(),
             (Strings{"Matéria Prima", "Material de Embalagem", "Produto em processo", "Produto Acabado"}));
   EXPECT_EQ(w.cdsInspecAudit.FieldByName("DTINIRINSAUD").EditMask, "!99/99/9999 99:99;1; ");
   EXPECT_EQ(w.cdsAuditoria.FieldByName("CDARVPROD").EditMask, Zelmora::DBPict(Zelmora::kTipoProduto));

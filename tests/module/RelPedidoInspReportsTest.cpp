@@ -291,13 +291,13 @@ TEST_F(Relatorios, SaveAsStoresACopyUnderANewCodeAndLeavesTheOriginal) {
     Period(r);
     r.AnswerCancel();
     r.Click("sbtSalvarComo");
-    EXPECT_EQ(d.cbbReportNames.Items.size(), 2u) << "a cancelled title stores nothing";
+    EXPECT_EQ(d.cbbReportNames.Items().size(), 2u) << "a cancelled title stores nothing";
     r.AnswerText("Pedidos do laboratório");
     r.Click("sbtSalvarComo");
     const auto& prompt = r.Dialogs().Shown().back();
     EXPECT_EQ(prompt.caption, "Título do relatório");
     EXPECT_EQ(prompt.text, "Informe o título do relatório:");
-    EXPECT_EQ(d.cbbReportNames.Items.size(), 3u);
+    EXPECT_EQ(d.cbbReportNames.Items().size(), 3u);
     EXPECT_EQ(d.cbbReportNames.Text(), "Pedidos do laboratório");
   });
   EXPECT_EQ(ReadFile(reports_ + "/MXT044-01.rel"), before);
@@ -341,8 +341,8 @@ TEST_F(Relatorios, AMissingDefinitionIsReportedWithItsCodeAndFolder) {
 TEST_F(Relatorios, ADefinitionSpoiltByHandIsListedAndShowsItsFault) {
   std::ofstream(reports_ + "/MXT044-09.rel") << "codigo = MXT044-09\nfamilia = MXT044\ntitulo = Estragado\ncor = azul\n";
   InDialog([&](ui::TRobot& r, TfrmRelPedidoInsp& d) {
-    ASSERT_EQ(d.cbbReportNames.Items.size(), 3u);
-    EXPECT_EQ(d.cbbReportNames.Items[2], "MXT044-09 (definição inválida)");
+    ASSERT_EQ(d.cbbReportNames.Items().size(), 3u);
+    EXPECT_EQ(d.cbbReportNames.Items()[2], "MXT044-09 (definição inválida)");
     Choose(r, "MXT044-09 (definição inválida)");
     Period(r);
     r.Click("sbtPreview");

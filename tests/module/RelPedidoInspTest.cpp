@@ -20,7 +20,7 @@ class RelPedidoInsp : public RelPedidoInspFixture {
 TEST_F(RelPedidoInsp, OpensWithItsDefaultsAndTheShippedReportsOfItsFamily) {
   InDialog([](ui::TRobot& r, TfrmRelPedidoInsp& d) {
     EXPECT_EQ(r.TextOf("lblCodTela"), "MXT04402");
-    EXPECT_EQ(d.cbbReportNames.Items, (Strings{"Pedidos de Inspeção por Setor", "Resultados das Inspeções"}));
+    EXPECT_EQ(d.cbbReportNames.Items(), (Strings{"Pedidos de Inspeção por Setor", "Resultados das Inspeções"}));
     EXPECT_EQ(d.cbbReportNames.ItemIndex(), 0);
     EXPECT_TRUE(r.IsChecked("rbtTodosSetor"));
     EXPECT_FALSE(r.IsEnabled("btpSetor"));

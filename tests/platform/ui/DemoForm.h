@@ -65,13 +65,13 @@ class DemoForm : public TForm {
 
     Menu = &mnuMain;
     mnuMain.Items().Add(mnuArquivo);
-    mnuArquivo.Caption = "&Arquivo";
+    mnuArquivo.SetCaption("&Arquivo");
     for (TMenuItem* m : {&mnuSalvar, &mnuSep, &mnuDados, &mnuGrade}) mnuArquivo.Add(*m);
-    mnuSalvar.Caption = "&Salvar";
+    mnuSalvar.SetCaption("&Salvar");
     mnuSalvar.ShortCut = TextToShortCut("Ctrl+S");
-    mnuSep.Caption = "-";
-    mnuDados.Caption = "&Dados";
-    mnuGrade.Caption = "&Grade";
+    mnuSep.SetCaption("-");
+    mnuDados.SetCaption("&Dados");
+    mnuGrade.SetCaption("&Grade");
     mnuDados.RadioItem = mnuGrade.RadioItem = true;
     mnuDados.SetChecked(true);
 
@@ -109,14 +109,14 @@ class DemoForm : public TForm {
     edtDisabled.SetColor(clBtnFace);
     edtNoTab.SetTabStop(false);
     dbcSit.Style = TComboStyle::DropDownList;
-    dbcSit.Items = {"1", "2", "3"};
+    dbcSit.SetItems({"1", "2", "3"});
     dbcSit.SetDataSource(&dtsItens);
     dbcSit.SetDataField("SIT");
     dbdData.SetDataSource(&dtsItens);
     dbdData.SetDataField("DATA");
     chbAtivo.SetCaption("Ativo");
     cbbTipo.Style = TComboStyle::DropDownList;
-    cbbTipo.Items = {"Matéria Prima", "Produto acabado"};
+    cbbTipo.SetItems({"Matéria Prima", "Produto acabado"});
     dbtNome.SetDataSource(&dtsItens);
     dbtNome.SetDataField("NOME");
 

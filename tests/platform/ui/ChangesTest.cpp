@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DemoForm.h"
+#include "platform/ui/Changes.h"
+
+namespace ui {
+namespace {
+
+using demo::DemoForm;
+
+// Every notice, as "kind subject-name".
+class Recorder {
+ public:
+  Recorder() {
+    token_ = ObserveChanges([this](const TChange& c) { notices.push_back(Text(c)); });
+  }
+  ~Recorder() { StopObserving(token_); }
+  bool Heard(const std::string& notice) const {
+    return std::find(notices.begin(), notices.end(), notice) != notices.end();
+  }
+  std::vector<std::string> notices;
+
+ private:
+  static std::string Text(const TChange& c) {
+    static const char* kinds[] = {"added",   "removed", "shown",    "hidden",
+                                  "activated", "focus", "changed", "destroyed"};
+    return std::string(kinds[static_cast<int>(c.kind)]) + " " + (c.subject ? c.subject->Name() : std::string("-"));
+  }
+  int token_ = 0;
+};
+
+struct VisibleChange {
+  const char* what;
+  std::function<void(DemoForm&)> change;
+  const char* notice;
+};
+
+class ChangesTest : public ::testing::TestWithParam<VisibleChange> {};
+
+// Whatever a person can see change on a shown window tells the renderer which control it was.
+TEST_P(ChangesTest, AVisibleChangeIsAnnounced) {
+  DemoForm form;
+  form.Show();
+  form.pgcDemo.SetActivePage(&form.tshDados);
+  Recorder r;
+  GetParam().change(form);
+  EXPECT_TRUE(r.Heard(GetParam().notice)) << ::testing::PrintToString(r.notices);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ChangesTest,
+    ::testing::Values(
+        VisibleChange{"LabelCaption", [](DemoForm& f) { f.lblNome.SetCaption("Nome completo"); }, "changed lblNome"},
+        VisibleChange{"Colour", [](DemoForm& f) { f.edtNome.SetColor(clInfoBk); }, "changed edtNome"},
+        VisibleChange{"Enabled", [](DemoForm& f) { f.btnOk.SetEnabled(false); }, "changed btnOk"},
+        VisibleChange{"Visible", [](DemoForm& f) { f.sbtFiltro.SetVisible(false); }, "changed sbtFiltro"},
+        VisibleChange{"Hint", [](DemoForm& f) { f.sbtFiltro.SetHint("Filtrar pedidos"); }, "changed sbtFiltro"},
+        VisibleChange{"Bounds", [](DemoForm& f) { f.edtNome.SetWidth(200); }, "changed edtNome"},
+        VisibleChange{"EditText", [](DemoForm& f) { f.edtNome.SetText("Ana"); }, "changed edtNome"},
+        VisibleChange{"Caret",
+                      [](DemoForm& f) {
+                        f.edtNome.SetText("Ana");
+                        f.edtNome.SetSel(0);
+                        f.edtNome.SetSel(2);
+                      },
+                      "changed edtNome"},
+        VisibleChange{"ComboItems", [](DemoForm& f) { f.cbbTipo.SetItems({"Embalagem"}); }, "changed cbbTipo"},
+        VisibleChange{"ComboChoice", [](DemoForm& f) { f.cbbTipo.SetItemIndex(1); }, "changed cbbTipo"},
+        VisibleChange{"CheckBox", [](DemoForm& f) { f.chbAtivo.SetChecked(true); }, "changed chbAtivo"},
+        VisibleChange{"RadioButton", [](DemoForm& f) { f.rbtLista.SetChecked(true); }, "changed rbtTodos"},
+        VisibleChange{"Glyph", [](DemoForm& f) { f.sbtFiltro.SetGlyph(demo::QuestionIcon()); }, "changed sbtFiltro"},
+        VisibleChange{"MenuCaption", [](DemoForm& f) { f.mnuSalvar.SetCaption("&Gravar"); }, "changed mnuSalvar"},
+        VisibleChange{"MenuEnabled", [](DemoForm& f) { f.mnuSalvar.SetEnabled(false); }, "changed mnuSalvar"},
+        VisibleChange{"MenuRadioTick", [](DemoForm& f) { f.mnuGrade.SetChecked(true); }, "changed mnuDados"},
+        VisibleChange{"Page", [](DemoForm& f) { f.pgcDemo.SetActivePage(&f.tshGrade); }, "changed pgcDemo"},
+        VisibleChange{"TabCaption", [](DemoForm& f) { f.tshGrade.SetCaption("Lista"); }, "changed tshGrade"},
+        VisibleChange{"GridRow", [](DemoForm& f) { f.cdsItens.Next(); }, "changed dbgItens"},
+        VisibleChange{"DataEditValue",
+                      [](DemoForm& f) {
+                        f.cdsItens.Edit();
+                        f.cdsItens.FieldByName("NOME").SetAsString("Prego");
+                      },
+                      "changed dbeNome"},
+        VisibleChange{"FormCaption", [](DemoForm& f) { f.SetCaption("Outra"); }, "changed frmDemo"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A form's life as a renderer follows it: added, shown and activated with its first focus, focus
+// moves, hidden, then its controls destroyed and the form removed.
+TEST(ChangesLifecycleTest, FormsAndFocusAreAnnouncedInOrder) {
+  Recorder r;
+  {
+    DemoForm form;
+    EXPECT_TRUE(r.Heard("added frmDemo"));
+    r.notices.clear();
+    form.Show();
+    auto at = [&](const std::string& n) { return std::find(r.notices.begin(), r.notices.end(), n) - r.notices.begin(); };
+    ASSERT_TRUE(r.Heard("shown frmDemo") && r.Heard("activated frmDemo"));
+    EXPECT_LT(at("shown frmDemo"), at("activated frmDemo"));
+    ASSERT_TRUE(form.ActiveControl());
+    EXPECT_TRUE(r.Heard("focus " + form.ActiveControl()->Name()));
+    r.notices.clear();
+    form.PersonFocus(form.edtNome);
+    EXPECT_TRUE(r.Heard("focus edtNome"));
+    r.notices.clear();
+    form.Hide();
+    EXPECT_TRUE(r.Heard("hidden frmDemo"));
+    EXPECT_FALSE(r.Heard("shown frmDemo"));
+    r.notices.clear();
+  }
+  EXPECT_TRUE(r.Heard("destroyed edtNome"));
+  EXPECT_TRUE(r.Heard("removed frmDemo"));
+}
+
+// Hearing stops when asked; another observer keeps hearing.
+TEST(ChangesLifecycleTest, StoppedObserverHearsNothing) {
+  DemoForm form;
+  std::vector<std::string> stopped;
+  int token = ObserveChanges([&](const TChange&) { stopped.push_back("x"); });
+  Recorder still;
+  StopObserving(token);
+  form.lblNome.SetCaption("Outro");
+  EXPECT_TRUE(stopped.empty());
+  EXPECT_TRUE(still.Heard("changed lblNome"));
+}
+
+}  // namespace
+}  // namespace ui
