@@ -3,17 +3,25 @@
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <algorithm>
 
 #include "gui/FormWindow.h"
+#include "platform/ui/Changes.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/TScreen.h"
 
 namespace gui {
 
-QtScreen::QtScreen(QMdiArea* mdi) : mdi_(mdi) { previousDriver_ = ui::SetModalDriver(this); }
+QtScreen::QtScreen(QMdiArea* mdi) : mdi_(mdi) {
+  previousDriver_ = ui::SetModalDriver(this);
+  changesToken_ = ui::ObserveChanges([this](const ui::TChange& c) {
+    if (c.kind != ui::TChangeKind::ControlDestroyed) ScheduleRefresh();
+  });
+}
 
 QtScreen::~QtScreen() {
+  ui::StopObserving(changesToken_);
   ui::SetModalDriver(previousDriver_);
   for (auto& [form, window] : windows_)
     if (window) delete Frame(*window);
@@ -23,6 +31,15 @@ bool QtScreen::Act(const std::function<void()>& action) {
   bool ok = ui::Dispatch(action);
   Refresh();
   return ok;
+}
+
+void QtScreen::ScheduleRefresh() {
+  if (refreshScheduled_) return;
+  refreshScheduled_ = true;
+  QTimer::singleShot(0, &timers_, [this] {
+    refreshScheduled_ = false;
+    Refresh();
+  });
 }
 
 QWidget* QtScreen::Frame(FormWindow& window) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QObject>
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -43,7 +44,14 @@ class QtScreen : public ui::TModalDriver {
   FormWindow* Open(ui::TForm& form);
   QWidget* Frame(FormWindow& window) const;
 
+  // A change the model announced outside a person's action (a timer, a call's wait) is drawn
+  // once the current event is over.
+  void ScheduleRefresh();
+
   QMdiArea* mdi_;
+  QObject timers_;
+  bool refreshScheduled_ = false;
+  int changesToken_ = 0;
   std::map<const ui::TForm*, QPointer<FormWindow>> windows_;
   std::vector<Modal> modal_;
   ui::TModalDriver* previousDriver_ = nullptr;
