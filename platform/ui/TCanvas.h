@@ -17,6 +17,8 @@ class TCanvas {
   TBrush Brush;
   TFont Font;
   TPen Pen;
+  // Whether text carets are drawn in this frame; a screen blinks them by painting frames without.
+  bool CaretShown = true;
 
   // Fills with the brush colour.
   virtual void FillRect(const TRect& r) = 0;

@@ -1,6 +1,7 @@
 #include "platform/ui/TCustomEdit.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/ui/Painting.h"
 #include "platform/ui/TCanvas.h"
@@ -35,7 +36,7 @@ void TCustomEdit::SetText(const std::string& text) {
   textAtEnter_ = shown;
   if (shown == shown_) return;
   shown_ = shown;
-  selStart_ = db::utf8::Length(shown_);
+  selStart_ = caret_ = db::utf8::Length(shown_);
   selLength_ = 0;
   Invalidate();
   Change();
@@ -56,7 +57,7 @@ void TCustomEdit::AssignShown(const std::string& mask, const std::string& shown)
   std::string s = mask_.IsEmpty() ? shown : mask_.Shape(shown);
   if (s == shown_) return;
   shown_ = s;
-  selStart_ = std::min(selStart_, db::utf8::Length(shown_));
+  selStart_ = caret_ = std::min(selStart_, db::utf8::Length(shown_));
   selLength_ = 0;
   Invalidate();
   Change();
@@ -72,9 +73,22 @@ void TCustomEdit::SetSel(int start, int length) {
   int n = db::utf8::Length(shown_);
   start = std::clamp(start, 0, n);
   length = std::clamp(length, 0, n - start);
+  SelectRange(start, start + length);
+}
+
+void TCustomEdit::SelectRange(int anchor, int caret) {
+  int n = db::utf8::Length(shown_);
+  anchor = std::clamp(anchor, 0, n);
+  caret = std::clamp(caret, 0, n);
+  int start = std::min(anchor, caret), length = std::abs(caret - anchor);
+  if (start == selStart_ && length == selLength_ && caret == caret_) return;
   selStart_ = start;
   selLength_ = length;
+  caret_ = caret;
+  Invalidate();
 }
+
+int TCustomEdit::SelAnchor() const { return caret_ == selStart_ ? selStart_ + selLength_ : selStart_; }
 
 void TCustomEdit::SelectAll() { SetSel(0, db::utf8::Length(shown_)); }
 
@@ -177,6 +191,17 @@ void TCustomEdit::UndoEdit() {
 
 void TCustomEdit::KeyDownDefault(TKey& key, TShiftState shift) {
   int n = db::utf8::Length(shown_);
+  if (shift & ssShift) {
+    // Shift extends the selection from its anchor: the caret moves, the anchor stays.
+    switch (key) {
+      case VK_LEFT: SelectRange(SelAnchor(), caret_ - 1); break;
+      case VK_RIGHT: SelectRange(SelAnchor(), caret_ + 1); break;
+      case VK_HOME: SelectRange(SelAnchor(), 0); break;
+      case VK_END: SelectRange(SelAnchor(), n); break;
+      default: break;
+    }
+    return;
+  }
   switch (key) {
     case VK_DELETE: Erase(false); break;
     case VK_LEFT: SetSel(selLength_ > 0 ? selStart_ : selStart_ - 1); break;
@@ -212,8 +237,18 @@ void TCustomEdit::Paint(TCanvas& canvas) const {
   const std::string painted =
       PasswordChar ? std::string(static_cast<std::size_t>(db::utf8::Length(shown_)), PasswordChar) : shown_;
   PaintAlignedText(canvas, inner, painted, Alignment);
-  if (Focused()) {
+  if (!Focused()) return;
+  if (selLength_ > 0) {
+    // The selected characters drawn again, light on the highlight colour, over the plain text.
     int x = 3 + canvas.TextWidth(db::utf8::Sub(painted, 0, selStart_));
+    std::string selected = db::utf8::Sub(painted, selStart_, selLength_);
+    TRect band{x, 3, std::min(inner.Right, x + canvas.TextWidth(selected)), Height() - 3};
+    canvas.Brush.Color = clHighlight;
+    canvas.Font.Color = clHighlightText;
+    canvas.TextRect(band, x, inner.Top + (inner.Height() - canvas.TextHeight(selected)) / 2, selected);
+  }
+  if (canvas.CaretShown) {
+    int x = 3 + canvas.TextWidth(db::utf8::Sub(painted, 0, caret_));
     canvas.Pen.Color = clWindowText;
     canvas.Line(x, 3, x, Height() - 4);
   }

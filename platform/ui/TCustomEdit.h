@@ -42,8 +42,14 @@ class TCustomEdit : public TWinControl {
 
   int SelStart() const { return selStart_; }
   int SelLength() const { return selLength_; }
-  // Caret and selection, clamped to the text.
+  // Caret and selection, clamped to the text; the caret goes to the selection's end.
   void SetSel(int start, int length = 0);
+  // Selects from `anchor` to `caret` (either way round), clamped to the text.
+  void SelectRange(int anchor, int caret);
+  // Where the caret is drawn: the moving end of the selection.
+  int CaretPos() const { return caret_; }
+  // The fixed end of the selection, where Shift with an arrow extends it from.
+  int SelAnchor() const;
   void SelectAll();
   std::string SelText() const;
 
@@ -92,7 +98,7 @@ class TCustomEdit : public TWinControl {
   std::string shown_;
   std::string maskText_;
   db::EditMask mask_;
-  int selStart_ = 0, selLength_ = 0;
+  int selStart_ = 0, selLength_ = 0, caret_ = 0;
   bool readOnly_ = false;
   std::string textAtEnter_;
 };

@@ -102,7 +102,7 @@ TEST_F(TypicalRoadTest, EnterFilterPickTypeSaveConfirmAndClose) {
   EXPECT_EQ(desc.SelStart(), before + 8);
   {
     QImage picture = Picture(w);
-    const int caretX = descPlace.left() + 3 + desc.SelStart() * 6;
+    const int caretX = descPlace.left() + 3 + desc.CaretPos() * 6;
     QRgb field = picture.pixel(descPlace.right() - 3, descPlace.top() + 3);
     EXPECT_GT(Ink(picture, QRect(caretX, descPlace.top() + 4, 1, descPlace.height() - 8), field), 0);
   }

@@ -46,6 +46,7 @@ TEST_P(ChangesTest, AVisibleChangeIsAnnounced) {
   DemoForm form;
   form.Show();
   form.pgcDemo.SetActivePage(&form.tshDados);
+  form.edtNome.SetText("Ana Maria");
   Recorder r;
   GetParam().change(form);
   EXPECT_TRUE(r.Heard(GetParam().notice)) << ::testing::PrintToString(r.notices);
@@ -61,13 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         VisibleChange{"Hint", [](DemoForm& f) { f.sbtFiltro.SetHint("Filtrar pedidos"); }, "changed sbtFiltro"},
         VisibleChange{"Bounds", [](DemoForm& f) { f.edtNome.SetWidth(200); }, "changed edtNome"},
         VisibleChange{"EditText", [](DemoForm& f) { f.edtNome.SetText("Ana"); }, "changed edtNome"},
-        VisibleChange{"Caret",
-                      [](DemoForm& f) {
-                        f.edtNome.SetText("Ana");
-                        f.edtNome.SetSel(0);
-                        f.edtNome.SetSel(2);
-                      },
-                      "changed edtNome"},
+        VisibleChange{"Caret", [](DemoForm& f) { f.edtNome.SetSel(1); }, "changed edtNome"},
+        VisibleChange{"Selection", [](DemoForm& f) { f.edtNome.SelectRange(3, 1); }, "changed edtNome"},
         VisibleChange{"ComboItems", [](DemoForm& f) { f.cbbTipo.SetItems({"Embalagem"}); }, "changed cbbTipo"},
         VisibleChange{"ComboChoice", [](DemoForm& f) { f.cbbTipo.SetItemIndex(1); }, "changed cbbTipo"},
         VisibleChange{"CheckBox", [](DemoForm& f) { f.chbAtivo.SetChecked(true); }, "changed chbAtivo"},

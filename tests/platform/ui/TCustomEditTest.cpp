@@ -146,5 +146,55 @@ TEST_F(EditTest, RichEditTakesEnterAsANewLine) {
   EXPECT_EQ(form.rchTexto.Lines().size(), 2u);
 }
 
+// Shift with the arrows, Home and End moves the caret and keeps the anchor; a plain arrow drops
+// the selection at its side; Ctrl+A selects everything with the caret at the end.
+TEST_F(EditTest, CaretAndSelectionFollowTheKeys) {
+  struct Step {
+    TKey key;
+    TShiftState shift;
+    int selStart, selLength, caret;
+  };
+  struct Case {
+    const char* name;
+    int startCaret;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"ShiftLeftTwice", 4, {{VK_LEFT, ssShift, 3, 1, 3}, {VK_LEFT, ssShift, 2, 2, 2}}},
+      {"ShiftRightThenBack", 1, {{VK_RIGHT, ssShift, 1, 1, 2}, {VK_RIGHT, ssShift, 1, 2, 3}, {VK_LEFT, ssShift, 1, 1, 2}}},
+      {"ShiftRightCrossesTheAnchor", 3, {{VK_LEFT, ssShift, 2, 1, 2}, {VK_RIGHT, ssShift, 3, 0, 3}, {VK_RIGHT, ssShift, 3, 1, 4}}},
+      {"ShiftHomeAndShiftEnd", 2, {{VK_HOME, ssShift, 0, 2, 0}, {VK_END, ssShift, 2, 4, 6}}},
+      {"PlainArrowDropsTheSelection", 5, {{VK_LEFT, ssShift, 4, 1, 4}, {VK_LEFT, ssShift, 3, 2, 3}, {VK_RIGHT, 0, 5, 0, 5}}},
+      {"ClampedAtTheEnds", 6, {{VK_RIGHT, ssShift, 6, 0, 6}, {VK_END, 0, 6, 0, 6}, {VK_HOME, 0, 0, 0, 0}, {VK_LEFT, ssShift, 0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(robot.Type("edtOutro", "Pedido"));
+    form.edtOutro.SetSel(c.startCaret);
+    for (const Step& s : c.steps) {
+      ASSERT_TRUE(robot.Press(s.key, s.shift));
+      EXPECT_EQ(form.edtOutro.SelStart(), s.selStart);
+      EXPECT_EQ(form.edtOutro.SelLength(), s.selLength);
+      EXPECT_EQ(form.edtOutro.CaretPos(), s.caret);
+    }
+  }
+  ASSERT_TRUE(robot.Press(TKey('A'), ssCtrl));
+  EXPECT_EQ(form.edtOutro.SelLength(), 6);
+  EXPECT_EQ(form.edtOutro.CaretPos(), 6);
+  ASSERT_TRUE(robot.Keys("X"));
+  EXPECT_EQ(form.edtOutro.Text(), "X");
+}
+
+// A selection made from the right (caret at its start) is replaced by typing as any other.
+TEST_F(EditTest, TypingReplacesASelectionMadeBackwards) {
+  ASSERT_TRUE(robot.Type("edtOutro", "Pedido"));
+  form.edtOutro.SelectRange(4, 1);
+  EXPECT_EQ(form.edtOutro.SelText(), "edi");
+  EXPECT_EQ(form.edtOutro.CaretPos(), 1);
+  ASSERT_TRUE(robot.Keys("a"));
+  EXPECT_EQ(form.edtOutro.Text(), "Pado");
+  EXPECT_EQ(form.edtOutro.CaretPos(), 2);
+}
+
 }  // namespace
 }  // namespace ui
