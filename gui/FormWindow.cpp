@@ -60,6 +60,7 @@ QSize FormSurface::sizeHint() const { return {form_.Width(), form_.Height()}; }
 void FormSurface::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   QtCanvas canvas(painter);
+  canvas.CaretShown = screen_.CaretShown();
   canvas.PushFrame({0, 0}, ui::Bounds(0, 0, width(), height()), form_.Name());
   form_.Paint(canvas);
   for (const ui::TControl* child : form_.Controls()) ui::PaintControlTree(*child, canvas, {child->Left(), child->Top()});
@@ -147,13 +148,9 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
     screen_.Act([&] { focused = edit->PersonClick(); });
     if (!focused || form_.ActiveControl() != edit) return;
     int pos = CaretAt(*edit, hit.local.X);
-    if (modifiers & Qt::ShiftModifier) {
-      int anchor = edit->SelStart();
-      edit->SetSel(std::min(anchor, pos), std::abs(pos - anchor));
-    } else {
-      edit->SetSel(pos);
-    }
-    dragAnchor_ = pos;
+    if (modifiers & Qt::ShiftModifier) edit->SelectRange(edit->SelAnchor(), pos);
+    else edit->SetSel(pos);
+    dragAnchor_ = edit->SelAnchor();
     screen_.Refresh();
     return;
   }
@@ -168,7 +165,7 @@ void FormSurface::mouseMoveEvent(QMouseEvent* e) {
   int x = at.x();
   for (const ui::TControl* c = edit; c && c != &form_; c = c->Parent()) x -= c->Left();
   int pos = CaretAt(*edit, x);
-  edit->SetSel(std::min(dragAnchor_, pos), std::abs(pos - dragAnchor_));
+  edit->SelectRange(dragAnchor_, pos);
   screen_.Refresh();
 }
 

@@ -15,6 +15,13 @@ namespace gui {
 
 QtScreen::QtScreen(QMdiArea* mdi) : mdi_(mdi) {
   previousDriver_ = ui::SetModalDriver(this);
+  auto* blink = new QTimer(&timers_);
+  QObject::connect(blink, &QTimer::timeout, &timers_, [this] {
+    caretShown_ = !caretShown_;
+    ui::TForm* active = ui::Screen().ActiveForm();
+    if (FormWindow* window = active ? WindowOf(*active) : nullptr) window->Surface().update();
+  });
+  blink->start(530);
   changesToken_ = ui::ObserveChanges([this](const ui::TChange& c) {
     if (c.kind != ui::TChangeKind::ControlDestroyed) ScheduleRefresh();
   });
@@ -28,6 +35,7 @@ QtScreen::~QtScreen() {
 }
 
 bool QtScreen::Act(const std::function<void()>& action) {
+  caretShown_ = true;
   bool ok = ui::Dispatch(action);
   Refresh();
   return ok;

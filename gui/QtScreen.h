@@ -32,6 +32,8 @@ class QtScreen : public ui::TModalDriver {
   void Refresh();
   // The window of a form; null when the form has none (not shown yet).
   FormWindow* WindowOf(const ui::TForm& form) const;
+  // The blink phase of text carets; a person's action shows the caret at once.
+  bool CaretShown() const { return caretShown_; }
 
  protected:
   void RunModal(ui::TForm& form) override;
@@ -51,6 +53,7 @@ class QtScreen : public ui::TModalDriver {
   QMdiArea* mdi_;
   QObject timers_;
   bool refreshScheduled_ = false;
+  bool caretShown_ = true;
   int changesToken_ = 0;
   std::map<const ui::TForm*, QPointer<FormWindow>> windows_;
   std::vector<Modal> modal_;
