@@ -122,6 +122,21 @@ void TControl::Invalidate() const {
   if (TForm* f = ParentForm()) f->InvalidateForm();
 }
 
+TKey AcceleratorOf(const std::string& caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    unsigned char ch = static_cast<unsigned char>(caption[i + 1]);
+    if (ch >= 'a' && ch <= 'z') return TKey(ch - 'a' + 'A');
+    if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) return TKey(ch);
+    return 0;
+  }
+  return 0;
+}
+
 std::string StripHotkey(const std::string& caption) {
   std::string out;
   for (size_t i = 0; i < caption.size(); ++i) {

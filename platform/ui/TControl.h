@@ -3,6 +3,7 @@
 
 #include "platform/ui/Events.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/TComponent.h"
 
 namespace ui {
@@ -90,6 +91,8 @@ class TControl : public TComponent {
   TAlign align_ = TAlign::None;
 };
 
+// The key of a caption's accelerator: the upper-case letter or digit after a single '&'; 0 when none.
+TKey AcceleratorOf(const std::string& caption);
 // Caption without the accelerator marks ("&Formulário" gives "Formulário", "&&" gives "&").
 std::string StripHotkey(const std::string& caption);
 

@@ -3,6 +3,9 @@
 #include "platform/ui/Changes.h"
 
 #include "platform/ui/TButton.h"
+#include "platform/ui/TLabel.h"
+#include "platform/ui/TPageControl.h"
+#include "platform/ui/TTabSheet.h"
 #include "platform/ui/TMainMenu.h"
 #include "platform/ui/TMenuItem.h"
 #include "platform/ui/TScreen.h"
@@ -37,6 +40,22 @@ TButton* FindButtonIn(const TWinControl& w, bool cancel) {
     }
     if (auto* cw = dynamic_cast<TWinControl*>(c))
       if (TButton* found = FindButtonIn(*cw, cancel)) return found;
+  }
+  return nullptr;
+}
+
+// The first showing control inside `w`, in placing order, whose caption marks `key` as its accelerator.
+TControl* FindAcceleratorIn(const TWinControl& w, TKey key) {
+  for (TControl* c : w.Controls()) {
+    if (!c->Visible()) continue;
+    if (auto* sheet = dynamic_cast<TTabSheet*>(c);
+        sheet && sheet->PageControl() && sheet->PageControl()->ActivePage() != sheet) {
+      if (sheet->TabVisible() && AcceleratorOf(sheet->Caption()) == key) return sheet;
+      continue;  // a page that is not shown: only its tab counts
+    }
+    if (AcceleratorOf(c->Caption()) == key && c->Showing()) return c;
+    if (auto* cw = dynamic_cast<TWinControl*>(c))
+      if (TControl* found = FindAcceleratorIn(*cw, key)) return found;
   }
   return nullptr;
 }
@@ -333,12 +352,27 @@ TMenuItem* TForm::FindShortCut(TShortCut sc) const {
 
 TButton* TForm::FindDialogButton(bool cancel) const { return FindButtonIn(*this, cancel); }
 
+TControl* TForm::FindAccelerator(TKey key) const { return key ? FindAcceleratorIn(*this, key) : nullptr; }
+
+bool TForm::PersonAccelerator(TControl& c) {
+  if (auto* sheet = dynamic_cast<TTabSheet*>(&c)) return sheet->PageControl()->PersonChooseTab(*sheet);
+  if (auto* label = dynamic_cast<TLabel*>(&c))
+    return label->FocusControl && label->FocusControl->CanFocus() && PersonFocus(*label->FocusControl, TFocusReason::Keyboard);
+  return c.PersonClick();
+}
+
 bool TForm::PersonKeyDown(TKey key, TShiftState shift) {
   if (!Visible()) return false;
   TWinControl* target = active_ && active_->CanFocus() ? active_ : nullptr;
   if (TMenuItem* item = FindShortCut(ShortCut(key, shift))) {
     item->PersonClick();
     return false;
+  }
+  if (shift == ssAlt) {
+    if (TControl* c = FindAccelerator(key)) {
+      PersonAccelerator(*c);
+      return false;
+    }
   }
   bool wants = target && target->WantsKey(key, shift);
   if (key == VK_TAB && !(shift & (ssCtrl | ssAlt)) && !wants) {

@@ -119,6 +119,11 @@ class TForm : public TWinControl {
 
   // Every menu item of the form's menu whose shortcut matches; used by the key routing.
   TMenuItem* FindShortCut(TShortCut sc) const;
+  // The showing control whose caption marks `key` as its accelerator ("&Imprimir" for 'I'); a
+  // page's tab counts while its page is hidden. Null when none.
+  TControl* FindAccelerator(TKey key) const;
+  // Alt with an accelerator: a tab is chosen, a label focuses its control, others are clicked.
+  bool PersonAccelerator(TControl& c);
   // The showing, enabled default (Enter) or cancel (Escape) button; null when none.
   TButton* FindDialogButton(bool cancel) const;
 

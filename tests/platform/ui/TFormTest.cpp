@@ -254,5 +254,35 @@ TEST_F(FormTest, CloseActionFreeDestroysAnOwnedFormAfterTheEvent) {
   EXPECT_EQ(Screen().FindForm("frmLivre"), nullptr);
 }
 
+// Alt with a caption's marked letter: buttons and boxes are clicked, a hidden page's tab is
+// chosen, a label focuses its control; "&&" marks nothing, and a letter no caption marks does nothing.
+TEST_F(FormTest, AltWithAnAcceleratorActsOnItsControl) {
+  int clicks = 0;
+  form.btnOk.SetCaption("&OK");
+  form.btnOk.OnClick = [&](TComponent&) { ++clicks; };
+  form.chbAtivo.SetCaption("A&tivo");
+  form.tshGrade.SetCaption("&Grade");
+  form.lblNome.SetCaption("&Nome");
+  form.lblNome.FocusControl = &form.edtNome;
+  form.rbtLista.SetCaption("Lista && &Setor");
+
+  ASSERT_TRUE(robot.Press(TKey('O'), ssAlt));
+  EXPECT_EQ(clicks, 1);
+  ASSERT_TRUE(robot.Press(TKey('T'), ssAlt));
+  EXPECT_TRUE(form.chbAtivo.Checked());
+  ASSERT_TRUE(robot.Press(TKey('N'), ssAlt));
+  EXPECT_EQ(robot.FocusedName(), "edtNome");
+  ASSERT_TRUE(robot.Press(TKey('S'), ssAlt));
+  EXPECT_TRUE(form.rbtLista.Checked());
+  EXPECT_EQ(form.FindAccelerator(TKey('L')), nullptr);
+  ASSERT_TRUE(robot.Press(TKey('G'), ssAlt));
+  EXPECT_EQ(robot.ActivePageName("pgcDemo"), "tshGrade");
+  // The data page is hidden now: its controls' letters no longer count.
+  EXPECT_EQ(form.FindAccelerator(TKey('O')), &form.btnOk);
+  EXPECT_EQ(form.FindAccelerator(TKey('T')), nullptr);
+  EXPECT_EQ(AcceleratorOf("&&Sair"), 0);
+  EXPECT_EQ(AcceleratorOf("&sair"), TKey('S'));
+}
+
 }  // namespace
 }  // namespace ui
