@@ -18,6 +18,7 @@
 #include "platform/ui/BitmapFont.h"
 #include "platform/ui/HitTest.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/TButton.h"
 #include "platform/ui/TComboBox.h"
 #include "platform/ui/TCustomEdit.h"
 #include "platform/ui/TDBGrid.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/TMainMenu.h"
 #include "platform/ui/TMenuItem.h"
 #include "platform/ui/TPageControl.h"
+#include "platform/ui/TSpeedButton.h"
 #include "platform/ui/TTabSheet.h"
 
 namespace gui {
@@ -44,6 +46,16 @@ int CaretAt(const ui::TCustomEdit& edit, int x) {
 }
 
 ui::TPoint ToModel(QPoint p) { return {p.x(), p.y()}; }
+
+// Where a control is on its form's surface.
+QRect PlaceOf(const ui::TControl& c) {
+  int x = 0, y = 0;
+  for (const ui::TControl* p = &c; p && p != p->ParentForm(); p = p->Parent()) {
+    x += p->Left();
+    y += p->Top();
+  }
+  return {x, y, c.Width(), c.Height()};
+}
 
 }  // namespace
 
@@ -65,6 +77,43 @@ void FormSurface::paintEvent(QPaintEvent*) {
   form_.Paint(canvas);
   for (const ui::TControl* child : form_.Controls()) ui::PaintControlTree(*child, canvas, {child->Left(), child->Top()});
   canvas.PopFrame();
+  PaintButtonFeedback(painter);
+}
+
+ui::TControl* FormSurface::ButtonAt(QPoint at) const {
+  ui::TControl* c = ui::ControlAt(form_, ToModel(at)).control;
+  bool button = dynamic_cast<ui::TButton*>(c) || dynamic_cast<ui::TSpeedButton*>(c);
+  return button && c->EnabledInChain() ? c : nullptr;
+}
+
+void FormSurface::PaintButtonFeedback(QPainter& painter) {
+  ui::TControl* under = rect().contains(mouse_) ? ButtonAt(mouse_) : nullptr;
+  if (!under) return;
+  painter.resetTransform();
+  painter.setClipping(false);
+  QRect r = PlaceOf(*under).adjusted(0, 0, -1, -1);
+  if (under == pressed_) {
+    painter.fillRect(r.adjusted(1, 1, 0, 0), QColor(0, 0, 0, 40));
+    painter.setPen(QColor(0x60, 0x60, 0x60));
+  } else {
+    painter.fillRect(r.adjusted(1, 1, 0, 0), QColor(0x33, 0x99, 0xFF, 36));
+    painter.setPen(QColor(0x33, 0x99, 0xFF));
+  }
+  painter.drawRect(r);
+}
+
+void FormSurface::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !pressed_) return;
+  const ui::TControl* was = pressed_;
+  pressed_ = nullptr;
+  ui::TControl* under = ButtonAt(e->position().toPoint());
+  if (under && under == was) screen_.Act([under] { under->PersonClick(); });
+  update();
+}
+
+void FormSurface::leaveEvent(QEvent*) {
+  mouse_ = {-1, -1};
+  update();
 }
 
 void FormSurface::resizeEvent(QResizeEvent*) {
@@ -100,6 +149,11 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
   ui::TControl* control = hit.control;
   if (!control || control == &form_) return;
   dragAnchor_ = -1;
+  if (ui::TControl* button = ButtonAt(at)) {
+    pressed_ = button;
+    update();
+    return;
+  }
   if (auto* grid = dynamic_cast<ui::TDBGrid*>(control)) {
     ui::TGridHit g = ui::GridHitAt(*grid, hit.local);
     screen_.Act([&] {
@@ -158,10 +212,12 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
 }
 
 void FormSurface::mouseMoveEvent(QMouseEvent* e) {
+  QPoint at = e->position().toPoint();
+  if (ButtonAt(at) != ButtonAt(mouse_) || pressed_) update();
+  mouse_ = at;
   if (!(e->buttons() & Qt::LeftButton) || dragAnchor_ < 0) return;
   auto* edit = dynamic_cast<ui::TCustomEdit*>(form_.ActiveControl());
   if (!edit) return;
-  QPoint at = e->position().toPoint();
   int x = at.x();
   for (const ui::TControl* c = edit; c && c != &form_; c = c->Parent()) x -= c->Left();
   int pos = CaretAt(*edit, x);

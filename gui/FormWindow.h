@@ -4,6 +4,7 @@
 #include <string>
 
 namespace ui {
+class TControl;
 class TForm;
 class TMenuItem;
 }  // namespace ui
@@ -27,7 +28,9 @@ class FormSurface : public QWidget {
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void leaveEvent(QEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
@@ -37,9 +40,15 @@ class FormSurface : public QWidget {
  private:
   void Press(QPoint at, Qt::KeyboardModifiers modifiers);
   bool Clipboard(int key);
+  // The button under `at` that a person can press now; null when none.
+  ui::TControl* ButtonAt(QPoint at) const;
+  void PaintButtonFeedback(QPainter& painter);
   ui::TForm& form_;
   QtScreen& screen_;
   int dragAnchor_ = -1;
+  QPoint mouse_{-1, -1};
+  // A button goes down on the press and clicks on the release over it, as desktop buttons do.
+  const ui::TControl* pressed_ = nullptr;
 };
 
 // One shown form: its menu bar (rebuilt from the model's menu when that changes) over its surface.
