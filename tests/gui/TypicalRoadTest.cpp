@@ -1,4 +1,5 @@
 #include <QMessageBox>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -21,54 +22,69 @@ int Ink(const QImage& image, const QRect& r, QRgb background) {
   return n;
 }
 
-class TypicalRoadTest : public GuiFixture {};
+class TypicalRoadTest : public GuiFixture {
+ protected:
+  ui::TControl& Control(const ui::TForm& form, const char* name) {
+    return *dynamic_cast<ui::TControl*>(form.FindComponent(name));
+  }
+  // Enters the module from the host's tool bar and fills and confirms the filter (2025, every status).
+  void EnterOnScreen() {
+    WhenModal("frmFiltroPedIns", [this] {
+      ui::TForm& filter = Filter();
+      for (const char* box : {"chbCancelado", "chbOK", "chbNaoOK"}) Click(Control(filter, box));
+      for (auto [edit, text] : {std::pair{"depIni", "01/01/2025"}, std::pair{"depFim", "31/12/2025"}}) {
+        Click(Control(filter, edit));
+        Key(filter, Qt::Key_A, Qt::ControlModifier);
+        Keys(filter, text);
+      }
+      EXPECT_EQ(Robot().TextOf("depFim"), "31/12/2025");
+      Click(Control(filter, "sbtConfirma"));
+    });
+    auto* tools = host_->findChild<QToolBar*>("tlbPrincipal");
+    QAction* entry = host_->findChild<QAction*>("actMXT04400");
+    ASSERT_TRUE(tools && entry);
+    QTest::mouseClick(tools->widgetForAction(entry), Qt::LeftButton);
+    ASSERT_TRUE(Cli_MXT04400::frmPedidoInsp);
+    ASSERT_FALSE(Filter().Visible());
+  }
+  // Clicks the request's row in the list (the keyboard scrolls it into view first); answers the row.
+  int ClickRow(const std::string& number, int col) {
+    TfrmPedidoInsp& w = Window();
+    auto& grid = dynamic_cast<ui::TDBGrid&>(Control(w, "dbgPadrao"));
+    int row = -1;
+    for (int r = 0; r < w.cdsAuditoria.DisplayRowCount() && row < 0; ++r)
+      w.cdsAuditoria.WithDisplayRow(r, [&] {
+        if (w.cdsAuditoria.FieldByName("NRAUDITORIA").AsString() == number) row = r;
+      });
+    if (row < 0) return -1;
+    Click(grid);
+    while (grid.Row() != row) Key(w, grid.Row() < row ? Qt::Key_Down : Qt::Key_Up);
+    ui::TRect cell = grid.CellRect(row, col);
+    ClickAt(w, Place(grid).topLeft() + QPoint(cell.Left + 4, cell.Top + cell.Height() / 2));
+    return row;
+  }
+  void ChooseTab(int index) {
+    auto& pages = dynamic_cast<ui::TPageControl&>(Control(Window(), "pgcPadrao"));
+    ui::TRect tab = pages.TabRect(index);
+    ClickAt(Window(), Place(pages).topLeft() + QPoint(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2));
+  }
+};
 
 // From the host's tool bar to a saved, then deleted request: every step a Qt mouse or key event,
 // and what the model holds is what the window shows.
 TEST_F(TypicalRoadTest, EnterFilterPickTypeSaveConfirmAndClose) {
   const std::string number = Plant({.status = '2', .description = "Pedido na tela"});
-
-  // Enter the module from the host's tool bar; the filter comes up as a modal window.
-  WhenModal("frmFiltroPedIns", [this] {
-    ui::TForm& filter = Filter();
-    for (const char* box : {"chbCancelado", "chbOK", "chbNaoOK"})
-      Click(*dynamic_cast<ui::TControl*>(filter.FindComponent(box)));
-    for (auto [edit, text] : {std::pair{"depIni", "01/01/2025"}, std::pair{"depFim", "31/12/2025"}}) {
-      Click(*dynamic_cast<ui::TControl*>(filter.FindComponent(edit)));
-      Key(filter, Qt::Key_A, Qt::ControlModifier);
-      Keys(filter, text);
-    }
-    EXPECT_EQ(Robot().TextOf("depFim"), "31/12/2025");
-    Click(*dynamic_cast<ui::TControl*>(filter.FindComponent("sbtConfirma")));
-  });
-  auto* tools = host_->findChild<QToolBar*>("tlbPrincipal");
-  ASSERT_TRUE(tools);
-  QAction* entry = host_->findChild<QAction*>("actMXT04400");
-  ASSERT_TRUE(entry);
-  QTest::mouseClick(tools->widgetForAction(entry), Qt::LeftButton);
-  ASSERT_TRUE(Cli_MXT04400::frmPedidoInsp);
-  ASSERT_FALSE(Filter().Visible());
+  EnterOnScreen();
   TfrmPedidoInsp& w = Window();
-  ASSERT_GT(w.cdsAuditoria.DisplayRowCount(), 0);
-
-  // Pick the planted request by clicking its row.
-  auto& grid = dynamic_cast<ui::TDBGrid&>(*w.FindComponent("dbgPadrao"));
-  int row = -1;
-  for (int r = 0; r < w.cdsAuditoria.DisplayRowCount() && row < 0; ++r)
-    w.cdsAuditoria.WithDisplayRow(r, [&] {
-      if (w.cdsAuditoria.FieldByName("NRAUDITORIA").AsString() == number) row = r;
-    });
-  ASSERT_GE(row, 0);
-  // The list may have to scroll to it: the keyboard brings the row into view first.
-  Click(grid);
-  while (grid.Row() != row) Key(w, grid.Row() < row ? Qt::Key_Down : Qt::Key_Up);
+  auto& grid = dynamic_cast<ui::TDBGrid&>(Control(w, "dbgPadrao"));
   const int col = grid.ColumnIndexOf("DTINCLAUDIT");
   ASSERT_GE(col, 0);
-  ui::TRect cell = grid.CellRect(row, col);
-  QRect place = Place(grid);
-  ClickAt(w, place.topLeft() + QPoint(cell.Left + 4, cell.Top + cell.Height() / 2));
+  const int row = ClickRow(number, col);
+  ASSERT_GE(row, 0);
   EXPECT_EQ(Current("NRAUDITORIA"), number);
   EXPECT_EQ(grid.SelectedIndex(), col);
+  const ui::TRect cell = grid.CellRect(row, col);
+  const QRect place = Place(grid);
 
   // The cell's text is on screen where the model measured it, and nothing is drawn past its end.
   {
@@ -85,9 +101,7 @@ TEST_F(TypicalRoadTest, EnterFilterPickTypeSaveConfirmAndClose) {
   }
 
   // Open the data tab by its tab.
-  auto& pages = dynamic_cast<ui::TPageControl&>(*w.FindComponent("pgcPadrao"));
-  ui::TRect tab = pages.TabRect(1);
-  ClickAt(w, Place(pages).topLeft() + QPoint(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2));
+  ChooseTab(1);
   ASSERT_EQ(Robot().ActivePageName("pgcPadrao"), "tshDados");
 
   // Type at the end of the description: the caret follows the text, on the model and on screen.
@@ -108,7 +122,7 @@ TEST_F(TypicalRoadTest, EnterFilterPickTypeSaveConfirmAndClose) {
   }
 
   // Save with the tool bar's button.
-  Click(*dynamic_cast<ui::TControl*>(w.FindComponent("sbtGravar")));
+  Click(Control(w, "sbtGravar"));
   EXPECT_EQ(Stored(number, "DSREFEAUDIT"), "Pedido na tela ok, ção");
 
   // Delete it, and answer the confirmation box with the keyboard (Enter takes its default, "Sim").
@@ -117,13 +131,36 @@ TEST_F(TypicalRoadTest, EnterFilterPickTypeSaveConfirmAndClose) {
     if (auto* m = qobject_cast<QMessageBox*>(&box)) asked = m->text().toStdString();
     QTest::keyClick(&box, Qt::Key_Return);
   });
-  Click(*dynamic_cast<ui::TControl*>(w.FindComponent("sbtExcluir")));
+  Click(Control(w, "sbtExcluir"));
   EXPECT_FALSE(asked.empty());
   EXPECT_EQ(Value("SELECT COUNT(*) FROM AUDITORIA WHERE CDFILIAL = '0001' AND NRAUDITORIA = ?", {number}), "0");
 
   // Close the window with its own close button.
-  Click(*dynamic_cast<ui::TControl*>(w.FindComponent("sbtFechar")));
+  Click(Control(w, "sbtFechar"));
   EXPECT_EQ(Cli_MXT04400::frmPedidoInsp, nullptr);
+}
+
+// A lookup button's pick list is a real dialog: the person moves down its table with the keyboard
+// and confirms with Enter; the picked sector is what the header shows.
+TEST_F(TypicalRoadTest, PickListDialogAnsweredWithTheKeyboard) {
+  const std::string number = Plant({.status = '2'});
+  EnterOnScreen();
+  TfrmPedidoInsp& w = Window();
+  ASSERT_GE(ClickRow(number, 1), 0);
+  ChooseTab(1);
+  std::string shown;
+  WhenDialog([&shown](QWidget& dialog) {
+    auto* table = dialog.findChild<QTableWidget*>();
+    ASSERT_TRUE(table && table->rowCount() > 1);
+    QTest::keyClick(table, Qt::Key_Down);
+    shown = table->item(table->currentRow(), 0)->text().toStdString();
+    QTest::keyClick(&dialog, Qt::Key_Return);
+  });
+  Click(Control(w, "btpSetor"));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(Robot().TextOf("dbeSetor"), shown);
+  EXPECT_EQ(Current("CDSETEXECAUD"), shown);
+  w.cdsAuditoria.Cancel();
 }
 
 }  // namespace
