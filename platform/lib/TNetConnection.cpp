@@ -4,6 +4,7 @@
 
 #include "platform/lib/Zelmora.h"
 #include "platform/net/RpcClient.h"
+#include "platform/ui/Waiting.h"
 
 namespace lib {
 
@@ -81,7 +82,9 @@ bool TNetConnection::Connect() {
     return call("Reconnect", {db::Variant(token)}).error;
   };
   client_->SetOptions(options);
-  if (auto err = client_->Connect()) {
+  std::optional<net::RpcError> failed;
+  ui::WhileWaiting([&] { failed = client_->Connect(); });
+  if (auto err = failed) {
     Fail(err->code, err->message);
     return false;
   }
@@ -142,7 +145,9 @@ TServerResult TNetConnection::InvokeOnce(const std::string& operation, const std
   params.reserve(args.size());
   for (const auto& a : args) params.push_back(a.Value());
   const std::string method = ServerName.empty() ? operation : ServerName + "." + operation;
-  auto response = client_->Call(method, params);
+  // The screen keeps drawing while the answer is on its way; the call stays synchronous here.
+  net::RpcResponse response;
+  ui::WhileWaiting([&] { response = client_->Call(method, params); });
   if (response.error) return Fail(response.error->code, std::move(response.error->message));
   for (const auto& [pos, value] : response.refs)
     if (pos < args.size()) args[pos].WriteBack(value);
