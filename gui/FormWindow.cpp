@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -71,12 +72,21 @@ QSize FormSurface::sizeHint() const { return {form_.Width(), form_.Height()}; }
 
 void FormSurface::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  QtCanvas canvas(painter);
-  canvas.CaretShown = screen_.CaretShown();
-  canvas.PushFrame({0, 0}, ui::Bounds(0, 0, width(), height()), form_.Name());
-  form_.Paint(canvas);
-  for (const ui::TControl* child : form_.Controls()) ui::PaintControlTree(*child, canvas, {child->Left(), child->Top()});
-  canvas.PopFrame();
+  // The device really painted on: the screen, or a picture of another scale when rendered.
+  const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+  const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
+  if (!form_.UpdateLocked() || frame_.isNull() || frame_.devicePixelRatio() != ratio) {
+    frame_ = QPixmap(size() * ratio);
+    frame_.setDevicePixelRatio(ratio);
+    QPainter framePainter(&frame_);
+    QtCanvas canvas(framePainter);
+    canvas.CaretShown = screen_.CaretShown();
+    canvas.PushFrame({0, 0}, ui::Bounds(0, 0, width(), height()), form_.Name());
+    form_.Paint(canvas);
+    for (const ui::TControl* child : form_.Controls()) ui::PaintControlTree(*child, canvas, {child->Left(), child->Top()});
+    canvas.PopFrame();
+  }
+  painter.drawPixmap(0, 0, frame_);
   PaintButtonFeedback(painter);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <QPixmap>
 #include <QWidget>
 #include <string>
 
@@ -47,6 +48,8 @@ class FormSurface : public QWidget {
   QtScreen& screen_;
   int dragAnchor_ = -1;
   QPoint mouse_{-1, -1};
+  // The last frame drawn: shown again while the model's painting is frozen.
+  QPixmap frame_;
   // A button goes down on the press and clicks on the release over it, as desktop buttons do.
   const ui::TControl* pressed_ = nullptr;
 };

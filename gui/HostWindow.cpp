@@ -4,12 +4,16 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QThread>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 
 #include "gui/QtDialogs.h"
 #include "gui/QtScreen.h"
+#include "platform/lib/Showavi.h"
+#include "platform/ui/Waiting.h"
 
 namespace gui {
 
@@ -45,13 +49,37 @@ HostWindow::HostWindow(const HostSession& session, std::function<void()> enterMo
     statusBar()->addPermanentWidget(l);
     return l;
   };
+  waitText_ = new QLabel(this);
+  waitBar_ = new QProgressBar(this);
+  waitBar_->setRange(0, 0);  // no end known: the bar runs to and fro
+  waitBar_->setMaximumWidth(160);
+  statusBar()->addWidget(waitText_);
+  statusBar()->addWidget(waitBar_);
+  ShowWait(false, -1);
+  previousHook_ = Showavi::SetShowAviHook([this](bool showing, int kind) { ShowWait(showing, kind); });
+  // While a server call is under way the windows keep drawing and the animation moves; the
+  // person's input waits until the call is over.
+  previousPump_ = ui::SetWaitPump([] {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    QThread::msleep(2);
+  });
   label("Filial " + QString::fromStdString(session.branch));
   label("Operador " + QString::fromStdString(session.operatorName));
   label("Servidor " + QString::fromStdString(session.server));
   resize(1100, 720);
 }
 
-HostWindow::~HostWindow() = default;
+HostWindow::~HostWindow() {
+  ui::SetWaitPump(std::move(previousPump_));
+  Showavi::SetShowAviHook(std::move(previousHook_));
+}
+
+void HostWindow::ShowWait(bool showing, int kind) {
+  const char* text = kind == 0 ? "Conectando ao servidor..." : kind == 1 ? "Gravando..." : kind == 6 ? "Carregando pedidos..." : "Aguarde...";
+  waitText_->setText(showing ? QString::fromUtf8(text) : QString());
+  waitText_->setVisible(showing);
+  waitBar_->setVisible(showing);
+}
 
 void HostWindow::EnterModule() { screen_->Act(enterModule_); }
 

@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+class QLabel;
 class QMdiArea;
+class QProgressBar;
 
 namespace gui {
 
@@ -32,7 +34,14 @@ class HostWindow : public QMainWindow {
   void EnterModule();
 
  private:
+  // The wait animation of the component library, on the status bar.
+  void ShowWait(bool showing, int kind);
+
   QMdiArea* area_;
+  std::function<void(bool, int)> previousHook_;
+  std::function<void()> previousPump_;
+  QLabel* waitText_;
+  QProgressBar* waitBar_;
   std::unique_ptr<QtDialogs> dialogs_;
   std::unique_ptr<QtScreen> screen_;
   std::function<void()> enterModule_;
