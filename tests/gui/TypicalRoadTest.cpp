@@ -73,7 +73,9 @@ class TypicalRoadTest : public GuiFixture {
 // From the host's tool bar to a saved, then deleted request: every step a Qt mouse or key event,
 // and what the model holds is what the window shows.
 TEST_F(TypicalRoadTest, EnterFilterPickTypeSaveConfirmAndClose) {
-  const std::string number = Plant({.status = '2', .description = "Pedido na tela"});
+  moduletest::PlantedRequest planted;
+  planted.description = "Pedido na tela";
+  const std::string number = Plant(planted);
   EnterOnScreen();
   TfrmPedidoInsp& w = Window();
   auto& grid = dynamic_cast<ui::TDBGrid&>(Control(w, "dbgPadrao"));
@@ -143,7 +145,7 @@ TEST_F(TypicalRoadTest, EnterFilterPickTypeSaveConfirmAndClose) {
 // A lookup button's pick list is a real dialog: the person moves down its table with the keyboard
 // and confirms with Enter; the picked sector is what the header shows.
 TEST_F(TypicalRoadTest, PickListDialogAnsweredWithTheKeyboard) {
-  const std::string number = Plant({.status = '2'});
+  const std::string number = Plant(moduletest::PlantedRequest());
   EnterOnScreen();
   TfrmPedidoInsp& w = Window();
   ASSERT_GE(ClickRow(number, 1), 0);
