@@ -1,6 +1,5 @@
 #include "gui/QtDialogs.h"
 
-#include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -11,13 +10,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "gui/QtCanvas.h"
-#include "platform/db/DateTime.h"
 #include "platform/ui/TBitmap.h"
+#include "platform/ui/TDateTimePickerForm.h"
 
 namespace gui {
 
@@ -139,29 +137,9 @@ std::optional<std::vector<std::string>> QtDialogs::DoSelectRows(const std::strin
   return chosen;
 }
 
-std::optional<double> QtDialogs::DoPickDateTime(const std::string& caption, double initial, const std::string& mode) {
-  QDialog dialog;
-  dialog.setWindowTitle(Q(caption));
-  auto* layout = new QVBoxLayout(&dialog);
-  auto* calendar = new QCalendarWidget(&dialog);
-  auto* time = new QTimeEdit(&dialog);
-  time->setDisplayFormat("HH:mm");
-  db::DateParts start = db::DecodeDateTime(initial > 0 ? initial : 0);
-  if (initial > 0) {
-    calendar->setSelectedDate(QDate(start.year, start.month, start.day));
-    time->setTime(QTime(start.hour, start.minute));
-  }
-  layout->addWidget(calendar);
-  layout->addWidget(time);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  buttons->button(QDialogButtonBox::Cancel)->setText("Cancelar");
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  layout->addWidget(buttons);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  QDate d = calendar->selectedDate();
-  QTime t = time->time();
-  return db::EncodeDate(d.year(), d.month(), d.day()) + db::EncodeTime(t.hour(), t.minute());
+std::optional<double> QtDialogs::DoPickDateTime(const std::string& caption, double initial, const std::string&) {
+  // The model's picker window, shown by the screen like any modal form: its checks stay in the model.
+  return ui::TDateTimePickerForm::Run(caption, initial);
 }
 
 std::optional<std::string> QtDialogs::DoPromptText(const std::string& caption, const std::string& prompt,

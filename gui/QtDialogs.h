@@ -3,8 +3,9 @@
 
 namespace gui {
 
-// The dialog service as real Qt modal dialogs: message boxes, pick lists, list selections, the
-// date-time picker, text prompts and the report preview. Each runs its own nested event loop.
+// The dialog service as real Qt modal dialogs: message boxes, pick lists, list selections, text
+// prompts and the report preview, each in its own nested event loop; the date-time picker is the
+// model's picker window, which the screen shows as any modal form.
 class QtDialogs : public ui::TDialogService {
  public:
   // Installs itself; the previous service comes back on destruction.
