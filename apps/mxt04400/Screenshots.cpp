@@ -77,7 +77,13 @@ int TakeScreenshots(gui::HostWindow& host, const std::string& folder) {
   camera.Shoot("pedido-itens");
   Require(robot.ChooseTab("tshPadrao"), "aba da lista");
   robot.WhenModal("frmRelPedidoInsp", [&](ui::TRobot& r) {
+    Require(r.Type("depIni", "01/01/2000") && r.Type("depFim", "31/12/2099"), "período do relatório");
     camera.Shoot("relatorio");
+    r.WhenModal("frmReportPreview", [&](ui::TRobot& p) {
+      camera.Shoot("relatorio-visualizacao");
+      Require(p.CloseForm(), "fechar a visualização");
+    });
+    Require(r.Click("sbtPreview"), "visualizar o relatório");
     Require(r.Click("sbtFechar"), "fechar o relatório");
   });
   Require(robot.Click("sbtImprimir"), "abrir o relatório");
