@@ -172,6 +172,7 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
         case ui::TGridPart::Indicator: grid->PersonClickCell(g.row, grid->SelectedIndex()); break;
         case ui::TGridPart::EditButton: grid->PersonEditButton(); break;
         case ui::TGridPart::Title:
+        case ui::TGridPart::TitleEdge:
         case ui::TGridPart::None: form_.PersonFocus(*grid); break;
       }
     });

@@ -1,6 +1,7 @@
 #include "platform/ui/HitTest.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/ui/TDBGrid.h"
 #include "platform/ui/TDBNavigator.h"
@@ -67,6 +68,12 @@ TGridHit GridHitAt(const TDBGrid& grid, TPoint local) {
     return -1;
   };
   if (local.Y < titleBottom) {
+    if (grid.Options & dgColumnResize) {
+      for (int c = 0; c < grid.ColumnCount(); ++c) {
+        if (!grid.Column(c).Visible) continue;
+        if (std::abs(local.X - grid.CellRect(0, c).Right) <= 3) return {TGridPart::TitleEdge, -1, c};
+      }
+    }
     int col = columnAt(local.X);
     return col < 0 ? TGridHit{} : TGridHit{TGridPart::Title, -1, col};
   }

@@ -19,7 +19,8 @@ struct THit {
 THit ControlAt(const TForm& form, TPoint p);
 
 // What a point of a grid falls on.
-enum class TGridPart { None, Title, Indicator, Cell, EditButton };
+// TitleEdge: within a few pixels of a title's right edge, where a drag resizes the column.
+enum class TGridPart { None, Title, TitleEdge, Indicator, Cell, EditButton };
 struct TGridHit {
   TGridPart part = TGridPart::None;
   int row = -1;  // display row (cells, indicator)

@@ -119,6 +119,8 @@ class TDBGrid : public TWinControl {
   // The text a cell shows (the field's display text on that row).
   std::string CellText(int row, int col) const;
   int VisibleRowCount() const;
+  // The scroll position: the first display row shown. It follows the current row, which always stays in view.
+  int TopRow() const;
   TRect CellRect(int row, int col) const;
 
   TNotifyEvent OnColEnter, OnColExit, OnEditButtonClick;
@@ -131,6 +133,9 @@ class TDBGrid : public TWinControl {
   bool PersonMoveToColumn(int col);
   // The ellipsis button of the current column: nothing when the column has none (answers false).
   bool PersonEditButton();
+  // A person drags the right edge of a column's title: the column takes the width (at least 8
+  // pixels). False without dgColumnResize, or for a column that is not there or not shown.
+  bool PersonResizeColumn(int col, int width);
 
   // The grid's own painting of one data cell: the field's text on the canvas's brush.
   void DefaultDrawColumnCell(const TRect& rect, int dataCol, TColumn& column, TGridDrawState state);
@@ -167,7 +172,6 @@ class TDBGrid : public TWinControl {
   void FieldChanged(db::TField* field);
   int IndicatorWidth() const { return (Options & dgIndicator) ? 11 : 0; }
   int TitleHeight() const { return (Options & dgTitles) ? DefaultRowHeight : 0; }
-  int TopRow() const;
 
   std::unique_ptr<Link> link_;
   std::unique_ptr<Editor> editor_;

@@ -74,6 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
         VisibleChange{"MenuRadioTick", [](DemoForm& f) { f.mnuGrade.SetChecked(true); }, "changed mnuDados"},
         VisibleChange{"Page", [](DemoForm& f) { f.pgcDemo.SetActivePage(&f.tshGrade); }, "changed pgcDemo"},
         VisibleChange{"TabCaption", [](DemoForm& f) { f.tshGrade.SetCaption("Lista"); }, "changed tshGrade"},
+        VisibleChange{"ColumnWidth",
+                      [](DemoForm& f) {
+                        f.pgcDemo.SetActivePage(&f.tshGrade);
+                        f.dbgItens.PersonResizeColumn(1, 120);
+                      },
+                      "changed dbgItens"},
         VisibleChange{"GridRow", [](DemoForm& f) { f.cdsItens.Next(); }, "changed dbgItens"},
         VisibleChange{"DataEditValue",
                       [](DemoForm& f) {

@@ -205,5 +205,51 @@ TEST_F(GridTest, StatusIconDrawnWithOliveAsTheBrush) {
   EXPECT_EQ(copies, 3);
 }
 
+// The scroll position follows the current row: a page down moves both by a page, the last page
+// stops at the end, paging up comes back; the current row is always among the rows shown.
+TEST_F(GridTest, ScrollPositionKeepsTheCurrentRowInView) {
+  db::DataPacket many = demo::ItemsPacket();
+  many.rows.resize(1);
+  for (int i = 1; i < 40; ++i) many.rows.push_back(many.rows.front());
+  form.cdsItens.SetData(many);
+  form.cdsItens.First();
+  ASSERT_TRUE(robot.Focus("dbgItens"));
+  const int page = grid().VisibleRowCount();
+  ASSERT_GT(page, 2);
+  ASSERT_LT(page, 40);
+  EXPECT_EQ(grid().TopRow(), 0);
+  struct Step {
+    TKey key;
+    int row;
+  };
+  std::vector<Step> steps = {{VK_NEXT, page}, {VK_NEXT, 2 * page}, {VK_DOWN, 2 * page + 1}};
+  for (int row = 2 * page + 1; row < 39;) steps.push_back({VK_NEXT, row = std::min(39, row + page)});
+  steps.push_back({VK_PRIOR, 39 - page});
+  for (int row = 39 - page; row > 0;) steps.push_back({VK_PRIOR, row = std::max(0, row - page)});
+  for (Step s : steps) {
+    ASSERT_TRUE(robot.Press(s.key));
+    EXPECT_EQ(grid().Row(), s.row);
+    EXPECT_LE(grid().TopRow(), grid().Row());
+    EXPECT_LT(grid().Row(), grid().TopRow() + page);
+    EXPECT_LE(grid().TopRow(), 40 - page) << "never past the last page";
+  }
+  EXPECT_EQ(grid().TopRow(), 0);
+}
+
+// Dragging a title's edge resizes its column, with a floor; the cells after it move along.
+TEST_F(GridTest, PersonResizesAColumnByItsTitleEdge) {
+  const int nextLeft = grid().CellRect(0, 1).Left;
+  const int width = grid().Column(0).ShownWidth();
+  ASSERT_TRUE(grid().PersonResizeColumn(0, width + 30));
+  EXPECT_EQ(grid().Column(0).ShownWidth(), width + 30);
+  EXPECT_EQ(grid().CellRect(0, 1).Left, nextLeft + 30);
+  ASSERT_TRUE(grid().PersonResizeColumn(0, 2));
+  EXPECT_EQ(grid().Column(0).ShownWidth(), 8);
+  EXPECT_FALSE(grid().PersonResizeColumn(9, 50));
+  grid().Options &= ~dgColumnResize;
+  EXPECT_FALSE(grid().PersonResizeColumn(0, 50));
+  EXPECT_EQ(grid().Column(0).ShownWidth(), 8);
+}
+
 }  // namespace
 }  // namespace ui
