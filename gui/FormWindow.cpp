@@ -113,6 +113,7 @@ void FormSurface::PaintButtonFeedback(QPainter& painter) {
 }
 
 void FormSurface::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) columnDrag_ = {};
   if (e->button() != Qt::LeftButton || !pressed_) return;
   const ui::TControl* was = pressed_;
   pressed_ = nullptr;
@@ -166,6 +167,10 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
   }
   if (auto* grid = dynamic_cast<ui::TDBGrid*>(control)) {
     ui::TGridHit g = ui::GridHitAt(*grid, hit.local);
+    if (g.part == ui::TGridPart::TitleEdge) {
+      columnDrag_ = {at, g.col, grid->Column(g.col).ShownWidth()};
+      return;
+    }
     screen_.Act([&] {
       switch (g.part) {
         case ui::TGridPart::Cell: grid->PersonClickCell(g.row, g.col); break;
@@ -222,8 +227,29 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
   screen_.Act([&] { control->PersonClick(); });
 }
 
+ui::TDBGrid* FormSurface::TitleEdgeAt(QPoint at, int* col) const {
+  ui::THit hit = ui::ControlAt(form_, ToModel(at));
+  auto* grid = dynamic_cast<ui::TDBGrid*>(hit.control);
+  if (!grid) return nullptr;
+  ui::TGridHit g = ui::GridHitAt(*grid, hit.local);
+  if (g.part != ui::TGridPart::TitleEdge) return nullptr;
+  if (col) *col = g.col;
+  return grid;
+}
+
 void FormSurface::mouseMoveEvent(QMouseEvent* e) {
   QPoint at = e->position().toPoint();
+  if (columnDrag_.col >= 0 && (e->buttons() & Qt::LeftButton)) {
+    // The grid is looked up again where the drag began: it may have gone meanwhile.
+    auto* grid = dynamic_cast<ui::TDBGrid*>(ui::ControlAt(form_, ToModel(columnDrag_.start)).control);
+    if (grid && columnDrag_.col < grid->ColumnCount()) {
+      int width = columnDrag_.width + at.x() - columnDrag_.start.x(), col = columnDrag_.col;
+      screen_.Act([&] { grid->PersonResizeColumn(col, width); });
+    }
+    return;
+  }
+  if (TitleEdgeAt(at, nullptr)) setCursor(Qt::SplitHCursor);
+  else unsetCursor();
   if (ButtonAt(at) != ButtonAt(mouse_) || pressed_) update();
   mouse_ = at;
   if (!(e->buttons() & Qt::LeftButton) || dragAnchor_ < 0) return;

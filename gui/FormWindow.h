@@ -6,6 +6,7 @@
 
 namespace ui {
 class TControl;
+class TDBGrid;
 class TForm;
 class TMenuItem;
 }  // namespace ui
@@ -50,6 +51,14 @@ class FormSurface : public QWidget {
   QPoint mouse_{-1, -1};
   // The last frame drawn: shown again while the model's painting is frozen.
   QPixmap frame_;
+  // A drag on a grid title's edge: where it started, the column and its width then.
+  struct ColumnDrag {
+    QPoint start{-1, -1};
+    int col = -1;
+    int width = 0;
+  } columnDrag_;
+  // The grid whose title edge is under `at`, with the column; null when none.
+  ui::TDBGrid* TitleEdgeAt(QPoint at, int* col) const;
   // A button goes down on the press and clicks on the release over it, as desktop buttons do.
   const ui::TControl* pressed_ = nullptr;
 };

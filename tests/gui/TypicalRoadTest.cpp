@@ -165,5 +165,21 @@ TEST_F(TypicalRoadTest, PickListDialogAnsweredWithTheKeyboard) {
   w.cdsAuditoria.Cancel();
 }
 
+// Dragging the edge of a list title with the mouse resizes that column on the model.
+TEST_F(TypicalRoadTest, DraggingATitleEdgeResizesTheColumn) {
+  EnterOnScreen();
+  TfrmPedidoInsp& w = Window();
+  auto& grid = dynamic_cast<ui::TDBGrid&>(Control(w, "dbgPadrao"));
+  const int col = grid.ColumnIndexOf("DTINCLAUDIT");
+  const int width = grid.Column(col).ShownWidth();
+  const QPoint edge = Place(grid).topLeft() + QPoint(grid.CellRect(0, col).Right, grid.DefaultRowHeight / 2);
+  gui::FormSurface& surface = Surface(w);
+  QTest::mousePress(&surface, Qt::LeftButton, {}, edge);
+  QTest::mouseMove(&surface, edge + QPoint(20, 0));
+  QTest::mouseMove(&surface, edge + QPoint(40, 0));
+  QTest::mouseRelease(&surface, Qt::LeftButton, {}, edge + QPoint(40, 0));
+  EXPECT_EQ(grid.Column(col).ShownWidth(), width + 40);
+}
+
 }  // namespace
 }  // namespace guitest
