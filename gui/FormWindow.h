@@ -23,7 +23,7 @@ class FormSurface : public QWidget {
  public:
   FormSurface(ui::TForm& form, QtScreen& screen, QWidget* parent);
   ui::TForm& Form() const { return form_; }
-  // Where a point of the form's client area is on this widget (the same coordinates).
+  // The form's size: the surface's coordinates are the form's client coordinates.
   QSize sizeHint() const override;
 
  protected:

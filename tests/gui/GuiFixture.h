@@ -70,31 +70,36 @@ class GuiFixture : public moduletest::PedidoInspFixture {
   }
   void Key(const ui::TForm& form, Qt::Key key, Qt::KeyboardModifiers m = {}) { QTest::keyClick(&Surface(form), key, m); }
 
-  // Runs `script` once the named form is the active modal window (it comes up inside an action
-  // that waits for it); polls, since the action shows it from within its own event.
-  void WhenModal(const std::string& formName, std::function<void()> script) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [this, formName, script, poll] {
-      ui::TForm* f = ui::Screen().ActiveForm();
-      if (f && f->Name() == formName && f->Modal() && Screen().WindowOf(*f)) {
-        script();
-        return;
-      }
-      QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+  // Runs `script` once `ready` answers true, checking every few milliseconds from the event loop
+  // (the thing waited for comes up inside an action that is still running). The check goes with
+  // the host window, so a test that fails early leaves none behind.
+  void WhenReady(std::function<bool()> ready, std::function<void()> script) {
+    auto* timer = new QTimer(host_.get());
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, ready = std::move(ready), script = std::move(script)] {
+      if (!ready()) return;
+      timer->stop();
+      timer->deleteLater();
+      script();
+    });
+    timer->start(2);
   }
-  // Runs `script` on the next Qt modal dialog (a message box of the dialog service).
-  static void WhenDialog(std::function<void(QWidget&)> script) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [script, poll] {
-      if (QWidget* w = QApplication::activeModalWidget(); w && !dynamic_cast<gui::FormWindow*>(w)) {
-        script(*w);
-        return;
-      }
-      QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+  // Runs `script` once the named form is the active modal window.
+  void WhenModal(const std::string& formName, std::function<void()> script) {
+    WhenReady(
+        [this, formName] {
+          ui::TForm* f = ui::Screen().ActiveForm();
+          return f && f->Name() == formName && f->Modal() && Screen().WindowOf(*f);
+        },
+        std::move(script));
+  }
+  // Runs `script` on the next Qt modal dialog (a message box or list of the dialog service).
+  void WhenDialog(std::function<void(QWidget&)> script) {
+    WhenReady(
+        [] {
+          QWidget* w = QApplication::activeModalWidget();
+          return w && !dynamic_cast<gui::FormWindow*>(w);
+        },
+        [script = std::move(script)] { script(*QApplication::activeModalWidget()); });
   }
 
   // The window's surface as the screen shows it.

@@ -54,12 +54,7 @@ TEST_F(ServerWaitTest, TheScreenKeepsDrawingWhileACallIsUnderWay) {
     ui::TForm& filter = Filter();
     gui::FormSurface& surface = Surface(filter);
     surface.installEventFilter(&counter);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [&, poll] {
-      if (!inCall_) {
-        QTimer::singleShot(2, *poll);
-        return;
-      }
+    WhenReady([this] { return inCall_.load(); }, [&] {
       // Here the user-interface thread is inside the confirmation, waiting for the server.
       checked = true;
       EXPECT_TRUE(Showavi::Showing());
@@ -71,8 +66,7 @@ TEST_F(ServerWaitTest, TheScreenKeepsDrawingWhileACallIsUnderWay) {
         EXPECT_GT(counter.paints, before);
         release_ = true;
       });
-    };
-    QTimer::singleShot(0, *poll);
+    });
     Click(*dynamic_cast<ui::TControl*>(filter.FindComponent("chbCancelado")));
     for (auto [edit, text] : {std::pair{"depIni", "01/01/2025"}, std::pair{"depFim", "31/12/2025"}}) {
       Click(*dynamic_cast<ui::TControl*>(filter.FindComponent(edit)));
