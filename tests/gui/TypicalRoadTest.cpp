@@ -181,5 +181,18 @@ TEST_F(TypicalRoadTest, DraggingATitleEdgeResizesTheColumn) {
   EXPECT_EQ(grid.Column(col).ShownWidth(), width + 40);
 }
 
+// Resizing the window on screen resizes the form, and its aligned controls follow.
+TEST_F(TypicalRoadTest, ResizingTheWindowRealignsTheForm) {
+  EnterOnScreen();
+  TfrmPedidoInsp& w = Window();
+  auto& pages = Control(w, "pgcPadrao");
+  const int formWidth = w.Width(), pagesWidth = pages.Width(), pagesHeight = pages.Height();
+  gui::FormSurface& surface = Surface(w);
+  surface.resize(surface.width() + 100, surface.height() + 60);
+  EXPECT_EQ(w.Width(), formWidth + 100);
+  EXPECT_EQ(pages.Width(), pagesWidth + 100);
+  EXPECT_EQ(pages.Height(), pagesHeight + 60);
+}
+
 }  // namespace
 }  // namespace guitest
