@@ -288,13 +288,15 @@ bool FormSurface::Clipboard(int key) {
   auto* edit = dynamic_cast<ui::TCustomEdit*>(form_.ActiveControl());
   if (!edit) return false;
   QClipboard* clip = QApplication::clipboard();
+  // A password never leaves its edit: copying and cutting it do nothing.
+  const bool secret = edit->PasswordChar != 0;
   switch (key) {
     case Qt::Key_A: edit->PersonSelectAll(); screen_.Refresh(); return true;
     case Qt::Key_C:
-      if (edit->SelLength() > 0) clip->setText(QString::fromStdString(edit->SelText()));
+      if (edit->SelLength() > 0 && !secret) clip->setText(QString::fromStdString(edit->SelText()));
       return true;
     case Qt::Key_X:
-      if (edit->SelLength() == 0) return true;
+      if (edit->SelLength() == 0 || secret) return true;
       clip->setText(QString::fromStdString(edit->SelText()));
       screen_.Act([&] { form_.PersonPressKey(ui::VK_DELETE); });
       return true;
