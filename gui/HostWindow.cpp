@@ -28,6 +28,7 @@ HostWindow::HostWindow(const HostSession& session, std::function<void()> enterMo
 
   QIcon moduleIcon = QIcon::fromTheme("document-properties", style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   QIcon quitIcon = QIcon::fromTheme("application-exit", style()->standardIcon(QStyle::SP_DialogCloseButton));
+  QApplication::setWindowIcon(moduleIcon);  // the module's windows carry it too
   QMenu* modules = menuBar()->addMenu("&Qualidade");
   QAction* entry = modules->addAction(moduleIcon, QString::fromUtf8(kModuleEntryText));
   entry->setObjectName("actMXT04400");
