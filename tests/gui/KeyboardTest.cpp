@@ -8,11 +8,11 @@ namespace guitest {
 namespace {
 
 // A small window with a plain edit and a password edit, on the screen.
-class ClipboardTest : public GuiFixture {
+class KeyboardTest : public GuiFixture {
  protected:
   void SetUp() override {
     GuiFixture::SetUp();
-    form_ = &ui::Application().CreateForm<ui::TForm>("frmClipboard");
+    form_ = &ui::Application().CreateForm<ui::TForm>("frmTeclado");
     form_->SetBounds(0, 0, 300, 100);
     plain_ = &form_->Make<ui::TEdit>("edtTexto", form_);
     plain_->SetBounds(8, 8, 200, 21);
@@ -32,7 +32,7 @@ class ClipboardTest : public GuiFixture {
 
 // Ctrl+C and Ctrl+V carry text between edits through the system clipboard, Ctrl+X takes the
 // selection out; a password edit gives nothing away.
-TEST_F(ClipboardTest, CopyCutAndPasteGoThroughTheClipboardButNotAPassword) {
+TEST_F(KeyboardTest, CopyCutAndPasteGoThroughTheClipboardButNotAPassword) {
   QClipboard* clip = QApplication::clipboard();
   Click(*plain_);
   Keys(*form_, "Lote ção");
@@ -55,6 +55,16 @@ TEST_F(ClipboardTest, CopyCutAndPasteGoThroughTheClipboardButNotAPassword) {
   Key(*form_, Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(clip->text().toStdString(), "ão");
   EXPECT_EQ(secret_->Text(), "segredo");
+}
+
+// Tab and Shift+Tab on the screen move the model's focus, not Qt's.
+TEST_F(KeyboardTest, TabAndShiftTabMoveTheModelsFocus) {
+  Click(*plain_);
+  ASSERT_EQ(form_->ActiveControl(), plain_);
+  Key(*form_, Qt::Key_Tab);
+  EXPECT_EQ(form_->ActiveControl(), secret_);
+  Key(*form_, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(form_->ActiveControl(), plain_);
 }
 
 }  // namespace
