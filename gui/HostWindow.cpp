@@ -1,6 +1,7 @@
 #include "gui/HostWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -13,6 +14,7 @@
 #include "gui/QtDialogs.h"
 #include "gui/QtScreen.h"
 #include "platform/lib/Showavi.h"
+#include "platform/ui/TScreen.h"
 #include "platform/ui/Waiting.h"
 
 namespace gui {
@@ -83,5 +85,20 @@ void HostWindow::ShowWait(bool showing, int kind) {
 }
 
 void HostWindow::EnterModule() { screen_->Act(enterModule_); }
+
+void HostWindow::closeEvent(QCloseEvent* e) {
+  std::vector<ui::TForm*> shown;
+  for (ui::TForm* f : ui::Screen().Forms())
+    if (f->Visible()) shown.push_back(f);
+  for (ui::TForm* f : shown) {
+    if (!ui::Screen().Holds(f) || !f->Visible()) continue;  // gone or hidden meanwhile
+    screen_->Act([f] { f->PersonClose(); });
+    if (ui::Screen().Holds(f) && f->Visible()) {
+      e->ignore();
+      return;
+    }
+  }
+  e->accept();
+}
 
 }  // namespace gui

@@ -33,6 +33,11 @@ class HostWindow : public QMainWindow {
   // Chooses the module's entry as the menu does.
   void EnterModule();
 
+ protected:
+  // Closing the host closes the module's windows first, as their close boxes do; one that refuses
+  // keeps the host open.
+  void closeEvent(QCloseEvent* e) override;
+
  private:
   // The wait animation of the component library, on the status bar.
   void ShowWait(bool showing, int kind);

@@ -194,5 +194,12 @@ TEST_F(TypicalRoadTest, ResizingTheWindowRealignsTheForm) {
   EXPECT_EQ(pages.Height(), pagesHeight + 60);
 }
 
+// Closing the host's window closes the module's window first, as its close box does.
+TEST_F(TypicalRoadTest, ClosingTheHostClosesTheModulesWindow) {
+  EnterOnScreen();
+  EXPECT_TRUE(host_->close());
+  EXPECT_EQ(Cli_MXT04400::frmPedidoInsp, nullptr);
+}
+
 }  // namespace
 }  // namespace guitest
