@@ -50,6 +50,7 @@ TRect GridEditButtonRect(const TDBGrid& grid) {
 
 TGridHit GridHitAt(const TDBGrid& grid, TPoint local) {
   if (!grid.ClientRect().Contains(local.X, local.Y)) return {};
+  if (grid.ScrollBarRect().Contains(local.X, local.Y)) return {TGridPart::ScrollBar, -1, -1};
   int firstCol = -1;
   for (int c = 0; c < grid.ColumnCount(); ++c) {
     if (!grid.Column(c).Visible) continue;

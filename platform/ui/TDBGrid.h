@@ -137,6 +137,16 @@ class TDBGrid : public TWinControl {
   // pixels). False without dgColumnResize, or for a column that is not there or not shown.
   bool PersonResizeColumn(int col, int width);
 
+  // --- the vertical scroll bar, on the right edge while not every row fits
+  TRect ScrollBarRect() const;
+  // Its thumb, where the shown rows sit among all of them; empty without a bar.
+  TRect ScrollThumbRect() const;
+  // A person clicks the bar at height y (grid coordinates): an arrow moves one row, the track above
+  // or below the thumb a page, the thumb itself nothing. False when there is no bar there.
+  bool PersonScrollBarClick(int y);
+  // A person drags the thumb so that its top is at y: the current row goes to the row of that place.
+  bool PersonScrollThumbTo(int y);
+
   // The grid's own painting of one data cell: the field's text on the canvas's brush.
   void DefaultDrawColumnCell(const TRect& rect, int dataCol, TColumn& column, TGridDrawState state);
   // The canvas being painted on; null outside painting.
@@ -165,6 +175,9 @@ class TDBGrid : public TWinControl {
   bool ChangeColumn(int col);
   void ChangeRow(int row);
   int NextVisibleColumn(int from, int step) const;
+  void PaintScrollBar(TCanvas& canvas) const;
+  // Focuses the grid for a scroll, then moves to that row (kept inside the list).
+  bool ScrollToRow(int row);
   void BuildDefaultColumns();
   void DataChanged();
   void Scrolled();

@@ -251,5 +251,39 @@ TEST_F(GridTest, PersonResizesAColumnByItsTitleEdge) {
   EXPECT_EQ(grid().Column(0).ShownWidth(), 8);
 }
 
+// The scroll bar shows only while rows are hidden: its arrows move a row, its track a page, and
+// dragging its thumb to the end shows the last page, the current row keeping its place on screen.
+TEST_F(GridTest, ScrollBarMovesByRowPageAndThumb) {
+  EXPECT_TRUE(grid().ScrollBarRect().IsEmpty()) << "three rows fit";
+  EXPECT_FALSE(grid().PersonScrollBarClick(10));
+  db::DataPacket many = demo::ItemsPacket();
+  many.rows.resize(1);
+  for (int i = 1; i < 40; ++i) many.rows.push_back(many.rows.front());
+  form.cdsItens.SetData(many);
+  form.cdsItens.First();
+  const TRect bar = grid().ScrollBarRect();
+  ASSERT_FALSE(bar.IsEmpty());
+  EXPECT_EQ(bar.Right, grid().Width());
+  const int page = grid().VisibleRowCount();
+  EXPECT_EQ(grid().ScrollThumbRect().Top, bar.Top + 16) << "the thumb starts at the top";
+
+  ASSERT_TRUE(grid().PersonScrollBarClick(bar.Bottom - 4));  // down arrow
+  EXPECT_EQ(grid().Row(), 1);
+  ASSERT_TRUE(grid().PersonScrollBarClick(grid().ScrollThumbRect().Bottom + 2));  // track below the thumb
+  EXPECT_EQ(grid().Row(), 1 + page);
+  ASSERT_TRUE(grid().PersonScrollBarClick(bar.Top + 4));  // up arrow
+  EXPECT_EQ(grid().Row(), page);
+  ASSERT_TRUE(grid().PersonScrollBarClick(grid().ScrollThumbRect().Top + 1));  // the thumb: nothing
+  EXPECT_EQ(grid().Row(), page);
+
+  const int shownAt = grid().Row() - grid().TopRow();
+  ASSERT_TRUE(grid().PersonScrollThumbTo(bar.Bottom));
+  EXPECT_EQ(grid().TopRow(), 40 - page);
+  EXPECT_EQ(grid().Row() - grid().TopRow(), shownAt);
+  EXPECT_EQ(grid().ScrollThumbRect().Bottom, bar.Bottom - 16) << "the thumb ends at the bottom";
+  ASSERT_TRUE(grid().PersonScrollThumbTo(bar.Top));
+  EXPECT_EQ(grid().TopRow(), 0);
+}
+
 }  // namespace
 }  // namespace ui

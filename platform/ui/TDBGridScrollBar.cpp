@@ -1,0 +1,76 @@
+#include <algorithm>
+
+#include "platform/ui/Painting.h"
+#include "platform/ui/TBitmap.h"
+#include "platform/ui/TDBGrid.h"
+#include "platform/ui/TForm.h"
+
+namespace ui {
+
+namespace {
+constexpr int kBarWidth = 16;
+}  // namespace
+
+TRect TDBGrid::ScrollBarRect() const {
+  db::TDataSet* ds = DataSet();
+  int count = ds && ds->Active() ? ds->DisplayRowCount() : 0;
+  if (count <= VisibleRowCount() || Height() < 3 * kBarWidth) return {};
+  return {Width() - kBarWidth, 0, Width(), Height()};
+}
+
+TRect TDBGrid::ScrollThumbRect() const {
+  TRect bar = ScrollBarRect();
+  if (bar.IsEmpty()) return {};
+  const int count = DataSet()->DisplayRowCount(), vis = VisibleRowCount();
+  const int track = bar.Height() - 2 * kBarWidth;
+  const int thumb = std::max(8, track * vis / count);
+  const int top = bar.Top + kBarWidth + (track - thumb) * TopRow() / std::max(1, count - vis);
+  return {bar.Left, top, bar.Right, top + thumb};
+}
+
+void TDBGrid::PaintScrollBar(TCanvas& canvas) const {
+  TRect bar = ScrollBarRect();
+  if (bar.IsEmpty()) return;
+  canvas.Brush.Color = clScrollBar;
+  canvas.FillRect(bar);
+  PaintButtonFace(canvas, {bar.Left, bar.Top, bar.Right, bar.Top + kBarWidth}, "^", TBitmap(), true, false, false);
+  PaintButtonFace(canvas, {bar.Left, bar.Bottom - kBarWidth, bar.Right, bar.Bottom}, "v", TBitmap(), true, false, false);
+  PaintButtonFace(canvas, ScrollThumbRect(), "", TBitmap(), true, false, false);
+}
+
+bool TDBGrid::ScrollToRow(int row) {
+  if (!Showing() || !EnabledInChain()) return false;
+  TForm* f = ParentForm();
+  if (!f || !f->PersonFocus(*this)) return false;
+  row = std::clamp(row, 0, DataSet()->DisplayRowCount() - 1);
+  if (row != Row()) ChangeRow(row);
+  return true;
+}
+
+bool TDBGrid::PersonScrollBarClick(int y) {
+  TRect bar = ScrollBarRect();
+  if (bar.IsEmpty() || y < bar.Top || y >= bar.Bottom) return false;
+  TRect thumb = ScrollThumbRect();
+  const int row = std::max(0, Row()), vis = VisibleRowCount();
+  if (y < bar.Top + kBarWidth) return ScrollToRow(row - 1);
+  if (y >= bar.Bottom - kBarWidth) return ScrollToRow(row + 1);
+  if (y < thumb.Top) return ScrollToRow(row - vis);
+  if (y >= thumb.Bottom) return ScrollToRow(row + vis);
+  return true;
+}
+
+bool TDBGrid::PersonScrollThumbTo(int y) {
+  TRect bar = ScrollBarRect();
+  if (bar.IsEmpty()) return false;
+  const int count = DataSet()->DisplayRowCount(), vis = VisibleRowCount();
+  const int track = bar.Height() - 2 * kBarWidth;
+  const int thumb = ScrollThumbRect().Height();
+  const int span = std::max(1, track - thumb);
+  const int top = std::clamp((y - bar.Top - kBarWidth) * (count - vis) / span, 0, count - vis);
+  // The current row moves by as much as the shown rows do, so it stays at its place on screen.
+  if (!ScrollToRow(std::max(0, Row()) + top - TopRow())) return false;
+  if (Row() >= top && Row() < top + vis) topRow_ = top;
+  return true;
+}
+
+}  // namespace ui
