@@ -113,7 +113,10 @@ void FormSurface::PaintButtonFeedback(QPainter& painter) {
 }
 
 void FormSurface::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) columnDrag_ = {};
+  if (e->button() == Qt::LeftButton) {
+    columnDrag_ = {};
+    thumbDrag_ = {};
+  }
   if (e->button() != Qt::LeftButton || !pressed_) return;
   const ui::TControl* was = pressed_;
   pressed_ = nullptr;
@@ -171,6 +174,12 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
       columnDrag_ = {at, g.col, grid->Column(g.col).ShownWidth()};
       return;
     }
+    if (g.part == ui::TGridPart::ScrollBar) {
+      ui::TRect thumb = grid->ScrollThumbRect();
+      if (thumb.Contains(hit.local.X, hit.local.Y)) thumbDrag_ = {at, hit.local.Y - thumb.Top};
+      else screen_.Act([&] { grid->PersonScrollBarClick(hit.local.Y); });
+      return;
+    }
     screen_.Act([&] {
       switch (g.part) {
         case ui::TGridPart::Cell: grid->PersonClickCell(g.row, g.col); break;
@@ -178,6 +187,7 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
         case ui::TGridPart::EditButton: grid->PersonEditButton(); break;
         case ui::TGridPart::Title:
         case ui::TGridPart::TitleEdge:
+        case ui::TGridPart::ScrollBar:
         case ui::TGridPart::None: form_.PersonFocus(*grid); break;
       }
     });
@@ -239,6 +249,14 @@ ui::TDBGrid* FormSurface::TitleEdgeAt(QPoint at, int* col) const {
 
 void FormSurface::mouseMoveEvent(QMouseEvent* e) {
   QPoint at = e->position().toPoint();
+  if (thumbDrag_.grab >= 0 && (e->buttons() & Qt::LeftButton)) {
+    ui::THit hit = ui::ControlAt(form_, ToModel(thumbDrag_.start));
+    if (auto* grid = dynamic_cast<ui::TDBGrid*>(hit.control)) {
+      int y = hit.local.Y + at.y() - thumbDrag_.start.y() - thumbDrag_.grab;
+      screen_.Act([&] { grid->PersonScrollThumbTo(y); });
+    }
+    return;
+  }
   if (columnDrag_.col >= 0 && (e->buttons() & Qt::LeftButton)) {
     // The grid is looked up again where the drag began: it may have gone meanwhile.
     auto* grid = dynamic_cast<ui::TDBGrid*>(ui::ControlAt(form_, ToModel(columnDrag_.start)).control);

@@ -57,6 +57,11 @@ class FormSurface : public QWidget {
     int col = -1;
     int width = 0;
   } columnDrag_;
+  // A drag of a grid's scroll thumb: where it started and how far below the thumb's top.
+  struct ThumbDrag {
+    QPoint start{-1, -1};
+    int grab = -1;
+  } thumbDrag_;
   // The grid whose title edge is under `at`, with the column; null when none.
   ui::TDBGrid* TitleEdgeAt(QPoint at, int* col) const;
   // A button goes down on the press and clicks on the release over it, as desktop buttons do.

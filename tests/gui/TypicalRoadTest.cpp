@@ -194,6 +194,21 @@ TEST_F(TypicalRoadTest, ResizingTheWindowRealignsTheForm) {
   EXPECT_EQ(pages.Height(), pagesHeight + 60);
 }
 
+// The list's scroll bar on screen: a click on its track below the thumb goes a page down.
+TEST_F(TypicalRoadTest, ClickingTheListsScrollBarTrackGoesAPageDown) {
+  for (int i = 0; i < 30; ++i) Plant(moduletest::PlantedRequest());
+  EnterOnScreen();
+  TfrmPedidoInsp& w = Window();
+  auto& grid = dynamic_cast<ui::TDBGrid&>(Control(w, "dbgPadrao"));
+  ui::TRect bar = grid.ScrollBarRect();
+  ASSERT_FALSE(bar.IsEmpty());
+  const int row = std::max(0, grid.Row());
+  ui::TRect thumb = grid.ScrollThumbRect();
+  ClickAt(w, Place(grid).topLeft() + QPoint(bar.Left + 8, (thumb.Bottom + bar.Bottom - 16) / 2));
+  EXPECT_EQ(grid.Row(), row + grid.VisibleRowCount());
+  EXPECT_EQ(Robot().FocusedName(), "dbgPadrao");
+}
+
 // Closing the host's window closes the module's window first, as its close box does.
 TEST_F(TypicalRoadTest, ClosingTheHostClosesTheModulesWindow) {
   EnterOnScreen();
