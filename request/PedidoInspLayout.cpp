@@ -7,7 +7,7 @@ void Place(ui::TControl& c, int left, int top, int width, int height = 21) { c.S
 
 void Label(ui::TLabel& label, const char* text, int left, int top) {
   label.SetCaption(text);
-  label.Font.Style = ui::fsBold;
+  label.SetFontStyle(ui::fsBold);
   label.SetBounds(left, top, 90, 13);
 }
 
@@ -150,8 +150,8 @@ void TfrmPedidoInsp::BuildHeaderControls() {
   Bind(dbeDesc, dtsAuditoria, "DSREFEAUDIT");
   dbeDesc.SetColor(ui::clInfoBk);
 
-  lblProcesso.Font.Style = ui::fsBold;
-  lblSit.Font.Style = ui::fsBold;
+  lblProcesso.SetFontStyle(ui::fsBold);
+  lblSit.SetFontStyle(ui::fsBold);
   lblProcesso.SetBounds(8, 150, 90, 13);
   dbcProcesso.SetBounds(8, 166, 160, 21);
   lblSit.SetBounds(180, 150, 90, 13);

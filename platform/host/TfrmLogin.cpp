@@ -38,7 +38,7 @@ TfrmLogin::TfrmLogin(ui::TComponent* owner, std::string name, db::TSqlConnection
   edtFilial.MaxLength = 4;
   edtSenha.PasswordChar = '*';
   lblMensagem.SetBounds(12, 98, 260, 26);
-  lblMensagem.Font.Color = ui::clRed;
+  lblMensagem.SetFontColor(ui::clRed);
   btnEntrar.SetCaption("&Entrar");
   btnEntrar.SetBounds(110, 130, 75, 25);
   btnEntrar.Default = true;

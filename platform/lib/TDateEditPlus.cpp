@@ -51,9 +51,7 @@ template <class Base>
 void TDateEditPlusOf<Base>::ApplyColor() {
   if (validColor_ == ui::clNone) return;
   ui::TColor c = !this->IsBlank() && GetDate() >= 0 ? validColor_ : NormalColor;
-  if (c == this->Font.Color) return;
-  this->Font.Color = c;
-  this->Invalidate();
+  this->SetFontColor(c);
 }
 
 template <class Base>

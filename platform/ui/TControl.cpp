@@ -111,6 +111,12 @@ void TControl::Paint(TCanvas& canvas) const {
   canvas.FillRect(ClientRect());
 }
 
+void TControl::SetFont(const TFont& font) {
+  if (font == Font) return;
+  Font = font;
+  Invalidate();
+}
+
 void TControl::SetHint(const std::string& hint) {
   if (hint == hint_) return;
   hint_ = hint;

@@ -42,7 +42,11 @@ class TControl : public TComponent {
   const std::string& Hint() const { return hint_; }
   void SetHint(const std::string& hint);
   bool ShowHint = false;
+  // Read by painting; changed through SetFont, SetFontColor or SetFontStyle, which announce it.
   TFont Font;
+  void SetFont(const TFont& font);
+  void SetFontColor(TColor c) { SetFont({c, Font.Style}); }
+  void SetFontStyle(unsigned style) { SetFont({Font.Color, style}); }
 
   int Left() const { return left_; }
   int Top() const { return top_; }

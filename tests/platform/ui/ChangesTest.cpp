@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         VisibleChange{"Colour", [](DemoForm& f) { f.edtNome.SetColor(clInfoBk); }, "changed edtNome"},
         VisibleChange{"Enabled", [](DemoForm& f) { f.btnOk.SetEnabled(false); }, "changed btnOk"},
         VisibleChange{"Visible", [](DemoForm& f) { f.sbtFiltro.SetVisible(false); }, "changed sbtFiltro"},
+        VisibleChange{"Font", [](DemoForm& f) { f.lblNome.SetFontStyle(fsBold); }, "changed lblNome"},
         VisibleChange{"Hint", [](DemoForm& f) { f.sbtFiltro.SetHint("Filtrar pedidos"); }, "changed sbtFiltro"},
         VisibleChange{"Bounds", [](DemoForm& f) { f.edtNome.SetWidth(200); }, "changed edtNome"},
         VisibleChange{"EditText", [](DemoForm& f) { f.edtNome.SetText("Ana"); }, "changed edtNome"},
