@@ -40,14 +40,6 @@ THit ControlAt(const TForm& form, TPoint p) {
   return Descend(form, p);
 }
 
-TRect GridEditButtonRect(const TDBGrid& grid) {
-  int col = grid.SelectedIndex(), row = grid.Row();
-  if (row < 0 || col < 0 || col >= grid.ColumnCount()) return {};
-  if (grid.Column(col).ButtonStyle != TColumnButtonStyle::Ellipsis) return {};
-  TRect cell = grid.CellRect(row, col);
-  return {std::max(cell.Left, cell.Right - 16), cell.Top, cell.Right, cell.Bottom};
-}
-
 TGridHit GridHitAt(const TDBGrid& grid, TPoint local) {
   if (!grid.ClientRect().Contains(local.X, local.Y)) return {};
   if (grid.ScrollBarRect().Contains(local.X, local.Y)) return {TGridPart::ScrollBar, -1, -1};
@@ -88,7 +80,7 @@ TGridHit GridHitAt(const TDBGrid& grid, TPoint local) {
   if (local.X < firstCell.Left) return {TGridPart::Indicator, row, -1};
   int col = columnAt(local.X);
   if (col < 0) return {};
-  TRect button = GridEditButtonRect(grid);
+  TRect button = grid.EditButtonRect();
   if (row == grid.Row() && button.Contains(local.X, local.Y)) return {TGridPart::EditButton, row, col};
   return {TGridPart::Cell, row, col};
 }

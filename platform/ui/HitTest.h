@@ -27,8 +27,6 @@ struct TGridHit {
   int col = -1;  // column index (cells, titles)
 };
 TGridHit GridHitAt(const TDBGrid& grid, TPoint local);
-// Where the ellipsis button of the current cell sits; empty when the column has none.
-TRect GridEditButtonRect(const TDBGrid& grid);
 
 // The index of the tab under the point; -1 when none.
 int TabAt(const TPageControl& pages, TPoint local);

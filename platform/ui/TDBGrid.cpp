@@ -560,6 +560,7 @@ void TDBGrid::Paint(TCanvas& canvas) const {
     canvas.Font = Font;
     canvas.TextRect(rect, rect.Left + 2, rect.Top + 2, editor_->EditText());
   }
+  PaintEditButton(canvas);
   PaintScrollBar(canvas);
 }
 

@@ -133,6 +133,8 @@ class TDBGrid : public TWinControl {
   bool PersonMoveToColumn(int col);
   // The ellipsis button of the current column: nothing when the column has none (answers false).
   bool PersonEditButton();
+  // Where that button sits, at the right of the current cell; empty when the column has none.
+  TRect EditButtonRect() const;
   // A person drags the right edge of a column's title: the column takes the width (at least 8
   // pixels). False without dgColumnResize, or for a column that is not there or not shown.
   bool PersonResizeColumn(int col, int width);
@@ -176,6 +178,7 @@ class TDBGrid : public TWinControl {
   void ChangeRow(int row);
   int NextVisibleColumn(int from, int step) const;
   void PaintScrollBar(TCanvas& canvas) const;
+  void PaintEditButton(TCanvas& canvas) const;
   // Focuses the grid for a scroll, then moves to that row (kept inside the list).
   bool ScrollToRow(int row);
   void BuildDefaultColumns();

@@ -4,6 +4,7 @@
 
 #include "DemoForm.h"
 #include "platform/db/Errors.h"
+#include "platform/ui/TBitmapCanvas.h"
 #include "platform/ui/TRecordingCanvas.h"
 #include "platform/ui/TRobot.h"
 
@@ -138,7 +139,15 @@ TEST_F(GridTest, EllipsisButtonRunsOnlyOnItsColumn) {
   int clicks = 0;
   grid().OnEditButtonClick = [&](TComponent&) { ++clicks; };
   EXPECT_FALSE(robot.GridEllipsis("dbgItens"));
+  EXPECT_TRUE(grid().EditButtonRect().IsEmpty());
   ASSERT_TRUE(robot.GridColumn("dbgItens", "DATA"));
+  // The button is drawn at the right of the current cell, in the button face.
+  const TRect button = grid().EditButtonRect();
+  ASSERT_FALSE(button.IsEmpty());
+  EXPECT_EQ(button.Right, grid().CellRect(grid().Row(), grid().SelectedIndex()).Right);
+  TBitmapCanvas canvas(grid().Width(), grid().Height());
+  grid().Paint(canvas);
+  EXPECT_EQ(canvas.Image().Pixel(button.Left + 3, button.Top + 3), ColorToRGB(clBtnFace));
   EXPECT_TRUE(robot.GridEllipsis("dbgItens"));
   robot.Press(VK_RETURN, ssCtrl);
   EXPECT_EQ(clicks, 2);

@@ -1,0 +1,24 @@
+#include <algorithm>
+
+#include "platform/ui/Painting.h"
+#include "platform/ui/TBitmap.h"
+#include "platform/ui/TDBGrid.h"
+
+namespace ui {
+
+TRect TDBGrid::EditButtonRect() const {
+  int row = Row();
+  if (row < 0 || selected_ < 0 || selected_ >= ColumnCount()) return {};
+  if (columns_[selected_]->ButtonStyle != TColumnButtonStyle::Ellipsis) return {};
+  TRect cell = CellRect(row, selected_);
+  return {std::max(cell.Left, cell.Right - 16), cell.Top, cell.Right, cell.Bottom};
+}
+
+void TDBGrid::PaintEditButton(TCanvas& canvas) const {
+  TRect r = EditButtonRect();
+  const int top = TopRow();
+  if (r.IsEmpty() || Row() < top || Row() >= top + VisibleRowCount()) return;
+  PaintButtonFace(canvas, r, "...", TBitmap(), EnabledInChain(), false, false);
+}
+
+}  // namespace ui
