@@ -707,6 +707,10 @@ const char* const kObservations[] = {
 
 // ---------------------------------------------------------------- the generator
 
+// The product and the number of days of the trend series.
+constexpr const char* kTrendProduct = "3010020002";
+constexpr int kTrendDays = 60;
+
 struct Product {
   std::string code, tree, name, unit, ean, dun, origin, destination;
   int level = 0;
@@ -780,6 +784,7 @@ class DemoBuilder {
     ApplyLotOutcomes();
     WriteCatalogues();
     WriteStockAndOrders();
+    BuildTrendSeries();
     WriteRequests();
     WriteTasks();
   }
@@ -1082,6 +1087,72 @@ class DemoBuilder {
                                                             : a->included < b->included;
     });
     for (Request* r : order) r->number = Pad(++lastNumber_[r->spec->branch], 10);
+  }
+
+  // Sixty daily oven checks of one biscuit in the last months of the year before, numbered after every
+  // other request, whose thickness (0202003, accepted 5,5 to 6,5 mm) holds near 6,00 mm and then drifts up
+  // by 0,025 mm a day over the last 24, a few past the range: the trend chart's demo. Built after everything else has drawn
+  // from the generator, so the rest of the plant stays as it was.
+  void BuildTrendSeries() {
+    static const RequestSpec kAccepted = {"0001", 0, '4', nullptr, nullptr, kTrendProduct, nullptr, nullptr, nullptr,
+                                          "0202:S", nullptr, nullptr, 3};
+    static const RequestSpec kRefused = {"0001", 0, '5', nullptr, nullptr, kTrendProduct, nullptr, nullptr, nullptr,
+                                         "0202:N", nullptr, nullptr, 3};
+    const Product& product = ProductByTree(kTrendProduct);
+    const Inspection& oven = InspectionByTree("0202");
+    const Inspection& thickness = InspectionByTree("0202003");
+    Rng noise(kSeed + 2);
+    for (int day = 0; day < kTrendDays; ++day) {
+      const double drift = day < kTrendDays - 24 ? 0 : 0.025 * (day - (kTrendDays - 25));
+      const double value = std::round((6.0 + drift + 0.4 * (noise.Unit() - 0.5)) * 100) / 100;
+      const Answer* answer = nullptr;
+      for (const Answer& a : thickness.answers)
+        if (Matches(a, value)) {
+          answer = &a;
+          break;
+        }
+      const bool accepted = answer != nullptr && Accepting(answer->score);
+
+      Request r;
+      r.spec = accepted ? &kAccepted : &kRefused;
+      r.included = Ago(130.3 - day);
+      r.productCode = product.code;
+      r.kind = product.kind;
+      r.subLot = " ";
+      r.creator = OperatorCode(3);
+      r.release = "S";
+      r.sector = "0007";
+      r.equipment = EquipmentCode(StepEquipment("FORN"));
+      r.description = CutChars("Controle de forneamento - " + product.name, 60);
+      r.number = Pad(++lastNumber_["0001"], 10);
+
+      RequestInspection ri;
+      ri.number = "001";
+      ri.inspection = oven.code;
+      ri.operatorCode = r.creator;
+      ri.concluder = OperatorCode(kConcluders0001[day % std::size(kConcluders0001)]);
+      ri.start = ToMinute(r.included + 25.0 / 1440);
+      ri.end = ToMinute(ri.start + 40.0 / 1440);
+      ri.hours = HoursBetween(ri.start, ri.end);
+      ri.conclusion = accepted ? 'S' : 'N';
+      for (const Inspection* in : ItemsOf(oven)) {
+        if (in != &thickness) {
+          ri.items.push_back(Answered(*in, 'S', r, ri.concluder));
+          continue;
+        }
+        Item item;
+        item.inspection = in->code;
+        item.operatorCode = ri.concluder;
+        item.value = value;
+        item.answer = answer != nullptr ? answer->code : "";
+        item.acceptance = accepted ? 'S' : 'N';
+        ri.items.push_back(item);
+      }
+      r.concluded = ri.end;
+      r.hours = ri.hours;
+      r.inspections.push_back(std::move(ri));
+      requests_.push_back(std::move(r));
+    }
   }
 
   // Lot situations and stock transfers as the concluded and open requests left them.

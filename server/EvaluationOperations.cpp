@@ -7,6 +7,24 @@
 
 namespace server {
 
+// Every answer of the inspection in answer-code order. The client takes the first whose range holds a
+// measured value, so this order is what decides between overlapping ranges.
+db::DataPacket AnswerRanges(db::TSqlConnection& db, const std::string& inspection) {
+  using db::FieldDef;
+  constexpr auto S = db::TFieldType::String;
+  constexpr auto F = db::TFieldType::Float;
+  static const std::vector<FieldDef> fields = {
+      {"CDRESPINSPEC", S, 5}, {"NMRESPINSPEC", S, 50}, {"IDFAIXRESINS", S, 1},
+      {"VRINIFAIXRES", F},    {"VRFINFAIXRES", F},     {"VRPONTRESINS", F},
+  };
+  return QueryPacket(db, R"(SELECT
+  CDRESPINSPEC, NMRESPINSPEC, IDFAIXRESINS, VRINIFAIXRES, VRFINFAIXRES, VRPONTRESINS
+FROM RESPOSINSPEC
+WHERE CDINSPECAO = ?
+ORDER BY CDRESPINSPEC)",
+                     {db::Variant(inspection)}, fields);
+}
+
 namespace {
 
 using db::FieldDef;
@@ -15,20 +33,8 @@ using db::Variant;
 constexpr auto S = TFieldType::String;
 constexpr auto F = TFieldType::Float;
 
-// GetResultado(inspection): every answer of the inspection in answer-code order. The client takes the
-// first whose range holds a measured value, so this order is what decides between overlapping ranges.
-db::Variant GetResultado(CallContext& ctx, Args& args) {
-  static const std::vector<FieldDef> fields = {
-      {"CDRESPINSPEC", S, 5}, {"NMRESPINSPEC", S, 50}, {"IDFAIXRESINS", S, 1},
-      {"VRINIFAIXRES", F},    {"VRFINFAIXRES", F},     {"VRPONTRESINS", F},
-  };
-  return PacketResult(QueryPacket(ctx.Db(), R"(SELECT
-  CDRESPINSPEC, NMRESPINSPEC, IDFAIXRESINS, VRINIFAIXRES, VRFINFAIXRES, VRPONTRESINS
-FROM RESPOSINSPEC
-WHERE CDINSPECAO = ?
-ORDER BY CDRESPINSPEC)",
-                                  {Variant(args.Str(0))}, fields));
-}
+// GetResultado(inspection): the inspection's answers, as AnswerRanges gives them.
+db::Variant GetResultado(CallContext& ctx, Args& args) { return PacketResult(AnswerRanges(ctx.Db(), args.Str(0))); }
 
 // GetPesqPlano(product, sample type, lot quantity): the plan row of the sample type whose lot range holds
 // the quantity counted in whole units (a fraction rounds up, as server::FindPlanRow counts). Plans belong

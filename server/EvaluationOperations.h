@@ -8,4 +8,7 @@ namespace server {
 // records a sampled item's outcome).
 void RegisterEvaluationOperations(OperationRegistry& registry);
 
+// The answers of an inspection with their ranges and scores, in the order the evaluation walks them.
+db::DataPacket AnswerRanges(db::TSqlConnection& db, const std::string& inspection);
+
 }  // namespace server

@@ -12,6 +12,7 @@
 #include "server/ProdutoOperations.h"
 #include "server/StatusOperations.h"
 #include "server/TaskOperations.h"
+#include "server/TendenciaOperations.h"
 
 namespace server {
 
@@ -28,6 +29,7 @@ void RegisterOperations(OperationRegistry& registry) {
   RegisterProdutoOperations(registry);
   RegisterLoteOperations(registry);
   RegisterHistoricoOperations(registry);
+  RegisterTendenciaOperations(registry);
 }
 
 }  // namespace server

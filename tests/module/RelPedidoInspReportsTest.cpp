@@ -112,7 +112,9 @@ TEST_F(Relatorios, TheRequestListShowsItsCriteriaARequestAndItsSectorsCounts) {
       Count("SELECT COUNT(*) FROM AUDITORIA WHERE CDFILIAL = '0001' AND CDSETEXECAUD = '0008' AND IDSTATUSAUDI = '4'");
   EXPECT_NE(text.find("Total: " + std::to_string(inSector)), std::string::npos) << text;
   EXPECT_NE(text.find("Concluído OK: " + std::to_string(okInSector)), std::string::npos);
-  EXPECT_NE(text.find("Total: " + std::to_string(Count("SELECT COUNT(*) FROM AUDITORIA WHERE CDFILIAL = '0001'"))),
+  // The grand total counts the period's requests only (the demo plant has older ones).
+  EXPECT_NE(text.find("Total: " + std::to_string(Count("SELECT COUNT(*) FROM AUDITORIA WHERE CDFILIAL = '0001' AND "
+                                                       "DTINCLAUDIT >= 45658 AND DTINCLAUDIT < 46023"))),
             std::string::npos);
   EXPECT_GT(Showavi::ShownCount(), 0);
 }

@@ -675,4 +675,28 @@ TEST_F(DemoDataTest, BulkRequestsContinueTheBranchNumbering) {
             Pad10(last + 3005));
 }
 
+// The trend demo: sixty thickness results of one biscuit, steady and then drifting up, some past the
+// accepted 6,5 mm on requests concluded as not accepted.
+TEST_F(DemoDataTest, OneProductHasSixtyDriftingThicknessResults) {
+  const Rows rows = Q(R"(SELECT I.VRRESPINSAUD, I.IDOPCACEITIN, A.IDSTATUSAUDI FROM ITEMINSAUDIT I
+    JOIN AUDITORIA A ON A.CDFILIAL = I.CDFILIAL AND A.NRAUDITORIA = I.NRAUDITORIA
+    JOIN PRODUTO P ON P.CDPRODUTO = A.CDPRODUTO JOIN INSPECAO N ON N.CDINSPECAO = I.CDINSPECAO
+    WHERE A.CDFILIAL = '0001' AND P.CDARVPROD = '3010020002' AND N.CDARVINSPEC = '0202003' ORDER BY A.DTINCLAUDIT)");
+  ASSERT_EQ(rows.size(), 60u);
+  double early = 0, late = 0;
+  int past = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const double v = rows[i][0].AsFloat();
+    if (i < 30) early += v / 30;
+    if (i >= 50) late += v / 10;
+    if (v > 6.5) {
+      ++past;
+      EXPECT_EQ(rows[i][1].AsString(), "N");
+      EXPECT_EQ(rows[i][2].AsString(), "5");
+    }
+  }
+  EXPECT_GT(late - early, 0.3);
+  EXPECT_GT(past, 0);
+}
+
 }  // namespace
