@@ -14,20 +14,20 @@ namespace {
 
 constexpr int kAviRelatorio = 2;
 
-std::string DefaultPdfPath(const TReportRun& run) {
+std::string DefaultPdfPath(const TPdfDocument& document) {
   const char* home = std::getenv("HOME");
   const std::filesystem::path folder = home && *home ? home : std::filesystem::temp_directory_path().string();
-  return (folder / (run.Definition().code + ".pdf")).string();
+  return (folder / (document.FileName() + ".pdf")).string();
 }
 
 }  // namespace
 
-bool SaveReportPdf(const TReportRun& run) {
-  auto path = ui::Dialogs().PromptText("Salvar como PDF", "Arquivo PDF:", DefaultPdfPath(run));
+bool SaveReportPdf(const TPdfDocument& document) {
+  auto path = ui::Dialogs().PromptText("Salvar como PDF", "Arquivo PDF:", DefaultPdfPath(document));
   if (!path || path->empty()) return false;
   try {
     Showavi::TShowAviGuard wait(kAviRelatorio);
-    run.WritePdf(*path);
+    document.WritePdf(*path);
   } catch (const db::EDatabaseError& e) {
     ui::Dialogs().ShowError(e.what());
     return false;
@@ -36,20 +36,20 @@ bool SaveReportPdf(const TReportRun& run) {
   return true;
 }
 
-void PrintReport(const TReportRun& run) {
+void PrintReport(const TPdfDocument& document) {
   const auto printer = DefaultPrinter();
   if (!printer) {
     if (ui::Dialogs().Confirm("Nenhuma impressora está configurada neste computador (CUPS). "
                               "Deseja salvar o relatório em PDF?",
                               "Imprimir") == ui::mrYes)
-      SaveReportPdf(run);
+      SaveReportPdf(document);
     return;
   }
   const std::filesystem::path pdf =
-      std::filesystem::temp_directory_path() / ("mxt-" + run.Definition().code + "-" + std::to_string(::getpid()) + ".pdf");
+      std::filesystem::temp_directory_path() / ("mxt-" + document.FileName() + "-" + std::to_string(::getpid()) + ".pdf");
   {
     Showavi::TShowAviGuard wait(kAviRelatorio);
-    run.WritePdf(pdf.string());
+    document.WritePdf(pdf.string());
   }
   struct Remove {
     std::filesystem::path p;
@@ -58,7 +58,7 @@ void PrintReport(const TReportRun& run) {
       std::filesystem::remove(p, ec);
     }
   } remove{pdf};
-  SendToPrinter(*printer, pdf.string(), run.Title());
+  SendToPrinter(*printer, pdf.string(), document.Title());
   ui::Dialogs().ShowInformation("Relatório enviado para a impressora " + *printer + ".");
 }
 
