@@ -89,6 +89,8 @@ TfrmPedidoInsp::TfrmPedidoInsp(ui::TComponent* owner, std::string name)
       mnuFiltrar((Separator(*this, mnuManutencao, "mnuSepFiltro"), Entry(*this, mnuManutencao, "mnuFiltrar", "Filtrar"))),
       mnuGeraTarefa(Entry(*this, mnuManutencao, "mnuGeraTarefa", "Gerar Tarefas Programadas")),
       mnuHistorico(Entry(*this, mnuManutencao, "mnuHistorico", "Histórico")),
+      mnuTendencia((Separator(*this, mnuOperacao, "mnuSepTendencia"),
+                    Entry(*this, mnuOperacao, "mnuTendencia", "&Tendência do Resultado"))),
       lblNrAuditoria(Make<ui::TLabel>("lblNrAuditoria", &grbDados)),
       dbeNrAuditoria(Make<ui::TDBEdit>("dbeNrAuditoria", &grbDados)),
       lblOperador(Make<ui::TLabel>("lblOperador", &grbDados)),
@@ -169,6 +171,8 @@ TfrmPedidoInsp::TfrmPedidoInsp(ui::TComponent* owner, std::string name)
   mnuPedidoAna.SetChecked(true);
   mnuFiltrar.ShortCut = ui::TextToShortCut("Ctrl+L");
   mnuGeraTarefa.ShortCut = ui::TextToShortCut("Ctrl+A");
+  mnuTendencia.ShortCut = ui::TextToShortCut("Ctrl+T");
+  mnuTendencia.OnClick = [this](ui::TComponent& s) { mnuTendenciaClick(s); };
 
   msgPadrao.SetMessages(catalog::PedidoInspMessages());
   NetPedidoInsp.ServerName = "MXT04400.rdmPedidoInsp";

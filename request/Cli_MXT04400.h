@@ -53,6 +53,7 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   ui::TMenuItem& mnuFiltrar;
   ui::TMenuItem& mnuGeraTarefa;
   ui::TMenuItem& mnuHistorico;
+  ui::TMenuItem& mnuTendencia;
 
   // --- data
   lib::TNetConnection NetPedidoInsp;
@@ -211,6 +212,8 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void mnuPedidoAnaClick(ui::TComponent& sender);
   void mnuFormulrioClick(ui::TComponent& sender);
   void mnuItensAnaClick(ui::TComponent& sender);
+  // Opens "Tendência do Resultado" for the current measured item (inspection/Tendencia.cpp).
+  void mnuTendenciaClick(ui::TComponent& sender);
   void dtsPadraoStateChange(db::TDataSource& sender) override;
   void sbtAlterarClick(ui::TComponent& sender) override;
 
@@ -317,6 +320,7 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void mnuHistoricoClick(ui::TComponent& sender);
 
  private:
+  friend class TfrmTendencia;  // reads the product and inspection lookups through the window's connection
   // --- header layout, checks and lookups: helpers
   void BuildHeaderControls();
   void BuildItemsTab();
