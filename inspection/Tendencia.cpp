@@ -43,7 +43,7 @@ TfrmTendencia::TfrmTendencia(ui::TComponent* owner, std::string name, TfrmPedido
       btnAtualizar(Placed<ui::TButton>(*this, "btnAtualizar", &panFiltro, 730, 22, 90, 25, "&Atualizar")),
       chtTendencia(Placed<ui::TControlChart>(*this, "chtTendencia", this, 8, 72, 884, 400)),
       panCapacidade(Placed<ui::TPanel>(*this, "panCapacidade", this, 8, 478, 884, 84)),
-      lblCarta(Placed<ui::TLabel>(*this, "lblCarta", &panCapacidade, 8, 6, 560, 13)),
+      lblCarta(Placed<ui::TLabel>(*this, "lblCarta", &panCapacidade, 8, 6, 868, 13)),
       lblFaixa(Placed<ui::TLabel>(*this, "lblFaixa", &panCapacidade, 8, 24, 560, 13)),
       lblCp(Placed<ui::TLabel>(*this, "lblCp", &panCapacidade, 8, 42, 120, 13)),
       lblCpk(Placed<ui::TLabel>(*this, "lblCpk", &panCapacidade, 140, 42, 120, 13)),
@@ -188,11 +188,11 @@ std::vector<std::string> TfrmTendencia::LinhasCapacidade() const {
   else if (faixa_.upper) faixa += "abaixo de " + Numero(*faixa_.upper);
   else faixa += "—";
   std::string fora = "Fora da faixa: " + std::to_string(capacidade_.foraFaixa) + " de " + n;
-  fora += " · estimativa: " + (capacidade_.partesFora ? db::FormatFloat("0.00", *capacidade_.partesFora * 100) + " %" : "—");
+  fora += "; estimativa: " + (capacidade_.partesFora ? db::FormatFloat("0.00", *capacidade_.partesFora * 100) + " %" : "—");
   return {
-      "Valores: " + n + " · Média: " + Numero(carta_.media) + " · LSC: " + Numero(carta_.lsc) + " · LIC: " +
-          Numero(carta_.lic) + " · Amplitude média: " + Numero(carta_.amplitudeMedia) + " · Fora de controle: " +
-          std::to_string(beyond) + " · Em sequência: " + std::to_string(inRun),
+      "Valores: " + n + "; Média: " + Numero(carta_.media) + "; LSC: " + Numero(carta_.lsc) + "; LIC: " +
+          Numero(carta_.lic) + "; Amplitude média: " + Numero(carta_.amplitudeMedia) + "; Fora de controle: " +
+          std::to_string(beyond) + "; Em sequência: " + std::to_string(inRun),
       faixa,
       "Cp: " + Indice(capacidade_.cp),
       "Cpk: " + Indice(capacidade_.cpk),

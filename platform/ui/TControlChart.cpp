@@ -101,8 +101,8 @@ std::string TControlChart::CursorText() const {
   if (cursor_ < 0) return {};
   const auto i = static_cast<std::size_t>(cursor_);
   std::string text = "Pedido " + (i < series_.labels.size() ? series_.labels[i] : std::to_string(i + 1));
-  if (i < series_.moments.size()) text += " · " + db::FormatDateTime("dd/mm/yyyy hh:nn", series_.moments[i]);
-  return text + " · " + db::FormatFloat(series_.valueFormat, series_.values[i]);
+  if (i < series_.moments.size()) text += ", " + db::FormatDateTime("dd/mm/yyyy hh:nn", series_.moments[i]);
+  return text + ": " + db::FormatFloat(series_.valueFormat, series_.values[i]);
 }
 
 bool TControlChart::WantsKey(TKey key, TShiftState shift) const {

@@ -34,7 +34,7 @@ class TControlChart : public TWinControl {
   void SetCursorIndex(int index);
   // The point nearest to a pointer position in the control, -1 when off the plots.
   int PointAt(TPoint p) const;
-  // "Pedido N · dd/mm/aaaa hh:nn · valor" of the point under the cursor; empty for none.
+  // "Pedido N, dd/mm/aaaa hh:nn: valor" of the point under the cursor; empty for none.
   std::string CursorText() const;
 
   void Paint(TCanvas& canvas) const override;

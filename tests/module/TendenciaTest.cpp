@@ -7,6 +7,9 @@
 #include "PedidoInspItemFixture.h"
 #include "inspection/TfrmTendencia.h"
 #include "platform/db/NumberFormat.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/Png.h"
+#include "platform/ui/TBitmap.h"
 #include "platform/ui/TScreen.h"
 
 namespace moduletest {
@@ -96,6 +99,12 @@ TEST_F(Tendencia, CtrlTOnAMeasuredItemShowsTheDriftAndPrintsItsFigures) {
     EXPECT_EQ(f.chtTendencia.CursorIndex(), 0);
     r.Press(ui::VK_RIGHT);
     EXPECT_EQ(f.chtTendencia.CursorIndex(), 1);
+    // The window's picture shows the accepted band and red marks; MXT_SCREENSHOT names a file to keep it in.
+    const ui::TBitmap shot = ui::RenderForm(f);
+    const auto& pixels = shot.Pixels();
+    EXPECT_GT(std::count(pixels.begin(), pixels.end(), ui::RGB(214, 240, 214)), 10000);
+    EXPECT_GT(std::count(pixels.begin(), pixels.end(), ui::clRed), 50);
+    if (const char* keep = std::getenv("MXT_SCREENSHOT")) ui::WritePng(shot, keep);
     // Twenty results: the same arithmetic over fewer values.
     r.Type("edtQuantidade", "20");
     r.Click("btnAtualizar");
