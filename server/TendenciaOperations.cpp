@@ -17,13 +17,15 @@ constexpr std::int64_t kDefaultCount = 50;
 constexpr std::int64_t kMaxCount = 1000;
 
 // GetTendencia(branch, product, inspection, count, ref answers): the last `count` measured values of the
-// inspection on the product's requests of the branch that are not cancelled, oldest first; the moment is
+// inspection on the product's requests of the session's branch that are not cancelled, oldest first; the moment is
 // the start of the request inspection, else the request's own. The inspection's answers go back in the
 // fifth argument as a packet, the same one GetResultado gives.
 db::Variant GetTendencia(CallContext& ctx, Args& args) {
   static const std::vector<FieldDef> fields = {{"NRAUDITORIA", S, 10}, {"NRINSPECAUDI", S, 3}, {"NRLOTEESTQ", S, 20},
                                                {"DTRESULTADO", D},     {"VRRESPINSAUD", F}};
-  const std::string branch = args.Str(0), product = args.Str(1), inspection = args.Str(2);
+  // The branch argument is the session's or blank: the scope check refused any other.
+  (void)args.Str(0);
+  const std::string branch = ctx.Branch(), product = args.Str(1), inspection = args.Str(2);
   const std::int64_t count = args[3].IsNull() ? kDefaultCount : args.Int(3);
   if (count < 1 || count > kMaxCount)
     throw EArgumentError("Argumento 4 de " + ctx.Operation() + " deve ser o número de resultados, de 1 a " +
@@ -49,7 +51,7 @@ ORDER BY MOMENTO, NRAUDITORIA, NRINSPECAUDI)",
 }  // namespace
 
 void RegisterTendenciaOperations(OperationRegistry& registry) {
-  registry.Register("GetTendencia", 5, GetTendencia, Access::Read);
+  registry.Register("GetTendencia", 5, GetTendencia, Access::Read, {.branch = 0});
 }
 
 }  // namespace server
