@@ -1,0 +1,74 @@
+#include "platform/ui/TControlChart.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/ui/TBitmapCanvas.h"
+#include "platform/ui/TForm.h"
+
+namespace ui {
+namespace {
+
+// Ten values with one marked, on a chart of 400 × 240.
+class ControlChart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    chart.SetBounds(0, 0, 400, 240);
+    TControlChart::TSeries s;
+    for (int i = 0; i < 10; ++i) {
+      s.values.push_back(i == 7 ? 9.0 : 5.0 + (i % 2));
+      s.moments.push_back(45600 + i + 0.5);
+      s.labels.push_back("000000000" + std::to_string(i));
+      s.marked.push_back(i == 7);
+      if (i > 0) s.ranges.push_back(std::abs(s.values[i] - s.values[i - 1]));
+    }
+    s.mean = 5.8;
+    s.upper = 8.5;
+    s.lower = 3.1;
+    s.rangeMean = 1.4;
+    s.rangeUpper = 4.6;
+    s.bandLower = 4;
+    s.bandUpper = 7;
+    chart.SetSeries(s);
+  }
+  TBitmap Painted() const {
+    TBitmapCanvas canvas(chart.Width(), chart.Height());
+    chart.Paint(canvas);
+    return canvas.Image();
+  }
+  TForm form{nullptr, "frm"};
+  TControlChart& chart = form.Make<TControlChart>("cht", &form);
+};
+
+TEST_F(ControlChart, TheCursorWalksThePointsAndNamesTheOneUnderIt) {
+  EXPECT_EQ(chart.CursorIndex(), -1);
+  EXPECT_EQ(chart.CursorText(), "");
+  chart.SetCursorIndex(99);
+  EXPECT_EQ(chart.CursorIndex(), 9) << "clamped to the last point";
+  chart.SetCursorIndex(7);
+  EXPECT_EQ(chart.CursorText(), "Pedido 0000000007, 11/11/2024 12:00: 9,000");
+  // A pointer over the plots takes the nearest point; off them, none.
+  EXPECT_EQ(chart.PointAt({70, 50}), 0);
+  EXPECT_EQ(chart.PointAt({327, 200}), 9);
+  EXPECT_EQ(chart.PointAt({5, 50}), -1);
+  EXPECT_EQ(chart.PointAt({200, 239}), -1);
+  chart.SetSeries({});
+  EXPECT_EQ(chart.CursorIndex(), -1);
+}
+
+TEST_F(ControlChart, MarkedPointsAreRedOverTheShadedBand) {
+  const TBitmap plain = Painted();
+  const auto& px = plain.Pixels();
+  EXPECT_GT(std::count(px.begin(), px.end(), RGB(214, 240, 214)), 5000) << "the accepted band";
+  const auto redBefore = std::count(px.begin(), px.end(), clRed);
+  auto s = chart.Series();
+  s.marked.assign(10, false);
+  chart.SetSeries(s);
+  const TBitmap again = Painted();
+  const auto& unmarked = again.Pixels();
+  EXPECT_EQ(redBefore - std::count(unmarked.begin(), unmarked.end(), clRed), 25) << "one 5 × 5 red point fewer";
+}
+
+}  // namespace
+}  // namespace ui
