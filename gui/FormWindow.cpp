@@ -20,6 +20,7 @@
 #include "platform/ui/HitTest.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/TButton.h"
+#include "platform/ui/TControlChart.h"
 #include "platform/ui/TComboBox.h"
 #include "platform/ui/TCustomEdit.h"
 #include "platform/ui/TDBGrid.h"
@@ -265,6 +266,12 @@ void FormSurface::mouseMoveEvent(QMouseEvent* e) {
       screen_.Act([&] { grid->PersonResizeColumn(col, width); });
     }
     return;
+  }
+  // A control chart names the point under the pointer, as its arrow keys do.
+  const ui::THit over = ui::ControlAt(form_, ToModel(at));
+  if (auto* chart = dynamic_cast<ui::TControlChart*>(over.control)) {
+    const int point = chart->PointAt(over.local);
+    if (point >= 0 && point != chart->CursorIndex()) screen_.Act([&] { chart->SetCursorIndex(point); });
   }
   if (TitleEdgeAt(at, nullptr)) setCursor(Qt::SplitHCursor);
   else unsetCursor();
