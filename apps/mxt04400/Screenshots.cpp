@@ -9,6 +9,7 @@
 #include "gui/FormWindow.h"
 #include "gui/HostWindow.h"
 #include "gui/QtScreen.h"
+#include "platform/ui/TDBGrid.h"
 #include "platform/ui/TRobot.h"
 #include "platform/ui/TScreen.h"
 
@@ -53,6 +54,19 @@ void Require(bool ok, const char* step) {
   if (!ok) throw std::runtime_error(std::string("o passo '") + step + "' não deu certo");
 }
 
+// The last row of the active form's grid whose field holds the text; -1 when none does.
+int LastRowWith(const std::string& gridName, const char* field, const std::string& text) {
+  ui::TForm* form = ui::Screen().ActiveForm();
+  auto* grid = form ? form->Find<ui::TDBGrid>(gridName) : nullptr;
+  db::TDataSet* data = grid ? grid->DataSet() : nullptr;
+  int found = -1;
+  for (int row = 0; data && row < data->DisplayRowCount(); ++row)
+    data->WithDisplayRow(row, [&] {
+      if (data->FieldByName(field).AsString() == text) found = row;
+    });
+  return found;
+}
+
 }  // namespace
 
 int TakeScreenshots(gui::HostWindow& host, const std::string& folder) {
@@ -87,6 +101,20 @@ int TakeScreenshots(gui::HostWindow& host, const std::string& folder) {
     Require(r.Click("sbtFechar"), "fechar o relatório");
   });
   Require(robot.Click("sbtImprimir"), "abrir o relatório");
+  // The closed windows go now: this runs inside one event, where their deferred deletes would wait,
+  // and a server call's wait paints what is still there.
+  host.Screen().Refresh();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // The demo biscuit whose thickness drifts, from its measured item.
+  Require(robot.GridRow("dbgPadrao", LastRowWith("dbgPadrao", "CDARVPROD", "3010020002")), "pedido da tendência");
+  Require(robot.ChooseTab("tshItemAna"), "aba Itens de Inspeção da tendência");
+  Require(robot.Focus("dbgItem") && robot.GridRow("dbgItem", LastRowWith("dbgItem", "CDARVINSPEC", "0202003")),
+          "item de espessura");
+  robot.WhenModal("frmTendencia", [&](ui::TRobot& r) {
+    camera.Shoot("tendencia");
+    Require(r.Click("btnFechar"), "fechar a tendência");
+  });
+  Require(robot.Press('T', ui::ssCtrl), "abrir a tendência");
   robot.CloseForm();
   host.Screen().Refresh();
   return camera.Count();
