@@ -497,15 +497,16 @@ void TDataSet::WithDisplayRow(int index, const std::function<void()>& fn) const 
   fn();
 }
 
-void TDataSet::GoToDisplayRow(int index) {
+int TDataSet::GoToDisplayRow(int index) {
   CheckActive();
-  if (index == cur_) return;
+  if (index == cur_) return index;
   // Leaving an untouched insert removes its row, which shifts the rows below it up by one.
   const int pendingInsert = state_ == TDataSetState::Insert ? insertedAt_ : -1;
   const size_t rowsBefore = rows_.size();
   CheckBrowseMode();
   if (pendingInsert >= 0 && rows_.size() < rowsBefore && index > pendingInsert) --index;
   MoveBy(index - cur_);
+  return index;
 }
 
 }  // namespace db

@@ -117,8 +117,9 @@ class TDataSet {
   int DisplayRowIndex() const { return cur_; }  // -1 when empty
   // Runs fn with row `index` as the record the fields read; fires no event.
   void WithDisplayRow(int index, const std::function<void()>& fn) const;
-  // Moves to the display row `index` as a person clicking a grid row would (scroll events).
-  void GoToDisplayRow(int index);
+  // Moves to the display row `index` as a person clicking a grid row would (scroll events), and
+  // answers the row that record holds afterwards (one less when an untouched insert above it went).
+  int GoToDisplayRow(int index);
 
   // Data sources register themselves.
   void AttachDataSource(TDataSource* ds);

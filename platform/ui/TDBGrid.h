@@ -59,7 +59,8 @@ class TColumn {
   TDBGrid& Grid() const { return *grid_; }
   // The title shown: Title.Caption, else the field's label, else the field name.
   std::string TitleText() const;
-  int ShownWidth() const;
+  // Width in pixels: Width, else the field's display width in digits of the canvas's font.
+  int ShownWidth(const TCanvas& canvas) const;
 
  private:
   TDBGrid* grid_;
@@ -119,7 +120,10 @@ class TDBGrid : public TWinControl {
   // The text a cell shows (the field's display text on that row).
   std::string CellText(int row, int col) const;
   int VisibleRowCount() const;
-  TRect CellRect(int row, int col) const;
+  // The first display row shown; it follows the current record as the grid scrolls.
+  int TopRow() const { return topRow_; }
+  // Where a cell (display row, column) lies, the column widths measured on `canvas`.
+  TRect CellRect(int row, int col, const TCanvas& canvas) const;
 
   TNotifyEvent OnColEnter, OnColExit, OnEditButtonClick;
   TDrawColumnCellEvent OnDrawColumnCell;
@@ -142,6 +146,7 @@ class TDBGrid : public TWinControl {
 
  protected:
   void PrepareExit() override;
+  void BoundsChanged() override;
   void KeyDownDefault(TKey& key, TShiftState shift) override;
   void KeyPressDefault(char32_t& key) override;
 
@@ -158,16 +163,18 @@ class TDBGrid : public TWinControl {
   // Writes the editor's text into the field when it was changed; a bad text throws.
   void WriteEditor();
   bool ChangeColumn(int col);
-  void ChangeRow(int row);
+  // Moves to a display row and answers the row the record aimed at ends on.
+  int ChangeRow(int row);
   int NextVisibleColumn(int from, int step) const;
   void BuildDefaultColumns();
   void DataChanged();
   void Scrolled();
   void EditingChanged();
   void FieldChanged(db::TField* field);
+  // Scrolls so the current row is among the visible ones.
+  void FollowCurrentRow();
   int IndicatorWidth() const { return (Options & dgIndicator) ? 11 : 0; }
   int TitleHeight() const { return (Options & dgTitles) ? DefaultRowHeight : 0; }
-  int TopRow() const;
 
   std::unique_ptr<Link> link_;
   std::unique_ptr<Editor> editor_;
@@ -176,7 +183,7 @@ class TDBGrid : public TWinControl {
   int selected_ = 0;
   bool editorMode_ = false;
   bool editorModified_ = false;
-  mutable int topRow_ = 0;
+  int topRow_ = 0;
   mutable TCanvas* canvas_ = nullptr;
 };
 

@@ -134,6 +134,34 @@ TEST_F(GridTest, InsertEscapeAndDownAtTheEnd) {
   EXPECT_EQ(form.cdsItens.RecordCount(), 3);
 }
 
+// Leaving an untouched new row drops it, so the clicked record ends one row higher: the click
+// still reached it.
+TEST_F(GridTest, ClickBelowAnUntouchedNewRowReachesTheClickedRecord) {
+  robot.GridInsert("dbgItens");
+  ASSERT_EQ(form.cdsItens.DisplayRowCount(), 4);
+  EXPECT_TRUE(robot.GridClick("dbgItens", 2, 1));
+  EXPECT_EQ(form.cdsItens.State(), TDataSetState::Browse);
+  EXPECT_EQ(Field("NOME").AsString(), "Porca");
+  EXPECT_EQ(grid().Row(), 1);
+}
+
+TEST_F(GridTest, TopRowFollowsTheCurrentRowAsTheGridScrolls) {
+  grid().SetHeight(grid().DefaultRowHeight * 3 + 4);  // titles and two rows
+  ASSERT_EQ(grid().VisibleRowCount(), 2);
+  EXPECT_EQ(grid().TopRow(), 0);
+  ASSERT_TRUE(robot.GridRow("dbgItens", 2));
+  EXPECT_EQ(grid().TopRow(), 1);
+  TRecordingCanvas canvas;
+  EXPECT_EQ(grid().CellRect(2, 0, canvas).Top, grid().CellRect(1, 0, canvas).Bottom + 1);
+  robot.Press(VK_UP);
+  EXPECT_EQ(grid().TopRow(), 1) << "row 1 is still shown";
+  robot.Press(VK_UP);
+  EXPECT_EQ(grid().TopRow(), 0);
+  grid().SetHeight(300);
+  ASSERT_TRUE(robot.GridRow("dbgItens", 2));
+  EXPECT_EQ(grid().TopRow(), 0) << "every row fits";
+}
+
 TEST_F(GridTest, EllipsisButtonRunsOnlyOnItsColumn) {
   int clicks = 0;
   grid().OnEditButtonClick = [&](TComponent&) { ++clicks; };
@@ -168,7 +196,7 @@ TEST_F(GridTest, OwnerDrawingRunsAfterTheGridsOwnPaintingOfEachCell) {
   grid().Paint(canvas);
   EXPECT_EQ(drawn, (Strings{"Parafuso", "Porca selected", "Arruela"}));
   const auto& calls = canvas.Calls();
-  TRect cell = grid().CellRect(1, 1);
+  TRect cell = grid().CellRect(1, 1, canvas);
   auto at = [&](const std::string& op, const std::string& text) {
     for (size_t i = 0; i < calls.size(); ++i)
       if (calls[i].op == op && calls[i].rect == cell && calls[i].text == text) return static_cast<int>(i);
