@@ -40,7 +40,7 @@ struct TRecord {
   TRecordStatus status = TRecordStatus::Unchanged;
   double mergedPos = -1;  // order key at the last merge; -1 for a record inserted since
   std::int64_t changeSeq = 0;  // order of the record's first change
-  std::shared_ptr<const Row> original;  // values at the last merge of a modified record
+  std::shared_ptr<const Row> original{};  // values at the last merge of a modified record
 };
 
 // A cursor over rows held in memory, with the states and events of an editable table.
