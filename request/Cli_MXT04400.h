@@ -342,6 +342,8 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void EnviaAuditoria(const std::vector<lib::TCallArg>& args);
   // The time edits follow the current request's HORA and HORAPREVFIM.
   void MostraHoras();
+  // Gives the supplier number the mask of the shown request's own person type (not while typed).
+  void MascaraFornecedor();
 
   // --- request inspections and their grid (inspection/)
   void WireInspecAuditEvents();

@@ -264,7 +264,15 @@ void TfrmPedidoInsp::MostraHoras() {
   medHora.SetText(db::FormatDateTime("hh:nn", cdsAuditoria.FieldByName("HORA").AsDateTime()));
 }
 
+void TfrmPedidoInsp::MascaraFornecedor() {
+  if (dbeNRINSJURFORN.Focused()) return;
+  cdsAuditoria.FieldByName("NRINSJURFORN")
+      .SetEditMask(Consiste::PictPess(cdsAuditoria.FieldByName("IDTPIJURFORN").AsString()));
+}
+
 void TfrmPedidoInsp::cdsAuditoriaAfterScroll(db::TDataSet& ds) {
+  // A mask that an earlier request's supplier check left would misshow this request's number.
+  MascaraFornecedor();
   if (!Cli_MXT04400::boControle) return;
   if (pgcPadrao.ActivePage() == &tshItemAna) {
     const std::string branch = ds.FieldByName("CDFILIAL").AsString();
