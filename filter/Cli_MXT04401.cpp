@@ -115,7 +115,8 @@ TfrmFiltroPedIns::TfrmFiltroPedIns(ui::TComponent* owner, std::string name)
   }
   for (auto* date : {&depIni, &depFim}) date->SetValidDateColor(ui::clBlue);
   msgPadrao.SetMessages(catalog::FiltroPedInsMessages());
-  cdsOP.AddField("IDMARCADO", db::TFieldType::FixedChar, 1);
+  // The list dialog's selection mark: its column shows a mark, not the field's name.
+  cdsOP.AddField("IDMARCADO", db::TFieldType::FixedChar, 1).DisplayLabel = "✓";
   cdsOP.AddField("NRORDPROD", db::TFieldType::String, 12).DisplayLabel = "Ordem de Produção";
   cdsOP.AddField("NMPRODUTO", db::TFieldType::String, 50).DisplayLabel = "Produto";
   DeclareQueries();
