@@ -25,19 +25,14 @@ void CriaFiltroPedIns() {
   frmFiltroPedIns->ShowModal();
 }
 
-namespace {
-
-// The unit's strings are emptied when the module is unloaded.
-struct UnitShutdown {
-  ~UnitShutdown() {
-    stSetor.clear();
-    stOP.clear();
-    stSituacao.clear();
-    stProcesso.clear();
-  }
-} unitShutdown;
-
-}  // namespace
+void ResetUnit() noexcept {
+  frmFiltroPedIns = nullptr;
+  boIdCriado = false;
+  stSetor.clear();
+  stOP.clear();
+  stSituacao.clear();
+  stProcesso.clear();
+}
 
 }  // namespace Cli_MXT04401
 

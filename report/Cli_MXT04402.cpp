@@ -13,6 +13,13 @@ bool boIdCriado = false;
 std::string stSetor;
 std::string stSituacao;
 
+void ResetUnit() noexcept {
+  frmRelPedidoInsp = nullptr;
+  boIdCriado = false;
+  stSetor.clear();
+  stSituacao.clear();
+}
+
 void CriaRelPedidoInsp() {
   ui::Screen().Cursor = ui::crHourGlass;
   if (!boIdCriado) {

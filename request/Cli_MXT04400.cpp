@@ -18,6 +18,15 @@ bool boConcAnalise = false;
 bool boIdInsert = false;
 int inTotal = 0;
 
+void ResetUnit() noexcept {
+  frmPedidoInsp = nullptr;
+  boIdCriado = false;
+  boControle = true;
+  boConcAnalise = false;
+  boIdInsert = false;
+  inTotal = 0;
+}
+
 void CriaPedidoInsp() {
   ui::Screen().Cursor = ui::crHourGlass;
   if (!boIdCriado) {

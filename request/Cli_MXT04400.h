@@ -446,5 +446,7 @@ extern int inTotal;         // item total of the current request inspection, as 
 
 // Opens the maintenance window (creating it once) and then runs the filter dialog.
 void CriaPedidoInsp();
+// Returns every variable of the unit to its value at load; unloading the module calls it.
+void ResetUnit() noexcept;
 
 }  // namespace Cli_MXT04400
