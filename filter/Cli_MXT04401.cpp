@@ -2,6 +2,7 @@
 
 #include "catalog/Catalogues.h"
 #include "platform/host/TdtmDBGeral.h"
+#include "platform/lib/TUnitFinalization.h"
 #include "platform/ui/TApplication.h"
 #include "request/Cli_MXT04400.h"
 
@@ -33,6 +34,9 @@ void ResetUnit() noexcept {
   stSituacao.clear();
   stProcesso.clear();
 }
+
+// Unloading the module returns the unit's state to its start.
+const lib::TUnitFinalization finalization(&ResetUnit);
 
 }  // namespace Cli_MXT04401
 

@@ -4,19 +4,6 @@
 #include "report/Cli_MXT04402.h"
 #include "request/Cli_MXT04400.h"
 
-namespace {
-
-// The units' finalisation: unloading the library returns their state to its start.
-struct ModuleUnload {
-  ~ModuleUnload() {
-    Cli_MXT04402::ResetUnit();
-    Cli_MXT04401::ResetUnit();
-    Cli_MXT04400::ResetUnit();
-  }
-} moduleUnload;
-
-}  // namespace
-
 extern "C" {
 
 void IniProc() { Cli_MXT04400::CriaPedidoInsp(); }

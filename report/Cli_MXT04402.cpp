@@ -2,6 +2,7 @@
 
 #include "catalog/Catalogues.h"
 #include "platform/host/TdtmDBGeral.h"
+#include "platform/lib/TUnitFinalization.h"
 #include "platform/lib/Zelmora.h"
 #include "platform/ui/TApplication.h"
 #include "platform/ui/TScreen.h"
@@ -19,6 +20,9 @@ void ResetUnit() noexcept {
   stSetor.clear();
   stSituacao.clear();
 }
+
+// Unloading the module returns the unit's state to its start.
+const lib::TUnitFinalization finalization(&ResetUnit);
 
 void CriaRelPedidoInsp() {
   ui::Screen().Cursor = ui::crHourGlass;

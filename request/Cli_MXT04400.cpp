@@ -5,6 +5,7 @@
 #include "data/InspecAuditFields.h"
 #include "filter/Cli_MXT04401.h"
 #include "platform/host/TdtmDBGeral.h"
+#include "platform/lib/TUnitFinalization.h"
 #include "platform/ui/TApplication.h"
 #include "platform/ui/TScreen.h"
 #include "request/StatusIcons.h"
@@ -26,6 +27,9 @@ void ResetUnit() noexcept {
   boIdInsert = false;
   inTotal = 0;
 }
+
+// Unloading the module returns the unit's state to its start.
+const lib::TUnitFinalization finalization(&ResetUnit);
 
 void CriaPedidoInsp() {
   ui::Screen().Cursor = ui::crHourGlass;
