@@ -83,6 +83,25 @@ std::uint64_t MsgPackReader::Uint(const unsigned char* at, int bytes) const { re
 MsgPackItem MsgPackReader::Next() {
   using K = MsgPackItem;
   if (p_ == end_) Malformed("dados truncados");
+  // The commonest items of packets, small integers, short texts and nil, skip the general head.
+  MsgPackItem it;
+  const unsigned char first = *p_;
+  if (first <= 0x7f) {
+    ++p_;
+    it.kind = K::Int, it.bits = first, it.nonNegative = true;
+    return it;
+  }
+  if ((first & 0xe0) == 0xa0) {
+    const std::size_t size = first & 0x1f;
+    if (size > static_cast<std::size_t>(end_ - p_) - 1) Malformed("dados truncados");
+    it.kind = K::Str, it.data = reinterpret_cast<const char*>(p_ + 1), it.size = size;
+    p_ += 1 + size;
+    return it;
+  }
+  if (first == 0xc0) {
+    ++p_;
+    return it;
+  }
   MsgPackHead head;
   const auto avail = static_cast<std::size_t>(end_ - p_);
   switch (ReadMsgPackHead(p_, avail, head)) {
@@ -96,7 +115,6 @@ MsgPackItem MsgPackReader::Next() {
   const unsigned char b = *p_;
   const unsigned char* body = p_ + head.headSize;
   p_ = body + head.body;
-  MsgPackItem it;
   it.kind = head.kind;
   switch (head.kind) {
     case K::Nil: break;
