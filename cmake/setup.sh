@@ -20,10 +20,12 @@ mxt_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
+# mxt_configure [-DOPTION=value ...]: configures BUILD_DIR the first time, and again whenever
+# options are given so that they always hold.
 mxt_configure() {
   BUILD_DIR="${MXT_BUILD_DIR:-$ROOT/build}"
-  if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  if [ ! -f "$BUILD_DIR/build.ninja" ] || [ $# -gt 0 ]; then
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   fi
 }
 

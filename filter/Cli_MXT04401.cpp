@@ -2,6 +2,7 @@
 
 #include "catalog/Catalogues.h"
 #include "platform/host/TdtmDBGeral.h"
+#include "platform/lib/TUnitFinalization.h"
 #include "platform/ui/TApplication.h"
 #include "request/Cli_MXT04400.h"
 
@@ -25,19 +26,17 @@ void CriaFiltroPedIns() {
   frmFiltroPedIns->ShowModal();
 }
 
-namespace {
+void ResetUnit() noexcept {
+  frmFiltroPedIns = nullptr;
+  boIdCriado = false;
+  stSetor.clear();
+  stOP.clear();
+  stSituacao.clear();
+  stProcesso.clear();
+}
 
-// The unit's strings are emptied when the module is unloaded.
-struct UnitShutdown {
-  ~UnitShutdown() {
-    stSetor.clear();
-    stOP.clear();
-    stSituacao.clear();
-    stProcesso.clear();
-  }
-} unitShutdown;
-
-}  // namespace
+// Unloading the module returns the unit's state to its start.
+const lib::TUnitFinalization finalization(&ResetUnit);
 
 }  // namespace Cli_MXT04401
 
@@ -115,7 +114,8 @@ TfrmFiltroPedIns::TfrmFiltroPedIns(ui::TComponent* owner, std::string name)
   }
   for (auto* date : {&depIni, &depFim}) date->SetValidDateColor(ui::clBlue);
   msgPadrao.SetMessages(catalog::FiltroPedInsMessages());
-  cdsOP.AddField("IDMARCADO", db::TFieldType::FixedChar, 1);
+  // The list dialog's selection mark: its column shows a mark, not the field's name.
+  cdsOP.AddField("IDMARCADO", db::TFieldType::FixedChar, 1).DisplayLabel = "✓";
   cdsOP.AddField("NRORDPROD", db::TFieldType::String, 12).DisplayLabel = "Ordem de Produção";
   cdsOP.AddField("NMPRODUTO", db::TFieldType::String, 50).DisplayLabel = "Produto";
   DeclareQueries();

@@ -141,5 +141,7 @@ extern std::string stProcesso;  // process criterion: "_M", "_P", "_A", "_E" joi
 
 // Runs the filter dialog modally, creating it once per maintenance window.
 void CriaFiltroPedIns();
+// Returns every variable of the unit to its value at load; unloading the module calls it.
+void ResetUnit() noexcept;
 
 }  // namespace Cli_MXT04401

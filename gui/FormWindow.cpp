@@ -170,9 +170,9 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
     return;
   }
   if (auto* grid = dynamic_cast<ui::TDBGrid*>(control)) {
-    ui::TGridHit g = ui::GridHitAt(*grid, hit.local);
+    ui::TGridHit g = ui::GridHitAt(*grid, hit.local, measure_.Canvas());
     if (g.part == ui::TGridPart::TitleEdge) {
-      columnDrag_ = {at, g.col, grid->Column(g.col).ShownWidth()};
+      columnDrag_ = {at, g.col, grid->Column(g.col).ShownWidth(measure_.Canvas())};
       return;
     }
     if (g.part == ui::TGridPart::ScrollBar) {
@@ -195,7 +195,7 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
     return;
   }
   if (auto* pages = dynamic_cast<ui::TPageControl*>(control)) {
-    int tab = ui::TabAt(*pages, hit.local);
+    int tab = ui::TabAt(*pages, hit.local, measure_.Canvas());
     if (tab >= 0) screen_.Act([&] { pages->PersonChooseTab(tab); });
     return;
   }
@@ -242,7 +242,7 @@ ui::TDBGrid* FormSurface::TitleEdgeAt(QPoint at, int* col) const {
   ui::THit hit = ui::ControlAt(form_, ToModel(at));
   auto* grid = dynamic_cast<ui::TDBGrid*>(hit.control);
   if (!grid) return nullptr;
-  ui::TGridHit g = ui::GridHitAt(*grid, hit.local);
+  ui::TGridHit g = ui::GridHitAt(*grid, hit.local, measure_.Canvas());
   if (g.part != ui::TGridPart::TitleEdge) return nullptr;
   if (col) *col = g.col;
   return grid;

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <string>
 
+#include "gui/QtCanvas.h"
+
 namespace ui {
 class TControl;
 class TDBGrid;
@@ -47,6 +49,8 @@ class FormSurface : public QWidget {
   void PaintButtonFeedback(QPainter& painter);
   ui::TForm& form_;
   QtScreen& screen_;
+  // Hit tests place cells and tabs by the same text sizes the painting uses.
+  QtMeasureCanvas measure_;
   int dragAnchor_ = -1;
   QPoint mouse_{-1, -1};
   // The last frame drawn: shown again while the model's painting is frozen.

@@ -34,6 +34,18 @@ class QtCanvas : public ui::TCanvas {
   QPainter& p_;
 };
 
+// A canvas for measuring texts outside a paint (hit tests, drags): the same fonts, drawing nowhere.
+class QtMeasureCanvas {
+ public:
+  QtMeasureCanvas() : painter_(&image_), canvas_(painter_) {}
+  const QtCanvas& Canvas() const { return canvas_; }
+
+ private:
+  QImage image_{1, 1, QImage::Format_RGB32};
+  QPainter painter_;
+  QtCanvas canvas_;
+};
+
 QColor ToQColor(ui::TColor c);
 // The picture as a Qt image; pixels of `transparent` (when given) take `replacement`.
 QImage ToQImage(const ui::TBitmap& bitmap, ui::TColor transparent = ui::clNone, ui::TColor replacement = ui::clNone);

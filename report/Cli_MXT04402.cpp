@@ -2,6 +2,7 @@
 
 #include "catalog/Catalogues.h"
 #include "platform/host/TdtmDBGeral.h"
+#include "platform/lib/TUnitFinalization.h"
 #include "platform/lib/Zelmora.h"
 #include "platform/ui/TApplication.h"
 #include "platform/ui/TScreen.h"
@@ -12,6 +13,16 @@ TfrmRelPedidoInsp* frmRelPedidoInsp = nullptr;
 bool boIdCriado = false;
 std::string stSetor;
 std::string stSituacao;
+
+void ResetUnit() noexcept {
+  frmRelPedidoInsp = nullptr;
+  boIdCriado = false;
+  stSetor.clear();
+  stSituacao.clear();
+}
+
+// Unloading the module returns the unit's state to its start.
+const lib::TUnitFinalization finalization(&ResetUnit);
 
 void CriaRelPedidoInsp() {
   ui::Screen().Cursor = ui::crHourGlass;

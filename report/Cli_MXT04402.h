@@ -94,5 +94,7 @@ extern std::string stSituacao;  // status list of the last report run: "1_", "2_
 
 // Runs the report dialog modally; every close frees it, so the next call creates a new one.
 void CriaRelPedidoInsp();
+// Returns every variable of the unit to its value at load; unloading the module calls it.
+void ResetUnit() noexcept;
 
 }  // namespace Cli_MXT04402

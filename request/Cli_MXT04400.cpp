@@ -6,6 +6,7 @@
 #include "filter/Cli_MXT04401.h"
 #include "platform/host/TdtmDBGeral.h"
 #include "platform/lib/ToolGlyphs.h"
+#include "platform/lib/TUnitFinalization.h"
 #include "platform/ui/TApplication.h"
 #include "platform/ui/TScreen.h"
 #include "request/StatusIcons.h"
@@ -18,6 +19,18 @@ bool boControle = true;
 bool boConcAnalise = false;
 bool boIdInsert = false;
 int inTotal = 0;
+
+void ResetUnit() noexcept {
+  frmPedidoInsp = nullptr;
+  boIdCriado = false;
+  boControle = true;
+  boConcAnalise = false;
+  boIdInsert = false;
+  inTotal = 0;
+}
+
+// Unloading the module returns the unit's state to its start.
+const lib::TUnitFinalization finalization(&ResetUnit);
 
 void CriaPedidoInsp() {
   ui::Screen().Cursor = ui::crHourGlass;

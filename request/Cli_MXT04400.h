@@ -346,6 +346,8 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void EnviaAuditoria(const std::vector<lib::TCallArg>& args);
   // The time edits follow the current request's HORA and HORAPREVFIM.
   void MostraHoras();
+  // Gives the supplier number the mask of the shown request's own person type (not while typed).
+  void MascaraFornecedor();
 
   // --- request inspections and their grid (inspection/)
   void WireInspecAuditEvents();
@@ -448,5 +450,7 @@ extern int inTotal;         // item total of the current request inspection, as 
 
 // Opens the maintenance window (creating it once) and then runs the filter dialog.
 void CriaPedidoInsp();
+// Returns every variable of the unit to its value at load; unloading the module calls it.
+void ResetUnit() noexcept;
 
 }  // namespace Cli_MXT04400

@@ -123,13 +123,13 @@ void TfrmPedidoInsp::cdsAuditoriaBeforePost(db::TDataSet& ds) {
   const std::string oldStatus = status.OldValue().IsNull() ? std::string() : status.OldValue().AsString();
   const std::string branch = ds.FieldByName("CDFILIAL").AsString();
 
-  // 1. The flag lives from one save to the next: a conclusion OK of a lot outside a production order.
+  // The flag lives from one save to the next: a conclusion OK of a lot outside a production order.
   Cli_MXT04400::boConcAnalise = editing && oldStatus != newStatus && newStatus == "4" &&
                                 EmptyString(ds.FieldByName("NRORDPROD").AsString()) &&
                                 !EmptyString(ds.FieldByName("NRLOTEESTQ").AsString());
 
   if (Cli_MXT04400::boControle) {
-    // 3, 4. The header fields' own checks.
+    // The header fields' own checks; product and lot only for a new request.
     if (inserting) {
       Vd_Lote(LoteKind::Lot, Mode::Full);
       Vd_Lote(LoteKind::SubLot, Mode::Full);
@@ -140,7 +140,7 @@ void TfrmPedidoInsp::cdsAuditoriaBeforePost(db::TDataSet& ds) {
     Vd_EquipProd();
     Vd_Fornecedor();
 
-    // 5 to 7. The status rules.
+    // No way back to pending, none out of cancelled, and a conclusion only as the inspections allow.
     if (editing && oldStatus != "1" && newStatus == "1") fail(dbcSit, "Sit_nPend");
     if (editing && oldStatus == "3" && newStatus != "3") fail(dbcSit, "Situ_NAnda");
     if (Concluido(newStatus)) {
@@ -152,7 +152,7 @@ void TfrmPedidoInsp::cdsAuditoriaBeforePost(db::TDataSet& ds) {
       if (!cdsSitConcOK.IsEmpty() && newStatus == "5") fail(dbcSit, "Sit_ncNaoOK");
     }
 
-    // 8 to 12. Dates and times.
+    // Date and time are required; a forecast needs both its date and its time.
     Vd_Hora(medHora);
     Vd_Hora(medHoraPrev);
     if (ds.FieldByName("DATA").IsNull()) fail(dbdData, "Data_Deve");
@@ -161,7 +161,7 @@ void TfrmPedidoInsp::cdsAuditoriaBeforePost(db::TDataSet& ds) {
     if (semPrevisao && !SemHora(medHoraPrev)) fail(dbdData.Enabled() ? dbdDataPrev : dbdData, "DataPrev_Deve");
     if (SemHora(medHoraPrev) && !semPrevisao) fail(medHoraPrev, "Hora_Deve");
 
-    // 13. The moments stored are built from the date edits and the typed times.
+    // The moments stored are built from the date edits and the typed times.
     auto hora = [this](ui::TMaskEdit& edit) {
       const auto t = db::ParseDateTime(db::Trim(edit.Text()));
       if (!t) {
@@ -181,7 +181,7 @@ void TfrmPedidoInsp::cdsAuditoriaBeforePost(db::TDataSet& ds) {
       previsao.Clear();
     }
 
-    // 14. The description, and the number of a new request once everything else passed.
+    // The description, and the number of a new request once everything else passed.
     if (EmptyString(ds.FieldByName("DSREFEAUDIT").AsString())) fail(dbeDesc, "Descricao_Deve");
     if (inserting) {
       const lib::TServerResult next = NetPedidoInsp.AppServer().Call("GetPrxAuditoria", branch);
@@ -191,7 +191,7 @@ void TfrmPedidoInsp::cdsAuditoriaBeforePost(db::TDataSet& ds) {
     }
   }
 
-  // 15. A concluded request takes its conclusion and time spent from its inspections.
+  // A concluded request takes its conclusion and time spent from its inspections.
   if (Concluido(newStatus)) {
     LoadFromServer(cdsDtAudit, "GetDtAudit", {branch, ds.FieldByName("NRAUDITORIA").AsString()});
     db::TField& dataConc = cdsDtAudit.FieldByName("DATACONC");
@@ -264,7 +264,15 @@ void TfrmPedidoInsp::MostraHoras() {
   medHora.SetText(db::FormatDateTime("hh:nn", cdsAuditoria.FieldByName("HORA").AsDateTime()));
 }
 
+void TfrmPedidoInsp::MascaraFornecedor() {
+  if (dbeNRINSJURFORN.Focused()) return;
+  cdsAuditoria.FieldByName("NRINSJURFORN")
+      .SetEditMask(Consiste::PictPess(cdsAuditoria.FieldByName("IDTPIJURFORN").AsString()));
+}
+
 void TfrmPedidoInsp::cdsAuditoriaAfterScroll(db::TDataSet& ds) {
+  // A mask that an earlier request's supplier check left would misshow this request's number.
+  MascaraFornecedor();
   if (!Cli_MXT04400::boControle) return;
   if (pgcPadrao.ActivePage() == &tshItemAna) {
     const std::string branch = ds.FieldByName("CDFILIAL").AsString();

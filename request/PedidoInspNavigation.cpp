@@ -62,7 +62,9 @@ void TfrmPedidoInsp::dtsPadraoStateChange(db::TDataSource& sender) {
 
   const ui::TTabSheet* page = pgcPadrao.ActivePage();
   const bool requestEditing = Editando();
-  const bool listEmpty = !cdsAuditoria.Active() || cdsAuditoria.IsEmpty();
+  // The request being inserted counts: a new request typed into an empty list keeps the data tab.
+  const bool listEmpty = !cdsAuditoria.Active() ||
+                         (cdsAuditoria.IsEmpty() && cdsAuditoria.State() != db::TDataSetState::Insert);
   if (page == &tshPadrao || page == &tshDados) {
     if (listEmpty && page != &tshPadrao) pgcPadrao.SetActivePage(&tshPadrao);
 

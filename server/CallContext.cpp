@@ -69,7 +69,7 @@ double Args::Date(std::size_t i) const {
 db::DeltaPacket Args::Delta(std::size_t i) const {
   const auto& v = (*this)[i];
   if (v.Type() != db::VarType::Bytes) Wrong(i, "um pacote de alterações");
-  // The packet decoder trusts declared lengths; the framer's check bounds them by the bytes present.
+  // Exactly one MessagePack object, nothing after it; the decoder then checks the packet's shape.
   if (!net::MessageFramer::IsWellFormed(v.Bytes())) Wrong(i, "um pacote de alterações válido");
   try {
     return db::DecodeDeltaPacket(v.Bytes());

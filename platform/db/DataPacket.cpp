@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/db/Errors.h"
+#include "platform/db/MsgPackReader.h"
 
 namespace db {
 
@@ -106,159 +107,13 @@ void PackRow(Packer& pk, const Row* row) {
   for (const auto& v : *row) PackValue(pk, v);
 }
 
-// ---- decoding: a reader over the bytes that builds the packet's values directly, with no
-// intermediate object tree. Every declared length is checked against the bytes that remain.
+// ---- decoding: the MessagePack reader builds the packet's values directly, with no intermediate
+// object tree.
 
 [[noreturn]] void Malformed(const std::string& what) { throw EPacketError("Pacote de dados inválido: " + what + "."); }
 
-// Deepest nesting of the values a reader skips (unknown keys); packets themselves need three levels.
-constexpr int kMaxSkipDepth = 64;
-
-struct Item {
-  enum Kind { Nil, Bool, Int, Float, Str, Bin, Array, Map, Ext } kind = Nil;
-  bool boolean = false;
-  bool nonNegative = false;  // an integer read as unsigned or with a value of at least 0
-  std::uint64_t bits = 0;    // an integer's 64 bits (two's complement when negative)
-  double real = 0;
-  const char* data = nullptr;  // a text or binary body, inside the bytes
-  std::uint64_t size = 0;      // a body's length, or the number of elements of an array or map
-};
-
-class Reader {
- public:
-  Reader(const char* data, std::size_t size)
-      : p_(reinterpret_cast<const unsigned char*>(data)), end_(p_ + size) {}
-
-  const unsigned char* Pos() const { return p_; }
-  void Seek(const unsigned char* pos) { p_ = pos; }
-
-  // The next item; the elements of an array or map follow it.
-  Item Next() {
-    Item it;
-    const unsigned char b = Byte();
-    if (b <= 0x7f) return Integer(b, true);
-    if (b >= 0xe0) return Integer(static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int8_t>(b))), false);
-    if (b <= 0x8f) return Container(Item::Map, b & 0x0f);
-    if (b <= 0x9f) return Container(Item::Array, b & 0x0f);
-    if (b <= 0xbf) return Body(Item::Str, b & 0x1f);
-    switch (b) {
-      case 0xc0: return it;
-      case 0xc2:
-      case 0xc3:
-        it.kind = Item::Bool;
-        it.boolean = b == 0xc3;
-        return it;
-      case 0xc4: return Body(Item::Bin, Uint(1));
-      case 0xc5: return Body(Item::Bin, Uint(2));
-      case 0xc6: return Body(Item::Bin, Uint(4));
-      case 0xc7: return Extension(Uint(1));
-      case 0xc8: return Extension(Uint(2));
-      case 0xc9: return Extension(Uint(4));
-      case 0xca: {
-        const auto raw = static_cast<std::uint32_t>(Uint(4));
-        float f;
-        std::memcpy(&f, &raw, sizeof f);
-        it.kind = Item::Float;
-        it.real = f;
-        return it;
-      }
-      case 0xcb: {
-        const std::uint64_t raw = Uint(8);
-        it.kind = Item::Float;
-        std::memcpy(&it.real, &raw, sizeof it.real);
-        return it;
-      }
-      case 0xcc: return Integer(Uint(1), true);
-      case 0xcd: return Integer(Uint(2), true);
-      case 0xce: return Integer(Uint(4), true);
-      case 0xcf: return Integer(Uint(8), true);
-      case 0xd0: return Signed(static_cast<std::int8_t>(Uint(1)));
-      case 0xd1: return Signed(static_cast<std::int16_t>(Uint(2)));
-      case 0xd2: return Signed(static_cast<std::int32_t>(Uint(4)));
-      case 0xd3: return Signed(static_cast<std::int64_t>(Uint(8)));
-      case 0xd4: return Extension(1);
-      case 0xd5: return Extension(2);
-      case 0xd6: return Extension(4);
-      case 0xd7: return Extension(8);
-      case 0xd8: return Extension(16);
-      case 0xd9: return Body(Item::Str, Uint(1));
-      case 0xda: return Body(Item::Str, Uint(2));
-      case 0xdb: return Body(Item::Str, Uint(4));
-      case 0xdc: return Container(Item::Array, Uint(2));
-      case 0xdd: return Container(Item::Array, Uint(4));
-      case 0xde: return Container(Item::Map, Uint(2));
-      case 0xdf: return Container(Item::Map, Uint(4));
-      default: Malformed("byte 0xc1 não é MessagePack");
-    }
-  }
-
-  // Skips what an item holds (nothing for a scalar), however deep, without recursion.
-  void SkipElements(const Item& item) {
-    std::vector<std::uint64_t> pending;
-    auto open = [&](const Item& it) {
-      const std::uint64_t n = it.kind == Item::Map ? it.size * 2 : it.kind == Item::Array ? it.size : 0;
-      if (n == 0) return;
-      if (pending.size() >= kMaxSkipDepth) Malformed("aninhamento profundo demais");
-      pending.push_back(n);
-    };
-    open(item);
-    while (!pending.empty()) {
-      if (pending.back() == 0) {
-        pending.pop_back();
-        continue;
-      }
-      --pending.back();
-      open(Next());
-    }
-  }
-  void Skip() { SkipElements(Next()); }
-
- private:
-  unsigned char Byte() {
-    if (p_ == end_) Malformed("dados truncados");
-    return *p_++;
-  }
-  std::uint64_t Uint(int bytes) {
-    if (end_ - p_ < bytes) Malformed("dados truncados");
-    std::uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = (v << 8) | *p_++;
-    return v;
-  }
-  static Item Integer(std::uint64_t bits, bool nonNegative) {
-    Item it;
-    it.kind = Item::Int;
-    it.bits = bits;
-    it.nonNegative = nonNegative;
-    return it;
-  }
-  static Item Signed(std::int64_t v) { return Integer(static_cast<std::uint64_t>(v), v >= 0); }
-  Item Body(Item::Kind kind, std::uint64_t size) {
-    if (static_cast<std::uint64_t>(end_ - p_) < size) Malformed("dados truncados");
-    Item it;
-    it.kind = kind;
-    it.data = reinterpret_cast<const char*>(p_);
-    it.size = size;
-    p_ += size;
-    return it;
-  }
-  Item Extension(std::uint64_t size) {
-    Item it = Body(Item::Ext, size + 1);  // the type byte, then the data
-    it.data = nullptr;
-    return it;
-  }
-  // Every element takes at least one byte, so a count beyond the bytes left cannot be true.
-  Item Container(Item::Kind kind, std::uint64_t count) {
-    const std::uint64_t least = kind == Item::Map ? count * 2 : count;
-    if (static_cast<std::uint64_t>(end_ - p_) < least) Malformed("tamanho declarado maior que os dados");
-    Item it;
-    it.kind = kind;
-    it.size = count;
-    return it;
-  }
-
-  const unsigned char* p_;
-  const unsigned char* end_;
-};
+using Item = MsgPackItem;
+using Reader = MsgPackReader;
 
 // Where the value of each wanted key of a map starts (first occurrence), null for a key that is
 // absent; the reader is left after the map.
@@ -484,7 +339,7 @@ std::string DataPacketWriter::Finish() {
 }
 
 DataPacket DecodeDataPacket(const std::string& bytes) {
-  Reader r(bytes.data(), bytes.size());
+  Reader r(bytes);
   const Item root = r.Next();
   if (root.kind != Item::Map) Malformed("mapa esperado");
   DataPacket p;
@@ -546,7 +401,7 @@ std::string EncodeDeltaPacket(const DeltaPacket& p) {
 }
 
 DeltaPacket DecodeDeltaPacket(const std::string& bytes) {
-  Reader r(bytes.data(), bytes.size());
+  Reader r(bytes);
   static const char* const kKeys[] = {"fields", "changes"};
   const auto at = MapValues(r, r.Next(), kKeys);
   DeltaPacket p;

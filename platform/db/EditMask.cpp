@@ -22,28 +22,6 @@ bool IsLetter(char32_t c) {
   return c >= 0x100 && c <= 0x24F;
 }
 
-// Pairs in Latin extended A where the upper-case letter is even (true) or odd (false).
-bool EvenUpperRange(char32_t c) { return (c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177); }
-bool OddUpperRange(char32_t c) { return (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E); }
-
-char32_t ToUpper(char32_t c) {
-  if (c >= U'a' && c <= U'z') return c - 32;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
-  if (c == 0xFF) return 0x178;
-  if (EvenUpperRange(c) && (c & 1)) return c - 1;
-  if (OddUpperRange(c) && !(c & 1)) return c - 1;
-  return c;
-}
-
-char32_t ToLower(char32_t c) {
-  if (c >= U'A' && c <= U'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-  if (c == 0x178) return 0xFF;
-  if (EvenUpperRange(c) && !(c & 1)) return c + 1;
-  if (OddUpperRange(c) && (c & 1)) return c + 1;
-  return c;
-}
-
 }  // namespace
 
 EditMask::EditMask(const std::string& maskText) {
@@ -249,8 +227,8 @@ EditMask::EditResult EditMask::Type(const std::string& text, int caret, const st
   int p = NextEditable(caret);
   if (p < Length() && Accepts(p, ch)) {
     char32_t v = c[0] == U' ' ? blank_ : c[0];
-    if (positions_[p].caseMode == Case::Upper) v = ToUpper(v);
-    if (positions_[p].caseMode == Case::Lower) v = ToLower(v);
+    if (positions_[p].caseMode == Case::Upper) v = utf8::ToUpper(v);
+    if (positions_[p].caseMode == Case::Lower) v = utf8::ToLower(v);
     shown[p] = v;
     return {Encode(shown + overflow), NextEditable(p + 1), true};
   }

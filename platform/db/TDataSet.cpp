@@ -5,6 +5,7 @@
 
 #include "platform/db/Errors.h"
 #include "platform/db/TDataSource.h"
+#include "platform/db/Utf8.h"
 
 namespace db {
 
@@ -13,11 +14,6 @@ namespace {
 // Runs a handler when one is assigned.
 void Fire(const TDataSetNotifyEvent& handler, TDataSet& ds) {
   if (handler) handler(ds);
-}
-
-std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::vector<std::string> SplitNames(const std::string& names) {
@@ -217,8 +213,8 @@ bool TDataSet::Locate(const std::string& keyFields, const VariantList& values, T
       if (textCompare || keys[k]->IsStringType()) {
         std::string h = have.AsString(), w = want.AsString();
         if (options & loCaseInsensitive) {
-          h = Lower(h);
-          w = Lower(w);
+          h = utf8::Lower(h);
+          w = utf8::Lower(w);
         }
         if (options & loPartialKey ? h.compare(0, w.size(), w) != 0 : h != w) return false;
       } else if (have.AsFloat() != want.AsFloat()) {
@@ -497,15 +493,16 @@ void TDataSet::WithDisplayRow(int index, const std::function<void()>& fn) const 
   fn();
 }
 
-void TDataSet::GoToDisplayRow(int index) {
+int TDataSet::GoToDisplayRow(int index) {
   CheckActive();
-  if (index == cur_) return;
+  if (index == cur_) return index;
   // Leaving an untouched insert removes its row, which shifts the rows below it up by one.
   const int pendingInsert = state_ == TDataSetState::Insert ? insertedAt_ : -1;
   const size_t rowsBefore = rows_.size();
   CheckBrowseMode();
   if (pendingInsert >= 0 && rows_.size() < rowsBefore && index > pendingInsert) --index;
   MoveBy(index - cur_);
+  return index;
 }
 
 }  // namespace db

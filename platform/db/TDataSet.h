@@ -40,7 +40,7 @@ struct TRecord {
   TRecordStatus status = TRecordStatus::Unchanged;
   double mergedPos = -1;  // order key at the last merge; -1 for a record inserted since
   std::int64_t changeSeq = 0;  // order of the record's first change
-  std::shared_ptr<const Row> original;  // values at the last merge of a modified record
+  std::shared_ptr<const Row> original{};  // values at the last merge of a modified record
 };
 
 // A cursor over rows held in memory, with the states and events of an editable table.
@@ -117,8 +117,9 @@ class TDataSet {
   int DisplayRowIndex() const { return cur_; }  // -1 when empty
   // Runs fn with row `index` as the record the fields read; fires no event.
   void WithDisplayRow(int index, const std::function<void()>& fn) const;
-  // Moves to the display row `index` as a person clicking a grid row would (scroll events).
-  void GoToDisplayRow(int index);
+  // Moves to the display row `index` as a person clicking a grid row would (scroll events), and
+  // answers the row that record holds afterwards (one less when an untouched insert above it went).
+  int GoToDisplayRow(int index);
 
   // Data sources register themselves.
   void AttachDataSource(TDataSource* ds);

@@ -71,4 +71,36 @@ std::string Sub(const std::string& s, int start, int count) {
   return Encode(u.substr(start, count));
 }
 
+// Pairs in Latin extended A where the upper-case letter is even (true) or odd (false).
+namespace {
+
+bool EvenUpperRange(char32_t c) { return (c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177); }
+bool OddUpperRange(char32_t c) { return (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E); }
+
+}  // namespace
+
+char32_t ToUpper(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - 32;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
+  if (c == 0xFF) return 0x178;
+  if (EvenUpperRange(c) && (c & 1)) return c - 1;
+  if (OddUpperRange(c) && !(c & 1)) return c - 1;
+  return c;
+}
+
+char32_t ToLower(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+  if (c == 0x178) return 0xFF;
+  if (EvenUpperRange(c) && !(c & 1)) return c + 1;
+  if (OddUpperRange(c) && (c & 1)) return c + 1;
+  return c;
+}
+
+std::string Lower(const std::string& s) {
+  std::u32string u = Decode(s);
+  for (char32_t& c : u) c = ToLower(c);
+  return Encode(u);
+}
+
 }  // namespace db::utf8

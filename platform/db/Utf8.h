@@ -10,5 +10,10 @@ std::string Encode(char32_t c);
 int Length(const std::string& s);
 // Characters [start, start + count) of a UTF-8 text, clamped to the text.
 std::string Sub(const std::string& s, int start, int count = -1);
+// Case of Latin letters, accented ones included (Latin-1 supplement and Latin extended A); other
+// characters are kept.
+char32_t ToUpper(char32_t c);
+char32_t ToLower(char32_t c);
+std::string Lower(const std::string& s);
 
 }  // namespace db::utf8

@@ -75,8 +75,16 @@ class Variant {
   void SetText(std::string_view v);
   void CopyFrom(const Variant& o);
   void Release() noexcept {
-    if (TextOnHeap()) ::operator delete(Get<void*>());
-    else if (Type() == VarType::Bytes) delete Get<std::string*>();
+    if (TextOnHeap()) {
+      ::operator delete(Get<void*>());
+      return;
+    }
+// g++ 12 follows the string pointer read back from the raw bytes into values that never hold one
+// and reports the string's destructor as out of bounds; this is the one place it is silenced.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+    if (Type() == VarType::Bytes) delete Get<std::string*>();
+#pragma GCC diagnostic pop
   }
 
   alignas(8) char raw_[16] = {};

@@ -1,5 +1,7 @@
 #include "platform/net/MessageFramer.h"
 
+#include "platform/db/MsgPackReader.h"
+
 namespace net {
 
 namespace {
@@ -9,81 +11,29 @@ struct ScanState {
   std::vector<std::uint64_t> pending;
 };
 
-std::uint64_t ReadBigEndian(const unsigned char* p, int bytes) {
-  std::uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
-  return v;
-}
-
 // Advances over whole items of the object starting at base[0]; `avail` bytes are present.
-MessageFramer::Status ScanObject(const unsigned char* base, std::size_t avail, std::size_t maxMessage, int maxNesting,
-                                 ScanState& s) {
+MessageFramer::Status ScanObject(const unsigned char* base, std::size_t avail, std::size_t maxMessage, ScanState& s) {
   using Status = MessageFramer::Status;
   for (;;) {
     if (s.pos >= avail) return Status::NeedMore;
-    const unsigned char b = base[s.pos];
-    std::uint64_t header = 1;  // bytes of the type byte plus any length bytes
-    int lengthBytes = 0;       // how many of those hold a length
-    std::uint64_t fixedBody = 0;
-    enum { Scalar, Bytes, Array, Map } kind = Scalar;
-    if (b <= 0x7f || b >= 0xe0 || (b >= 0xc0 && b <= 0xc3 && b != 0xc1)) {
-      // fixint, nil, false, true
-    } else if (b <= 0x8f) {
-      kind = Map;
-      fixedBody = b & 0x0f;
-    } else if (b <= 0x9f) {
-      kind = Array;
-      fixedBody = b & 0x0f;
-    } else if (b <= 0xbf) {
-      kind = Bytes;
-      fixedBody = b & 0x1f;
-    } else {
-      switch (b) {
-        case 0xc4: case 0xd9: kind = Bytes; lengthBytes = 1; break;  // bin8, str8
-        case 0xc5: case 0xda: kind = Bytes; lengthBytes = 2; break;  // bin16, str16
-        case 0xc6: case 0xdb: kind = Bytes; lengthBytes = 4; break;  // bin32, str32
-        case 0xc7: kind = Bytes; lengthBytes = 1; header = 2; break;  // ext8: length, then type
-        case 0xc8: kind = Bytes; lengthBytes = 2; header = 2; break;
-        case 0xc9: kind = Bytes; lengthBytes = 4; header = 2; break;
-        case 0xca: fixedBody = 4; break;  // float32
-        case 0xcb: fixedBody = 8; break;  // float64
-        case 0xcc: case 0xd0: fixedBody = 1; break;
-        case 0xcd: case 0xd1: fixedBody = 2; break;
-        case 0xce: case 0xd2: fixedBody = 4; break;
-        case 0xcf: case 0xd3: fixedBody = 8; break;
-        case 0xd4: fixedBody = 2; break;  // fixext: type byte plus data
-        case 0xd5: fixedBody = 3; break;
-        case 0xd6: fixedBody = 5; break;
-        case 0xd7: fixedBody = 9; break;
-        case 0xd8: fixedBody = 17; break;
-        case 0xdc: kind = Array; lengthBytes = 2; break;
-        case 0xdd: kind = Array; lengthBytes = 4; break;
-        case 0xde: kind = Map; lengthBytes = 2; break;
-        case 0xdf: kind = Map; lengthBytes = 4; break;
-        default: return Status::Invalid;  // 0xc1 is never used
-      }
-      header += lengthBytes;
-    }
-    if (s.pos + header > avail) return s.pos + header > maxMessage ? Status::TooLarge : Status::NeedMore;
-    std::uint64_t count = lengthBytes ? ReadBigEndian(base + s.pos + 1, lengthBytes) : fixedBody;
-    std::uint64_t body = 0, children = 0;
-    switch (kind) {
-      case Scalar: body = fixedBody; break;
-      case Bytes: body = count; break;
-      case Array: children = count; break;
-      case Map: children = count * 2; break;
+    db::MsgPackHead head;
+    switch (db::ReadMsgPackHead(base + s.pos, avail - s.pos, head)) {
+      case db::MsgPackHeadStatus::Invalid: return Status::Invalid;
+      case db::MsgPackHeadStatus::NeedMore:
+        return s.pos + head.headSize > maxMessage ? Status::TooLarge : Status::NeedMore;
+      case db::MsgPackHeadStatus::Complete: break;
     }
     // Every item still expected takes at least one byte, so the declared counts bound the size.
     // Each level's count includes the item being scanned or the open container below it.
     std::uint64_t stillExpected = 0;
     for (auto n : s.pending) stillExpected += n;
     stillExpected -= s.pending.size();
-    if (s.pos + header + body + children + stillExpected > maxMessage) return Status::TooLarge;
-    if (s.pos + header + body > avail) return Status::NeedMore;
-    s.pos += header + body;
-    if (children > 0) {
-      if (static_cast<int>(s.pending.size()) >= maxNesting) return Status::Invalid;
-      s.pending.push_back(children);
+    if (s.pos + head.headSize + head.body + head.children + stillExpected > maxMessage) return Status::TooLarge;
+    if (s.pos + head.headSize + head.body > avail) return Status::NeedMore;
+    s.pos += head.headSize + head.body;
+    if (head.children > 0) {
+      if (static_cast<int>(s.pending.size()) >= db::kMaxMsgPackNesting) return Status::Invalid;
+      s.pending.push_back(head.children);
       continue;
     }
     while (!s.pending.empty()) {
@@ -96,7 +46,7 @@ MessageFramer::Status ScanObject(const unsigned char* base, std::size_t avail, s
 
 }  // namespace
 
-MessageFramer::MessageFramer(std::size_t maxMessage, int maxNesting) : maxMessage_(maxMessage), maxNesting_(maxNesting) {}
+MessageFramer::MessageFramer(std::size_t maxMessage) : maxMessage_(maxMessage) {}
 
 void MessageFramer::Feed(const char* data, std::size_t size) {
   if (start_ > 0) {
@@ -116,7 +66,7 @@ MessageFramer::Status MessageFramer::Next(std::string_view& message) {
   }
   ScanState s{pos_, std::move(pending_)};
   const auto status = ScanObject(reinterpret_cast<const unsigned char*>(buffer_.data() + start_), buffer_.size() - start_,
-                                 maxMessage_, maxNesting_, s);
+                                 maxMessage_, s);
   pos_ = s.pos;
   pending_ = std::move(s.pending);
   switch (status) {
@@ -132,9 +82,9 @@ MessageFramer::Status MessageFramer::Next(std::string_view& message) {
   return status;
 }
 
-bool MessageFramer::IsWellFormed(std::string_view bytes, int maxNesting) {
+bool MessageFramer::IsWellFormed(std::string_view bytes) {
   ScanState s;
-  return ScanObject(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), bytes.size(), maxNesting, s) ==
+  return ScanObject(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), bytes.size(), s) ==
              Status::Message &&
          s.pos == bytes.size();
 }

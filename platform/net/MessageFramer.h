@@ -11,12 +11,13 @@ namespace net {
 
 // Cuts a byte stream into whole MessagePack objects without decoding them. Declared lengths
 // are checked against the limit before their bytes arrive, so a huge declared string or array
-// is refused at once; nesting deeper than the limit and the never-used byte 0xc1 are invalid.
+// is refused at once; nesting deeper than db::kMaxMsgPackNesting and the never-used byte 0xc1
+// are invalid. Heads are read by the one MessagePack reader (platform/db/MsgPackReader.h).
 class MessageFramer {
  public:
   enum class Status { NeedMore, Message, TooLarge, Invalid };
 
-  explicit MessageFramer(std::size_t maxMessage = kDefaultMaxMessage, int maxNesting = kMaxNesting);
+  explicit MessageFramer(std::size_t maxMessage = kDefaultMaxMessage);
 
   // Appends received bytes.
   void Feed(const char* data, std::size_t size);
@@ -27,11 +28,10 @@ class MessageFramer {
   std::size_t Buffered() const { return buffer_.size() - start_; }
 
   // True when `bytes` is exactly one well-formed MessagePack object within the limits.
-  static bool IsWellFormed(std::string_view bytes, int maxNesting = kMaxNesting);
+  static bool IsWellFormed(std::string_view bytes);
 
  private:
   std::size_t maxMessage_;
-  int maxNesting_;
   std::string buffer_;
   std::size_t start_ = 0;  // first byte of the message being framed
   std::size_t pos_ = 0;    // offset from start_ of the next item not yet scanned

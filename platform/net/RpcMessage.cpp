@@ -5,6 +5,9 @@
 #include <limits>
 #include <msgpack.hpp>
 
+#include "platform/db/Errors.h"
+#include "platform/db/MsgPackReader.h"
+
 namespace net {
 
 namespace {
@@ -46,66 +49,68 @@ void PackValue(Packer& pk, std::string& out, const db::Variant& v) {
   }
 }
 
-// Strings and binaries keep pointing into the message; they are copied into Variants at once.
-bool ReferenceAll(msgpack::type::object_type, std::size_t, void*) { return true; }
+using db::MsgPackItem;
+using db::MsgPackReader;
 
-bool Unpack(std::string_view message, msgpack::object_handle& handle) {
+// The whole message is one MessagePack object within the limits; nothing is decoded yet.
+bool WellFormed(std::string_view message) {
   try {
-    const auto n = message.size();
-    std::size_t used = 0;
-    handle = msgpack::unpack(message.data(), n, used, ReferenceAll, nullptr,
-                             msgpack::unpack_limit(n, n, n, n, n, kMaxNesting));
-    return used == n;
-  } catch (const std::exception&) {
+    MsgPackReader r(message);
+    r.Skip();
+    return r.AtEnd();
+  } catch (const db::EPacketError&) {
     return false;
   }
 }
 
-bool ToVariant(const msgpack::object& o, db::Variant& out) {
-  switch (o.type) {
-    case msgpack::type::NIL: out = db::Variant(); return true;
-    case msgpack::type::BOOLEAN: out = db::Variant(o.via.boolean); return true;
-    case msgpack::type::POSITIVE_INTEGER:
-      if (o.via.u64 > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
-      out = db::Variant(static_cast<std::int64_t>(o.via.u64));
+// Reads the next item as a value; an array, map or extension (skipped whole) is not one.
+bool ReadVariant(MsgPackReader& r, db::Variant& out) {
+  const MsgPackItem it = r.Next();
+  switch (it.kind) {
+    case MsgPackItem::Nil: out = db::Variant(); return true;
+    case MsgPackItem::Bool: out = db::Variant(it.boolean); return true;
+    case MsgPackItem::Int:
+      if (it.nonNegative && it.bits > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+      out = db::Variant(static_cast<std::int64_t>(it.bits));
       return true;
-    case msgpack::type::NEGATIVE_INTEGER: out = db::Variant(static_cast<std::int64_t>(o.via.i64)); return true;
-    case msgpack::type::FLOAT32:
-    case msgpack::type::FLOAT64: out = db::Variant(o.via.f64); return true;
-    case msgpack::type::STR: out = db::Variant(std::string(o.via.str.ptr, o.via.str.size)); return true;
-    case msgpack::type::BIN: out = db::Variant::FromBytes(std::string(o.via.bin.ptr, o.via.bin.size)); return true;
-    default: return false;
+    case MsgPackItem::Float: out = db::Variant(it.real); return true;
+    case MsgPackItem::Str: out = db::Variant(std::string(it.data, it.size)); return true;
+    case MsgPackItem::Bin: out = db::Variant::FromBytes(std::string(it.data, it.size)); return true;
+    default: r.SkipElements(it); return false;
   }
 }
 
-bool ToUint32(const msgpack::object& o, std::uint32_t& out) {
-  if (o.type != msgpack::type::POSITIVE_INTEGER || o.via.u64 > std::numeric_limits<std::uint32_t>::max()) return false;
-  out = static_cast<std::uint32_t>(o.via.u64);
+bool ToUint32(const MsgPackItem& it, std::uint32_t& out) {
+  if (it.kind != MsgPackItem::Int || !it.nonNegative || it.bits > std::numeric_limits<std::uint32_t>::max()) return false;
+  out = static_cast<std::uint32_t>(it.bits);
   return true;
 }
 
-bool IsKey(const msgpack::object& o, std::string_view key) {
-  return o.type == msgpack::type::STR && std::string_view(o.via.str.ptr, o.via.str.size) == key;
-}
-
-const msgpack::object* MapGet(const msgpack::object& map, std::string_view key) {
-  for (std::uint32_t i = 0; i < map.via.map.size; ++i)
-    if (IsKey(map.via.map.ptr[i].key, key)) return &map.via.map.ptr[i].val;
-  return nullptr;
-}
-
-RpcError DecodeError(const msgpack::object& o) {
+// A text, or a map with "code" and "message"; anything else keeps the general text.
+RpcError ReadError(MsgPackReader& r, const MsgPackItem& item) {
   RpcError e{kErrInternal, "Erro desconhecido no servidor de aplicação."};
-  if (o.type == msgpack::type::STR) {
-    e.message.assign(o.via.str.ptr, o.via.str.size);
-  } else if (o.type == msgpack::type::MAP) {
-    if (const auto* c = MapGet(o, "code")) {
-      if (c->type == msgpack::type::POSITIVE_INTEGER && c->via.u64 <= std::numeric_limits<int>::max())
-        e.code = static_cast<int>(c->via.u64);
-      else if (c->type == msgpack::type::NEGATIVE_INTEGER && c->via.i64 >= std::numeric_limits<int>::min())
-        e.code = static_cast<int>(c->via.i64);
+  if (item.kind == MsgPackItem::Str) {
+    e.message.assign(item.data, item.size);
+  } else if (item.kind == MsgPackItem::Map) {
+    bool code = false, message = false;
+    for (std::uint64_t i = 0; i < item.size; ++i) {
+      const MsgPackItem key = r.Next();
+      r.SkipElements(key);
+      const MsgPackItem value = r.Next();
+      if (!code && key.IsStr("code") && value.kind == MsgPackItem::Int) {
+        code = true;
+        const auto v = static_cast<std::int64_t>(value.bits);
+        if ((value.nonNegative && value.bits <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) ||
+            (!value.nonNegative && v >= std::numeric_limits<int>::min()))
+          e.code = static_cast<int>(v);
+      } else if (!message && key.IsStr("message") && value.kind == MsgPackItem::Str) {
+        message = true;
+        e.message.assign(value.data, value.size);
+      }
+      r.SkipElements(value);
     }
-    if (const auto* m = MapGet(o, "message"); m && m->type == msgpack::type::STR) e.message.assign(m->via.str.ptr, m->via.str.size);
+  } else {
+    r.SkipElements(item);
   }
   return e;
 }
@@ -169,54 +174,51 @@ std::string EncodeResponse(const RpcResponse& response) {
 
 IncomingMessage DecodeIncoming(std::string_view message) {
   IncomingMessage in;
-  msgpack::object_handle handle;
-  if (!Unpack(message, handle)) {
+  if (!WellFormed(message)) {
     in.problem = "mensagem MessagePack inválida";
     return in;
   }
-  const auto& o = handle.get();
-  if (o.type != msgpack::type::ARRAY || o.via.array.size == 0 || o.via.array.ptr[0].type != msgpack::type::POSITIVE_INTEGER) {
+  MsgPackReader r(message);
+  const MsgPackItem top = r.Next();
+  const MsgPackItem kind = top.kind == MsgPackItem::Array && top.size > 0 ? r.Next() : MsgPackItem{};
+  if (kind.kind != MsgPackItem::Int || !kind.nonNegative) {
     in.problem = "mensagem sem o formato [tipo, ...]";
     return in;
   }
-  const auto* a = o.via.array.ptr;
-  const auto size = o.via.array.size;
-  const auto type = a[0].via.u64;
+  const auto size = top.size;
+  const auto type = kind.bits;
   if (type == 1 && size == 4) {
     in.kind = IncomingMessage::Kind::Response;
     return in;
   }
-  const msgpack::object* method = nullptr;
-  const msgpack::object* params = nullptr;
   if (type == 0 && size == 4) {
-    if (!ToUint32(a[1], in.request.msgid)) {
+    if (!ToUint32(r.Next(), in.request.msgid)) {
       in.problem = "msgid deve ser um inteiro sem sinal de 32 bits";
       return in;
     }
-    method = &a[2];
-    params = &a[3];
   } else if (type == 2 && size == 3) {
     in.request.notification = true;
-    method = &a[1];
-    params = &a[2];
   } else {
     in.problem = "tipo de mensagem desconhecido";
     return in;
   }
   in.kind = IncomingMessage::Kind::BadRequest;
   in.problemCode = kErrInvalidRequest;
-  if (method->type != msgpack::type::STR) {
+  const MsgPackItem method = r.Next();
+  r.SkipElements(method);
+  const MsgPackItem params = r.Next();
+  if (method.kind != MsgPackItem::Str) {
     in.problem = "Requisição inválida: o nome da operação deve ser um texto.";
     return in;
   }
-  if (params->type != msgpack::type::ARRAY) {
+  if (params.kind != MsgPackItem::Array) {
     in.problem = "Requisição inválida: os argumentos devem vir numa lista.";
     return in;
   }
-  in.request.method.assign(method->via.str.ptr, method->via.str.size);
-  in.request.params.resize(params->via.array.size);
-  for (std::uint32_t i = 0; i < params->via.array.size; ++i) {
-    if (!ToVariant(params->via.array.ptr[i], in.request.params[i])) {
+  in.request.method.assign(method.data, method.size);
+  in.request.params.resize(params.size);
+  for (std::uint64_t i = 0; i < params.size; ++i) {
+    if (!ReadVariant(r, in.request.params[i])) {
       in.problemCode = kErrInvalidArguments;
       in.problem = "Argumento " + std::to_string(i + 1) + " de " + in.request.method +
                    " com tipo não suportado (aceitos: nil, booleano, inteiro, real, texto, binário).";
@@ -230,35 +232,47 @@ IncomingMessage DecodeIncoming(std::string_view message) {
 }
 
 std::optional<RpcResponse> DecodeResponse(std::string_view message) {
-  msgpack::object_handle handle;
-  if (!Unpack(message, handle)) return std::nullopt;
-  const auto& o = handle.get();
-  if (o.type != msgpack::type::ARRAY || o.via.array.size != 4) return std::nullopt;
-  const auto* a = o.via.array.ptr;
-  if (a[0].type != msgpack::type::POSITIVE_INTEGER || a[0].via.u64 != 1) return std::nullopt;
-  RpcResponse r;
-  if (!ToUint32(a[1], r.msgid)) return std::nullopt;
-  if (a[2].type != msgpack::type::NIL) {
-    r.error = DecodeError(a[2]);
-    return r;
+  if (!WellFormed(message)) return std::nullopt;
+  MsgPackReader r(message);
+  const MsgPackItem top = r.Next();
+  if (top.kind != MsgPackItem::Array || top.size != 4) return std::nullopt;
+  const MsgPackItem type = r.Next();
+  if (type.kind != MsgPackItem::Int || !type.nonNegative || type.bits != 1) return std::nullopt;
+  RpcResponse resp;
+  if (!ToUint32(r.Next(), resp.msgid)) return std::nullopt;
+  const MsgPackItem error = r.Next();
+  if (error.kind != MsgPackItem::Nil) {
+    resp.error = ReadError(r, error);
+    return resp;
   }
-  if (a[3].type != msgpack::type::MAP) return std::nullopt;
-  const auto* result = MapGet(a[3], "result");
-  if (!result || !ToVariant(*result, r.result)) return std::nullopt;
-  if (const auto* refs = MapGet(a[3], "refs")) {
-    if (refs->type != msgpack::type::ARRAY) return std::nullopt;
-    for (std::uint32_t i = 0; i < refs->via.array.size; ++i) {
-      const auto& pair = refs->via.array.ptr[i];
-      std::uint32_t pos = 0;
-      db::Variant value;
-      if (pair.type != msgpack::type::ARRAY || pair.via.array.size != 2 || !ToUint32(pair.via.array.ptr[0], pos) ||
-          !ToVariant(pair.via.array.ptr[1], value))
-        return std::nullopt;
-      r.refs.emplace_back(pos, std::move(value));
+  const MsgPackItem body = r.Next();
+  if (body.kind != MsgPackItem::Map) return std::nullopt;
+  bool result = false, refs = false;
+  for (std::uint64_t i = 0; i < body.size; ++i) {
+    const MsgPackItem key = r.Next();
+    r.SkipElements(key);
+    if (!result && key.IsStr("result")) {
+      result = true;
+      if (!ReadVariant(r, resp.result)) return std::nullopt;
+    } else if (!refs && key.IsStr("refs")) {
+      refs = true;
+      const MsgPackItem list = r.Next();
+      if (list.kind != MsgPackItem::Array) return std::nullopt;
+      for (std::uint64_t k = 0; k < list.size; ++k) {
+        const MsgPackItem pair = r.Next();
+        std::uint32_t pos = 0;
+        db::Variant value;
+        if (pair.kind != MsgPackItem::Array || pair.size != 2 || !ToUint32(r.Next(), pos) || !ReadVariant(r, value))
+          return std::nullopt;
+        resp.refs.emplace_back(pos, std::move(value));
+      }
+    } else {
+      r.Skip();
     }
-    std::sort(r.refs.begin(), r.refs.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   }
-  return r;
+  if (!result) return std::nullopt;
+  std::sort(resp.refs.begin(), resp.refs.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  return resp;
 }
 
 }  // namespace net

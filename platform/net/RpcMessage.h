@@ -16,8 +16,6 @@ constexpr std::size_t kDefaultMaxMessage = 8 * 1024 * 1024;
 // Largest answer the server sends (and a client reads): a request list of 100,000 rows is some
 // 24 MiB, so answers get more room than the requests a peer may push at the server.
 constexpr std::size_t kDefaultMaxAnswer = 256 * 1024 * 1024;
-// Deepest nesting of arrays and maps accepted in a message; the protocol itself needs three levels.
-constexpr int kMaxNesting = 16;
 
 // Error codes. Positive codes travel on the wire; negative codes are made by the client itself.
 enum RpcErrorCode : int {

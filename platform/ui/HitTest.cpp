@@ -40,7 +40,7 @@ THit ControlAt(const TForm& form, TPoint p) {
   return Descend(form, p);
 }
 
-TGridHit GridHitAt(const TDBGrid& grid, TPoint local) {
+TGridHit GridHitAt(const TDBGrid& grid, TPoint local, const TCanvas& canvas) {
   if (!grid.ClientRect().Contains(local.X, local.Y)) return {};
   if (grid.ScrollBarRect().Contains(local.X, local.Y)) return {TGridPart::ScrollBar, -1, -1};
   int firstCol = -1;
@@ -50,12 +50,12 @@ TGridHit GridHitAt(const TDBGrid& grid, TPoint local) {
   }
   if (firstCol < 0) return {};
   // Rows are found from the first visible column's cells: every column shares their heights.
-  TRect firstCell = grid.CellRect(grid.Row() < 0 ? 0 : grid.Row(), firstCol);
+  TRect firstCell = grid.CellRect(grid.Row() < 0 ? 0 : grid.Row(), firstCol, canvas);
   int titleBottom = (grid.Options & dgTitles) ? grid.DefaultRowHeight : 0;
   auto columnAt = [&](int x) {
     for (int c = 0; c < grid.ColumnCount(); ++c) {
       if (!grid.Column(c).Visible) continue;
-      TRect r = grid.CellRect(0, c);
+      TRect r = grid.CellRect(0, c, canvas);
       if (x >= r.Left && x < r.Right) return c;
     }
     return -1;
@@ -64,7 +64,7 @@ TGridHit GridHitAt(const TDBGrid& grid, TPoint local) {
     if (grid.Options & dgColumnResize) {
       for (int c = 0; c < grid.ColumnCount(); ++c) {
         if (!grid.Column(c).Visible) continue;
-        if (std::abs(local.X - grid.CellRect(0, c).Right) <= 3) return {TGridPart::TitleEdge, -1, c};
+        if (std::abs(local.X - grid.CellRect(0, c, canvas).Right) <= 3) return {TGridPart::TitleEdge, -1, c};
       }
     }
     int col = columnAt(local.X);
@@ -80,14 +80,14 @@ TGridHit GridHitAt(const TDBGrid& grid, TPoint local) {
   if (local.X < firstCell.Left) return {TGridPart::Indicator, row, -1};
   int col = columnAt(local.X);
   if (col < 0) return {};
-  TRect button = grid.EditButtonRect();
+  TRect button = grid.EditButtonRect(canvas);
   if (row == grid.Row() && button.Contains(local.X, local.Y)) return {TGridPart::EditButton, row, col};
   return {TGridPart::Cell, row, col};
 }
 
-int TabAt(const TPageControl& pages, TPoint local) {
+int TabAt(const TPageControl& pages, TPoint local, const TCanvas& canvas) {
   for (int i = 0; i < pages.PageCount(); ++i)
-    if (pages.TabRect(i).Contains(local.X, local.Y)) return i;
+    if (pages.TabRect(i, canvas).Contains(local.X, local.Y)) return i;
   return -1;
 }
 

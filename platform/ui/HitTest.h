@@ -3,6 +3,7 @@
 
 namespace ui {
 
+class TCanvas;
 class TControl;
 class TDBGrid;
 class TDBNavigator;
@@ -26,10 +27,11 @@ struct TGridHit {
   int row = -1;  // display row (cells, indicator)
   int col = -1;  // column index (cells, titles)
 };
-TGridHit GridHitAt(const TDBGrid& grid, TPoint local);
+// Cells are placed by the text sizes of `canvas`, the one the grid is painted with.
+TGridHit GridHitAt(const TDBGrid& grid, TPoint local, const TCanvas& canvas);
 
 // The index of the tab under the point; -1 when none.
-int TabAt(const TPageControl& pages, TPoint local);
+int TabAt(const TPageControl& pages, TPoint local, const TCanvas& canvas);
 // The navigator button under the point (a TNavigateBtn value); -1 when none.
 int NavigatorButtonAt(const TDBNavigator& nav, TPoint local);
 

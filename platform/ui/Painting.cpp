@@ -1,5 +1,7 @@
 #include "platform/ui/Painting.h"
 
+#include <algorithm>
+
 #include "platform/ui/TBitmap.h"
 #include "platform/ui/TBitmapCanvas.h"
 #include "platform/ui/TCanvas.h"
@@ -33,14 +35,15 @@ void PaintAlignedText(TCanvas& canvas, const TRect& r, const std::string& text, 
           : alignment == TAlignment::Center   ? r.Left + (r.Width() - w) / 2
                                               : r.Left;
   int y = r.Top + (r.Height() - h) / 2;
-  // Text goes through TextOut per visible character so nothing is drawn past the rectangle.
-  int maxChars = (r.Right - x) / 6;
-  std::string shown = maxChars >= db::utf8::Length(text) ? text : db::utf8::Sub(text, 0, maxChars < 0 ? 0 : maxChars);
+  // Only the characters inside the rectangle are drawn, so nothing spills past it.
+  std::string shown = text;
   if (x < r.Left) {
-    int skip = (r.Left - x + 5) / 6;
-    shown = db::utf8::Sub(shown, skip);
-    x += skip * 6;
+    // Characters that begin left of the rectangle are left out.
+    int hidden = std::min(canvas.CharsThatFit(shown, r.Left - x - 1) + 1, db::utf8::Length(shown));
+    x += canvas.TextWidth(db::utf8::Sub(shown, 0, hidden));
+    shown = db::utf8::Sub(shown, hidden);
   }
+  shown = db::utf8::Sub(shown, 0, canvas.CharsThatFit(shown, r.Right - x));
   canvas.TextOut(x, y, shown);
 }
 

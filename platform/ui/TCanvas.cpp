@@ -2,12 +2,24 @@
 
 #include <climits>
 
+#include "platform/db/Utf8.h"
 #include "platform/ui/BitmapFont.h"
 
 namespace ui {
 
 int TCanvas::TextWidth(const std::string& text) const { return font::TextWidth(text); }
 int TCanvas::TextHeight(const std::string&) const { return font::kLineHeight; }
+
+int TCanvas::CharsThatFit(const std::string& text, int width) const {
+  // Widths grow with each character, so the longest prefix that fits is found by halving.
+  int lo = 0, hi = db::utf8::Length(text);
+  while (lo < hi) {
+    int mid = (lo + hi + 1) / 2;
+    if (TextWidth(db::utf8::Sub(text, 0, mid)) <= width) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
+}
 
 void TCanvas::PushFrame(TPoint origin, TRect clip, const std::string& control) {
   if (!frames_.empty()) clip = clip.Intersect(frames_.back().clip);

@@ -9,7 +9,8 @@ namespace ui {
 class TBitmap;
 
 // A drawing surface. Coordinates are those of the control being painted; the painter places each
-// control with PushFrame. Text uses the built-in bitmap font (TextWidth/TextHeight).
+// control with PushFrame. Layout asks the canvas how big a text is, so a canvas with real fonts
+// lays out by its own metrics; the built-in one measures the bitmap font.
 class TCanvas {
  public:
   virtual ~TCanvas() = default;
@@ -38,9 +39,12 @@ class TCanvas {
   // replaced by the brush colour.
   virtual void BrushCopy(const TRect& dest, const TBitmap& bitmap, const TRect& source, TColor transparent) = 0;
 
-  // Width and height in pixels of a text in the built-in font.
-  int TextWidth(const std::string& text) const;
-  int TextHeight(const std::string& text) const;
+  // Width and height in pixels of a text in the current font; the built-in bitmap font gives
+  // characters times its advance and one line height.
+  virtual int TextWidth(const std::string& text) const;
+  virtual int TextHeight(const std::string& text) const;
+  // How many leading characters of `text` fit in `width` pixels (0 for a width below zero).
+  int CharsThatFit(const std::string& text, int width) const;
 
   // --- the painter's frames: where the control's (0,0) is on the surface, what is visible of it.
   struct Frame {

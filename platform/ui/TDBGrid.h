@@ -59,7 +59,8 @@ class TColumn {
   TDBGrid& Grid() const { return *grid_; }
   // The title shown: Title.Caption, else the field's label, else the field name.
   std::string TitleText() const;
-  int ShownWidth() const;
+  // Width in pixels: Width, else the field's display width in digits of the canvas's font.
+  int ShownWidth(const TCanvas& canvas) const;
 
  private:
   TDBGrid* grid_;
@@ -119,9 +120,10 @@ class TDBGrid : public TWinControl {
   // The text a cell shows (the field's display text on that row).
   std::string CellText(int row, int col) const;
   int VisibleRowCount() const;
-  // The scroll position: the first display row shown. It follows the current row, which always stays in view.
-  int TopRow() const;
-  TRect CellRect(int row, int col) const;
+  // The first display row shown; it follows the current record as the grid scrolls.
+  int TopRow() const { return topRow_; }
+  // Where a cell (display row, column) lies, the column widths measured on `canvas`.
+  TRect CellRect(int row, int col, const TCanvas& canvas) const;
 
   TNotifyEvent OnColEnter, OnColExit, OnEditButtonClick;
   TDrawColumnCellEvent OnDrawColumnCell;
@@ -134,7 +136,7 @@ class TDBGrid : public TWinControl {
   // The ellipsis button of the current column: nothing when the column has none (answers false).
   bool PersonEditButton();
   // Where that button sits, at the right of the current cell; empty when the column has none.
-  TRect EditButtonRect() const;
+  TRect EditButtonRect(const TCanvas& canvas) const;
   // A person drags the right edge of a column's title: the column takes the width (at least 8
   // pixels). False without dgColumnResize, or for a column that is not there or not shown.
   bool PersonResizeColumn(int col, int width);
@@ -159,6 +161,7 @@ class TDBGrid : public TWinControl {
 
  protected:
   void PrepareExit() override;
+  void BoundsChanged() override;
   void KeyDownDefault(TKey& key, TShiftState shift) override;
   void KeyPressDefault(char32_t& key) override;
 
@@ -175,7 +178,8 @@ class TDBGrid : public TWinControl {
   // Writes the editor's text into the field when it was changed; a bad text throws.
   void WriteEditor();
   bool ChangeColumn(int col);
-  void ChangeRow(int row);
+  // Moves to a display row and answers the row the record aimed at ends on.
+  int ChangeRow(int row);
   int NextVisibleColumn(int from, int step) const;
   void PaintScrollBar(TCanvas& canvas) const;
   void PaintEditButton(TCanvas& canvas) const;
@@ -186,6 +190,8 @@ class TDBGrid : public TWinControl {
   void Scrolled();
   void EditingChanged();
   void FieldChanged(db::TField* field);
+  // Scrolls so the current row is among the visible ones.
+  void FollowCurrentRow();
   int IndicatorWidth() const { return (Options & dgIndicator) ? 11 : 0; }
   int TitleHeight() const { return (Options & dgTitles) ? DefaultRowHeight : 0; }
 
@@ -196,7 +202,7 @@ class TDBGrid : public TWinControl {
   int selected_ = 0;
   bool editorMode_ = false;
   bool editorModified_ = false;
-  mutable int topRow_ = 0;
+  int topRow_ = 0;
   mutable TCanvas* canvas_ = nullptr;
 };
 

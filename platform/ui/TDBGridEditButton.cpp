@@ -6,16 +6,16 @@
 
 namespace ui {
 
-TRect TDBGrid::EditButtonRect() const {
+TRect TDBGrid::EditButtonRect(const TCanvas& canvas) const {
   int row = Row();
   if (row < 0 || selected_ < 0 || selected_ >= ColumnCount()) return {};
   if (columns_[selected_]->ButtonStyle != TColumnButtonStyle::Ellipsis) return {};
-  TRect cell = CellRect(row, selected_);
+  TRect cell = CellRect(row, selected_, canvas);
   return {std::max(cell.Left, cell.Right - 16), cell.Top, cell.Right, cell.Bottom};
 }
 
 void TDBGrid::PaintEditButton(TCanvas& canvas) const {
-  TRect r = EditButtonRect();
+  TRect r = EditButtonRect(canvas);
   const int top = TopRow();
   if (r.IsEmpty() || Row() < top || Row() >= top + VisibleRowCount()) return;
   PaintButtonFace(canvas, r, "...", TBitmap(), EnabledInChain(), false, false);

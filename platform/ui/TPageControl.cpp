@@ -84,7 +84,7 @@ void TPageControl::KeyDownDefault(TKey& key, TShiftState shift) {
   else if (key == VK_LEFT && Focused()) ChooseNeighbour(false);
 }
 
-TRect TPageControl::TabRect(int index) const {
+TRect TPageControl::TabRect(int index, const TCanvas& canvas) const {
   int x = 2;
   for (int i = 0; i < PageCount(); ++i) {
     const TTabSheet* p = pages_[i];
@@ -92,7 +92,7 @@ TRect TPageControl::TabRect(int index) const {
       if (i == index) return {};
       continue;
     }
-    int w = 12 + 6 * static_cast<int>(StripHotkey(p->Caption()).size());
+    int w = 12 + canvas.TextWidth(StripHotkey(p->Caption()));
     if (i == index) return {x, 2, x + w, 24};
     x += w;
   }
@@ -104,7 +104,7 @@ void TPageControl::Paint(TCanvas& canvas) const {
   canvas.FillRect(ClientRect());
   PaintBevel(canvas, {0, 22, Width(), Height()}, true);
   for (int i = 0; i < PageCount(); ++i) {
-    TRect r = TabRect(i);
+    TRect r = TabRect(i, canvas);
     if (r.IsEmpty()) continue;
     bool active = pages_[i] == active_;
     if (!active) r.Top += 2;

@@ -32,8 +32,8 @@ class TPageControl : public TWinControl {
   bool PersonChooseTab(int index);
 
   TRect AlignArea() const override { return {2, 24, Width() - 2, Height() - 2}; }
-  // The tab's rectangle on the strip, empty for a hidden tab.
-  TRect TabRect(int index) const;
+  // The tab's rectangle on the strip, its caption measured on `canvas`; empty for a hidden tab.
+  TRect TabRect(int index, const TCanvas& canvas) const;
   void Paint(TCanvas& canvas) const override;
 
  protected:

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "../module/PedidoInspFixture.h"
+#include "tests/module/PedidoInspFixture.h"
 #include "gui/FormWindow.h"
 #include "gui/HostWindow.h"
 #include "gui/QtScreen.h"

@@ -5,7 +5,6 @@
 
 #include "GuiFixture.h"
 #include "platform/db/Utf8.h"
-#include "platform/ui/TBitmapCanvas.h"
 #include "platform/ui/TCustomEdit.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/ui/TPageControl.h"
@@ -24,6 +23,9 @@ int Ink(const QImage& image, const QRect& r, QRgb background) {
 
 class TypicalRoadTest : public GuiFixture {
  protected:
+  // The screen's own text sizes: cells and tabs are where the painting put them.
+  gui::QtMeasureCanvas measure_;
+  const ui::TCanvas& Measure() const { return measure_.Canvas(); }
   ui::TControl& Control(const ui::TForm& form, const char* name) {
     return *dynamic_cast<ui::TControl*>(form.FindComponent(name));
   }
@@ -59,13 +61,13 @@ class TypicalRoadTest : public GuiFixture {
     if (row < 0) return -1;
     Click(grid);
     while (grid.Row() != row) Key(w, grid.Row() < row ? Qt::Key_Down : Qt::Key_Up);
-    ui::TRect cell = grid.CellRect(row, col);
+    ui::TRect cell = grid.CellRect(row, col, Measure());
     ClickAt(w, Place(grid).topLeft() + QPoint(cell.Left + 4, cell.Top + cell.Height() / 2));
     return row;
   }
   void ChooseTab(int index) {
     auto& pages = dynamic_cast<ui::TPageControl&>(Control(Window(), "pgcPadrao"));
-    ui::TRect tab = pages.TabRect(index);
+    ui::TRect tab = pages.TabRect(index, Measure());
     ClickAt(Window(), Place(pages).topLeft() + QPoint(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2));
   }
 };
@@ -85,15 +87,14 @@ TEST_F(TypicalRoadTest, EnterFilterPickTypeSaveConfirmAndClose) {
   ASSERT_GE(row, 0);
   EXPECT_EQ(Current("NRAUDITORIA"), number);
   EXPECT_EQ(grid.SelectedIndex(), col);
-  const ui::TRect cell = grid.CellRect(row, col);
+  const ui::TRect cell = grid.CellRect(row, col, Measure());
   const QRect place = Place(grid);
 
   // The cell's text is on screen where the model measured it, and nothing is drawn past its end.
   {
     QImage picture = Picture(w);
     const std::string text = grid.CellText(row, col);
-    ui::TBitmapCanvas measure(1, 1);
-    const int textWidth = measure.TextWidth(text);
+    const int textWidth = Measure().TextWidth(text);
     QRect cellOnScreen(place.left() + cell.Left, place.top() + cell.Top, cell.Width(), cell.Height());
     QRgb background = picture.pixel(cellOnScreen.right() - 1, cellOnScreen.top() + 1);
     QRect textArea(cellOnScreen.left() + 2, cellOnScreen.top() + 1, textWidth, cell.Height() - 2);
@@ -171,14 +172,14 @@ TEST_F(TypicalRoadTest, DraggingATitleEdgeResizesTheColumn) {
   TfrmPedidoInsp& w = Window();
   auto& grid = dynamic_cast<ui::TDBGrid&>(Control(w, "dbgPadrao"));
   const int col = grid.ColumnIndexOf("DTINCLAUDIT");
-  const int width = grid.Column(col).ShownWidth();
-  const QPoint edge = Place(grid).topLeft() + QPoint(grid.CellRect(0, col).Right, grid.DefaultRowHeight / 2);
+  const int width = grid.Column(col).ShownWidth(Measure());
+  const QPoint edge = Place(grid).topLeft() + QPoint(grid.CellRect(0, col, Measure()).Right, grid.DefaultRowHeight / 2);
   gui::FormSurface& surface = Surface(w);
   QTest::mousePress(&surface, Qt::LeftButton, {}, edge);
   QTest::mouseMove(&surface, edge + QPoint(20, 0));
   QTest::mouseMove(&surface, edge + QPoint(40, 0));
   QTest::mouseRelease(&surface, Qt::LeftButton, {}, edge + QPoint(40, 0));
-  EXPECT_EQ(grid.Column(col).ShownWidth(), width + 40);
+  EXPECT_EQ(grid.Column(col).ShownWidth(Measure()), width + 40);
 }
 
 // Resizing the window on screen resizes the form, and its aligned controls follow.

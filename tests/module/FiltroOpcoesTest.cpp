@@ -43,9 +43,9 @@ class FiltroOpcoes : public ModuleFixture {
   void Restart() {
     robot_->Act([] { Cli_MXT04400::frmPedidoInsp->Close(); });
     for (auto* c : std::vector<ui::TComponent*>(ui::Application().Components())) ui::Application().DestroyHeld(c);
-    Cli_MXT04401::stSetor.clear();
-    Cli_MXT04401::stOP.clear();
-    Cli_MXT04401::boIdCriado = false;
+    Cli_MXT04400::ResetUnit();
+    Cli_MXT04401::ResetUnit();
+    Cli_MXT04402::ResetUnit();
   }
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ModuleFixture.h"
 
 namespace moduletest {
@@ -118,6 +120,12 @@ TEST_F(Filtro, DefaultsAndAListOfOrdersTravelAsTheyStand) {
   ASSERT_EQ(args.size(), 13u);
   const Strings texts = {"0001", "'000102'", "", "", "T", "", "T", "_1_2", "", "", "T"};
   for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(args[i].AsString(), texts[i]) << "argument " << i + 1;
+  const auto& shown = Robot().Dialogs().Shown();
+  auto list = std::find_if(shown.begin(), shown.end(), [](const ui::TDialogRecord& d) {
+    return d.kind == ui::TDialogKind::ListSelection;
+  });
+  ASSERT_NE(list, shown.end());
+  EXPECT_EQ(list->text, "✓|Ordem de Produção|Produto") << "the selection mark's column shows a mark, not a field name";
   for (int row = 0; row < Window().cdsAuditoria.RecordCount(); ++row) {
     std::string op;
     Window().cdsAuditoria.WithDisplayRow(row, [&] { op = Window().cdsAuditoria.FieldByName("NRORDPROD").AsString(); });

@@ -91,5 +91,36 @@ TEST_F(ModuleEntry, TheReportDialogIsNewOnEveryOpening) {
   Robot().CheckAllUsed();
 }
 
+// What unloading the module does to the units' state: every exported variable back at its start,
+// the criteria the filter built included.
+TEST_F(ModuleEntry, UnloadingReturnsEveryUnitsStateToItsStart) {
+  Enter([](ui::TRobot& r) { ConfirmPeriod(r); });
+  ASSERT_FALSE(Cli_MXT04401::stSituacao.empty());
+  Robot().Act([this] { Window().Close(); });
+  Cli_MXT04400::boControle = false;
+  Cli_MXT04400::boConcAnalise = Cli_MXT04400::boIdInsert = Cli_MXT04400::boIdCriado = true;
+  Cli_MXT04400::inTotal = 7;
+  Cli_MXT04401::boIdCriado = Cli_MXT04402::boIdCriado = true;
+  Cli_MXT04401::stSetor = Cli_MXT04401::stOP = Cli_MXT04402::stSetor = Cli_MXT04402::stSituacao = "'0001'";
+  Cli_MXT04401::stProcesso = "_M";
+
+  Cli_MXT04402::ResetUnit();
+  Cli_MXT04401::ResetUnit();
+  Cli_MXT04400::ResetUnit();
+  EXPECT_EQ(Cli_MXT04400::frmPedidoInsp, nullptr);
+  EXPECT_FALSE(Cli_MXT04400::boIdCriado);
+  EXPECT_TRUE(Cli_MXT04400::boControle);
+  EXPECT_FALSE(Cli_MXT04400::boConcAnalise);
+  EXPECT_FALSE(Cli_MXT04400::boIdInsert);
+  EXPECT_EQ(Cli_MXT04400::inTotal, 0);
+  EXPECT_EQ(Cli_MXT04401::frmFiltroPedIns, nullptr);
+  EXPECT_FALSE(Cli_MXT04401::boIdCriado);
+  for (const std::string* text : {&Cli_MXT04401::stSetor, &Cli_MXT04401::stOP, &Cli_MXT04401::stSituacao,
+                                  &Cli_MXT04401::stProcesso, &Cli_MXT04402::stSetor, &Cli_MXT04402::stSituacao})
+    EXPECT_TRUE(text->empty()) << *text;
+  EXPECT_EQ(Cli_MXT04402::frmRelPedidoInsp, nullptr);
+  EXPECT_FALSE(Cli_MXT04402::boIdCriado);
+}
+
 }  // namespace
 }  // namespace moduletest

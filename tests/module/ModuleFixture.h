@@ -86,11 +86,9 @@ class ModuleFixture : public ::testing::Test {
     if (Cli_MXT04400::frmPedidoInsp) robot_->Act([] { Cli_MXT04400::frmPedidoInsp->Close(); });
     robot_.reset();
     for (auto* c : std::vector<ui::TComponent*>(ui::Application().Components())) ui::Application().DestroyHeld(c);
-    Cli_MXT04400::boIdCriado = false;
-    Cli_MXT04402::boIdCriado = false;
-    Cli_MXT04401::boIdCriado = false;
-    Cli_MXT04401::stSetor.clear();
-    Cli_MXT04401::stOP.clear();
+    Cli_MXT04400::ResetUnit();
+    Cli_MXT04401::ResetUnit();
+    Cli_MXT04402::ResetUnit();
     host::dtmDBGeral().Close();
     server_.reset();
     Zelmora::ResetContext();

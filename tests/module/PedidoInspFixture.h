@@ -20,10 +20,10 @@ struct PlantedInspection {
 // A request written straight into the demo database, with the rows it needs around it.
 struct PlantedRequest {
   char status = '2';
-  std::string lot;           // when not empty: a lot of its own ('I' until told otherwise), with `stock`
+  std::string lot{};         // when not empty: a lot of its own ('I' until told otherwise), with `stock`
   double stock = 120;        // in the product's raw-material warehouse; 0 plants no stock at all
   bool order = false;        // a production order of its own ("OPT" + number, sub-order "1", step "MIST")
-  std::vector<PlantedInspection> inspections;
+  std::vector<PlantedInspection> inspections{};
   std::string description = "Pedido plantado para teste";
 };
 

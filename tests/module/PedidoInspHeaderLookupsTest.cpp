@@ -167,6 +167,38 @@ TEST_F(HeaderLookups, TheSupplierNumberIsBareWhileTypedAndAnUnknownOneClearsName
   EXPECT_EQ(F("NRINSJURFORN").EditMask, "");
 }
 
+// The mask a checked company's number left on the field does not reach a natural person's number.
+TEST_F(HeaderLookups, EachRequestsNumberIsShownWithItsOwnPersonTypesMask) {
+  auto ofType = [](const char* type) {
+    return [type](db::TDataSet& ds) {
+      return ds.FieldByName("IDTPIJURFORN").AsString() == type &&
+             !Consiste::EmptyString(ds.FieldByName("NRINSJURFORN").AsString());
+    };
+  };
+  // The demo's requests name companies: one of them gets a natural person as its supplier.
+  Window().cdsAuditoria.Last();
+  Server().OpenDatabase()->Execute(
+      "UPDATE AUDITORIA SET CDFORNECED = (SELECT CDFORNECED FROM FORNECEDOR WHERE IDTPIJURFORN = 'F'"
+      " ORDER BY CDFORNECED LIMIT 1) WHERE CDFILIAL = ? AND NRAUDITORIA = ?",
+      {db::Variant(kBranch), db::Variant(S("NRAUDITORIA"))});
+  ASSERT_TRUE(Robot().Click("sbtVerificar"));
+  ASSERT_TRUE(GoToRequest([&](db::TDataSet& ds) {
+    return ofType("J")(ds) && Consiste::EmptyString(ds.FieldByName("NRORDPROD").AsString());
+  }));
+  ASSERT_TRUE(Robot().ChooseTab("tshDados"));
+  ASSERT_TRUE(Robot().Click("sbtAlterar"));
+  ASSERT_TRUE(Robot().Focus("dbeNRINSJURFORN"));
+  Robot().Leave();
+  ASSERT_EQ(F("NRINSJURFORN").EditMask, Consiste::PictPess("J"));
+  ASSERT_TRUE(Robot().NavClick("dbnPadrao", ui::TNavigateBtn::Cancel));
+
+  ASSERT_TRUE(GoToRequest(ofType("F")));
+  EXPECT_EQ(Window().dbeNRINSJURFORN.EditText(), Consiste::FormataPess("F", S("NRINSJURFORN")));
+  ASSERT_TRUE(GoToRequest(ofType("J")));
+  EXPECT_EQ(Window().dbeNRINSJURFORN.EditText(), Consiste::FormataPess("J", S("NRINSJURFORN")));
+  EXPECT_TRUE(Robot().Errors().empty()) << ::testing::PrintToString(Robot().Errors());
+}
+
 // Scrolling changes the product edit, whose change handler clears the codes shown; the name of a
 // browsed request is kept.
 TEST_F(HeaderLookups, MovingToAnotherRequestReplacesTheCodesShown) {

@@ -197,12 +197,13 @@ TEST_F(InspecGrid, AltPageKeysCycleThroughTheTabsThreeAreas) {
 TEST_F(InspecGrid, PaintingShowsSituationIconsAndInspectionNames) {
   std::vector<ui::TBitmap> icons;
   std::map<int, ui::TCanvasCall> lastText;  // the last text drawn into each row's inspection cell
-  const ui::TRect first = Grid().CellRect(0, 1);
+  const ui::TRecordingCanvas measure;  // cells are placed by the text sizes of the painting canvas
+  const ui::TRect first = Grid().CellRect(0, 1, measure);
   for (const auto& call : Paint()) {
     if (call.op == "BrushCopy") {
       icons.push_back(call.bitmap);
       EXPECT_EQ(call.transparent, ui::clOlive);
-      EXPECT_EQ(call.rect.Left, Grid().CellRect(0, 0).Left + 2);
+      EXPECT_EQ(call.rect.Left, Grid().CellRect(0, 0, measure).Left + 2);
     }
     if (call.op == "TextRect" && call.rect.Left == first.Left) lastText[call.rect.Top] = call;
   }
@@ -220,7 +221,7 @@ TEST_F(InspecGrid, PaintingShowsSituationIconsAndInspectionNames) {
   ASSERT_TRUE(Robot().GridEllipsis("dbgInspecAudit"));
   ASSERT_TRUE(Robot().GridType("dbgInspecAudit", Field("CDARVINSPEC")));
   ASSERT_TRUE(Grid().EditorMode());
-  const ui::TRect current = Grid().CellRect(Grid().Row(), 1);
+  const ui::TRect current = Grid().CellRect(Grid().Row(), 1, measure);
   bool codeShown = false;
   for (const auto& call : Paint())
     if (call.op == "TextRect" && call.rect.Top == current.Top && call.rect.Left == current.Left)

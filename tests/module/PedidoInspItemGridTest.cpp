@@ -166,7 +166,7 @@ TEST_F(ItemGrid, AcceptanceIconsAndAltPageFollowTheItems) {
   const int column = Window().dbgItem.ColumnIndexOf("IDOPCACEITIN");
   for (int row = 0; row < 6; ++row) {
     SCOPED_TRACE(row);
-    const ui::TRect cell = Window().dbgItem.CellRect(row, column);
+    const ui::TRect cell = Window().dbgItem.CellRect(row, column, canvas);
     const ui::TCanvasCall* icon = nullptr;
     for (const auto& call : calls)
       if (call.op == "BrushCopy" && call.rect.Top == cell.Top && call.rect.Left == cell.Left + 2) icon = &call;

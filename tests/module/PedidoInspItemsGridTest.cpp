@@ -169,11 +169,11 @@ TEST_F(ItemsGrid, PaintingShowsNamesIconsAndAnswerTypes) {
     if (call.op == "BrushCopy") {
       icons.push_back(call.bitmap);
       EXPECT_EQ(call.transparent, ui::clOlive);
-      EXPECT_EQ(call.rect.Left, Grid().CellRect(0, 0).Left + 2);
+      EXPECT_EQ(call.rect.Left, Grid().CellRect(0, 0, canvas).Left + 2);
     }
   }
   auto cell = [&](const char* code, const char* field) {
-    const ui::TRect r = Grid().CellRect(RowOf(code), Grid().ColumnIndexOf(field));
+    const ui::TRect r = Grid().CellRect(RowOf(code), Grid().ColumnIndexOf(field), canvas);
     return texts[{r.Top, r.Left}];
   };
   EXPECT_EQ(cell("9901", "CDARVINSPEC"), "Faixa de 10 a 20");

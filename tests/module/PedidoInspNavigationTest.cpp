@@ -42,7 +42,9 @@ TEST_F(Navigation, TheDataTabEnablesByStateAndProductionOrder) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(GoToRequest(c.withOrder));
     ASSERT_TRUE(Robot().ChooseTab("tshDados"));
-    if (*c.action) ASSERT_TRUE(Robot().Click(c.action));
+    if (*c.action) {
+      ASSERT_TRUE(Robot().Click(c.action));
+    }
     ui::TRobot& r = Robot();
     EXPECT_EQ(r.IsEnabled("dbcSit"), c.statusUsable);
     EXPECT_EQ(r.ColorOf("dbcSit"), c.statusUsable ? ui::clInfoBk : ui::clBtnFace);
@@ -182,6 +184,60 @@ TEST_F(Navigation, TheStatusColumnDrawsItsIconTwoPixelsFromTheLeftWithOliveTrans
     EXPECT_TRUE(icon.bitmap.Width() == 16 || icon.bitmap.Width() == 15);
   }
   EXPECT_GT(icons, 0);
+}
+
+// The window over a period without requests.
+class EmptyList : public ModuleFixture {
+ protected:
+  void SetUp() override {
+    ModuleFixture::SetUp();
+    Enter([](ui::TRobot& r) { ConfirmPeriod(r, "01/01/1990", "31/12/1990"); });
+    ASSERT_TRUE(Window().cdsAuditoria.IsEmpty());
+  }
+};
+
+struct EmptyListCase {
+  const char* name;
+  std::vector<const char*> clicks;  // buttons and navigator keys a person presses, in order
+  const char* page;                 // the tab shown afterwards
+  bool dataTab, listTab, itemsTab;  // which tabs are usable
+  const char* focused;              // "" when it does not matter
+};
+
+// A new request is typed into an empty list: the record being inserted counts as one, so the data
+// tab stays; cancelling it empties the list again.
+TEST_F(EmptyList, TheStateHandlingCountsTheRequestBeingInserted) {
+  const EmptyListCase cases[] = {
+      {"browse", {}, "tshPadrao", false, true, false, ""},
+      {"insert", {"sbtIncluir"}, "tshDados", true, false, false, "dbeProduto"},
+      {"after_cancel", {"sbtIncluir", "cancel"}, "tshPadrao", false, true, false, ""},
+  };
+  for (const EmptyListCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::TRobot& r = Robot();
+    for (const char* click : c.clicks) {
+      if (std::string(click) == "cancel") {
+        ASSERT_TRUE(r.NavClick("dbnPadrao", ui::TNavigateBtn::Cancel));
+      } else {
+        ASSERT_TRUE(r.Click(click));
+      }
+    }
+    EXPECT_EQ(r.ActivePageName("pgcPadrao"), c.page);
+    EXPECT_EQ(r.IsEnabled("tshDados"), c.dataTab);
+    EXPECT_EQ(r.IsEnabled("tshPadrao"), c.listTab);
+    EXPECT_EQ(r.IsEnabled("tshItemAna"), c.itemsTab);
+    if (*c.focused) {
+      EXPECT_EQ(r.FocusedName(), c.focused);
+    }
+    if (c.dataTab) {
+      EXPECT_TRUE(r.ChooseTab("tshDados")) << "choosing the data tab by hand keeps it";
+      EXPECT_EQ(r.ActivePageName("pgcPadrao"), "tshDados");
+    }
+    if (Window().cdsAuditoria.State() == db::TDataSetState::Insert) {
+      ASSERT_TRUE(r.NavClick("dbnPadrao", ui::TNavigateBtn::Cancel));
+    }
+  }
+  EXPECT_TRUE(Robot().Errors().empty()) << ::testing::PrintToString(Robot().Errors());
 }
 
 }  // namespace

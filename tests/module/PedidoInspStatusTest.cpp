@@ -88,8 +88,9 @@ TEST_F(Status, TheLotSituationUpdateSendsTheCallsOfItsBranchInOrder) {
     }
     EXPECT_EQ(CallTexts(from), expected);
     EXPECT_TRUE(Cli_MXT04400::boControle);
-    if (c.lotAfter)
+    if (c.lotAfter) {
       EXPECT_EQ(Value("SELECT IDSITLOTE FROM LOTEESTQ WHERE NRLOTEESTQ = ?", {c.request.lot}), c.lotAfter);
+    }
   }
   EXPECT_TRUE(Robot().Errors().empty()) << ::testing::PrintToString(Robot().Errors());
 }

@@ -90,7 +90,9 @@ TEST_F(StatusOperations, RequestQuestionsFollowTheSituationsOfItsInspectionsAndI
     const db::VariantList key = {"0001", Nr(c.request)};
     const auto pending = Call("GetSitPend", key);
     EXPECT_EQ(pending.rows.size(), c.pending) << c.request;
-    if (!pending.rows.empty()) EXPECT_EQ(pending.rows[0], (db::Row{"0001", Nr(c.request)}));
+    if (!pending.rows.empty()) {
+      EXPECT_EQ(pending.rows[0], (db::Row{"0001", Nr(c.request)}));
+    }
 
     const auto ok = Call("GetSitConcOk", key);
     EXPECT_EQ(servertest::FieldNames(ok), (Strings{"CDFILIAL", "NRAUDITORIA"}));

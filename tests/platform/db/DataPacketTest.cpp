@@ -1,4 +1,5 @@
 #include "platform/db/DataPacket.h"
+#include "platform/db/MsgPackReader.h"
 
 #include <gtest/gtest.h>
 
@@ -147,8 +148,8 @@ TEST(DataPacket, NestingBeyondTheLimitIsRefused) {
     bytes += std::string(static_cast<std::size_t>(depth), '\x91') + '\xc0';
     return bytes;
   };
-  EXPECT_EQ(DecodeDataPacket(packet(64)), DataPacket{});
-  EXPECT_THROW(DecodeDataPacket(packet(65)), EPacketError);
+  EXPECT_EQ(DecodeDataPacket(packet(kMaxMsgPackNesting)), DataPacket{});
+  EXPECT_THROW(DecodeDataPacket(packet(kMaxMsgPackNesting + 1)), EPacketError);
 }
 
 }  // namespace

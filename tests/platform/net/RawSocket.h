@@ -21,7 +21,7 @@ namespace nettest {
 class RawSocket {
  public:
   explicit RawSocket(std::uint16_t port, std::chrono::milliseconds timeout = std::chrono::seconds(5))
-      : framer_(64 * 1024 * 1024, 64) {
+      : framer_(64 * 1024 * 1024) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;

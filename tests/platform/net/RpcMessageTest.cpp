@@ -7,6 +7,9 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/db/MsgPackReader.h"
+#include "platform/net/MessageFramer.h"
+
 namespace {
 
 using net::IncomingMessage;
@@ -94,6 +97,21 @@ TEST(RpcMessage, ClientDecodesResponsesAndRefusesOthers) {
                           Pack(std::make_tuple(1, 1, msgpack::type::nil_t(), 5)),                              // result not the map
                           std::string("\xc1")})
     EXPECT_FALSE(net::DecodeResponse(bad)) << testing::PrintToString(bad);
+}
+
+// The framer and the message decoder read through the one MessagePack reader, with its one limit.
+TEST(RpcMessage, FramingAndDecodingShareOneNestingLimit) {
+  auto call = [](int depth) {  // [0, 1, "Echo", [[...[nil]...]]]: `depth` arrays in all
+    return std::string("\x94\x00\x01\xa4" "Echo", 8) + std::string(static_cast<std::size_t>(depth - 1), '\x91') + '\xc0';
+  };
+  const std::string deepest = call(db::kMaxMsgPackNesting);
+  EXPECT_TRUE(net::MessageFramer::IsWellFormed(deepest));
+  const IncomingMessage in = net::DecodeIncoming(deepest);
+  EXPECT_EQ(in.kind, IncomingMessage::Kind::BadRequest) << "read whole; an array is no argument";
+  EXPECT_EQ(in.problemCode, net::kErrInvalidArguments);
+  const std::string tooDeep = call(db::kMaxMsgPackNesting + 1);
+  EXPECT_FALSE(net::MessageFramer::IsWellFormed(tooDeep));
+  EXPECT_EQ(net::DecodeIncoming(tooDeep).kind, IncomingMessage::Kind::Invalid);
 }
 
 TEST(RpcMessage, ServerSortsWhatArrives) {

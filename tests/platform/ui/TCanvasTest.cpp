@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "DemoForm.h"
+#include "platform/db/Utf8.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Png.h"
 #include "platform/ui/TBitmapCanvas.h"
@@ -139,6 +140,50 @@ TEST(RenderForm, PaintsTheWindowWithCaptionMenuAndControls) {
   TPoint at{1 + form.pgcDemo.Left() + form.tshDados.Left() + form.grbDados.Left() + form.edtNome.Left() + 5,
             41 + form.pgcDemo.Top() + form.tshDados.Top() + form.grbDados.Top() + form.edtNome.Top() + 5};
   EXPECT_EQ(picture.Pixel(at.X, at.Y), ColorToRGB(clWindow));
+}
+
+// A canvas whose font is wider than the built-in one, as a real font on screen would be.
+class WideFontCanvas : public TRecordingCanvas {
+ public:
+  int TextWidth(const std::string& text) const override { return 10 * db::utf8::Length(text); }
+  int TextHeight(const std::string&) const override { return 16; }
+};
+
+TEST(TextMetrics, TabsAndCellsAreMeasuredByTheCanvasInCharacters) {
+  demo::DemoForm form;
+  form.tshDados.SetCaption("A&ção");
+  TRecordingCanvas builtIn;
+  WideFontCanvas wide;
+  EXPECT_EQ(builtIn.TextWidth("Ação"), 24) << "four characters of six pixels, not six bytes";
+  EXPECT_EQ(form.pgcDemo.TabRect(0, builtIn).Width(), 12 + 24);
+  EXPECT_EQ(form.pgcDemo.TabRect(0, wide).Width(), 12 + 40);
+  EXPECT_EQ(form.pgcDemo.TabRect(1, wide).Left, form.pgcDemo.TabRect(0, wide).Right);
+  // A column without a width takes its field's display width in digits of the canvas's font.
+  TColumn& code = form.dbgItens.Column(0);
+  EXPECT_EQ(code.ShownWidth(builtIn), 10 * 6 + 6);
+  EXPECT_EQ(code.ShownWidth(wide), 10 * 10 + 6);
+  EXPECT_EQ(form.dbgItens.CellRect(0, 1, wide).Left, form.dbgItens.CellRect(0, 0, wide).Right + 1);
+}
+
+TEST(TextMetrics, AlignedTextIsCutToItsRectangleByTheCanvasMetrics) {
+  struct Row {
+    TRect rect;
+    TAlignment alignment;
+    std::string shown;  // what TextOut receives
+    int x;              // where it starts
+  };
+  const Row rows[] = {
+      {{0, 0, 30, 16}, TAlignment::LeftJustify, "Açú", 0},           // fits three characters of ten
+      {{0, 0, 100, 16}, TAlignment::RightJustify, "AçúcarX", 29},    // all, ending one pixel inside
+      {{0, 0, 45, 16}, TAlignment::Center, "úca", 8},                // cut on both sides
+  };
+  for (const Row& row : rows) {
+    WideFontCanvas canvas;
+    PaintAlignedText(canvas, row.rect, "AçúcarX", row.alignment);
+    ASSERT_EQ(canvas.Calls().size(), 1u);
+    EXPECT_EQ(canvas.Calls()[0].text, row.shown) << row.rect.Right;
+    EXPECT_EQ(canvas.Calls()[0].x, row.x) << row.rect.Right;
+  }
 }
 
 TEST(RecordingCanvas, KeepsEveryCallWithTheColoursInForce) {

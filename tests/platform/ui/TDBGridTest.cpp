@@ -135,17 +135,45 @@ TEST_F(GridTest, InsertEscapeAndDownAtTheEnd) {
   EXPECT_EQ(form.cdsItens.RecordCount(), 3);
 }
 
+// Leaving an untouched new row drops it, so the clicked record ends one row higher: the click
+// still reached it.
+TEST_F(GridTest, ClickBelowAnUntouchedNewRowReachesTheClickedRecord) {
+  robot.GridInsert("dbgItens");
+  ASSERT_EQ(form.cdsItens.DisplayRowCount(), 4);
+  EXPECT_TRUE(robot.GridClick("dbgItens", 2, 1));
+  EXPECT_EQ(form.cdsItens.State(), TDataSetState::Browse);
+  EXPECT_EQ(Field("NOME").AsString(), "Porca");
+  EXPECT_EQ(grid().Row(), 1);
+}
+
+TEST_F(GridTest, TopRowFollowsTheCurrentRowAsTheGridScrolls) {
+  grid().SetHeight(grid().DefaultRowHeight * 3 + 4);  // titles and two rows
+  ASSERT_EQ(grid().VisibleRowCount(), 2);
+  EXPECT_EQ(grid().TopRow(), 0);
+  ASSERT_TRUE(robot.GridRow("dbgItens", 2));
+  EXPECT_EQ(grid().TopRow(), 1);
+  TRecordingCanvas canvas;
+  EXPECT_EQ(grid().CellRect(2, 0, canvas).Top, grid().CellRect(1, 0, canvas).Bottom + 1);
+  robot.Press(VK_UP);
+  EXPECT_EQ(grid().TopRow(), 1) << "row 1 is still shown";
+  robot.Press(VK_UP);
+  EXPECT_EQ(grid().TopRow(), 0);
+  grid().SetHeight(300);
+  ASSERT_TRUE(robot.GridRow("dbgItens", 2));
+  EXPECT_EQ(grid().TopRow(), 0) << "every row fits";
+}
+
 TEST_F(GridTest, EllipsisButtonRunsOnlyOnItsColumn) {
   int clicks = 0;
   grid().OnEditButtonClick = [&](TComponent&) { ++clicks; };
   EXPECT_FALSE(robot.GridEllipsis("dbgItens"));
-  EXPECT_TRUE(grid().EditButtonRect().IsEmpty());
+  TBitmapCanvas canvas(grid().Width(), grid().Height());
+  EXPECT_TRUE(grid().EditButtonRect(canvas).IsEmpty());
   ASSERT_TRUE(robot.GridColumn("dbgItens", "DATA"));
   // The button is drawn at the right of the current cell, in the button face.
-  const TRect button = grid().EditButtonRect();
+  const TRect button = grid().EditButtonRect(canvas);
   ASSERT_FALSE(button.IsEmpty());
-  EXPECT_EQ(button.Right, grid().CellRect(grid().Row(), grid().SelectedIndex()).Right);
-  TBitmapCanvas canvas(grid().Width(), grid().Height());
+  EXPECT_EQ(button.Right, grid().CellRect(grid().Row(), grid().SelectedIndex(), canvas).Right);
   grid().Paint(canvas);
   EXPECT_EQ(canvas.Image().Pixel(button.Left + 3, button.Top + 3), ColorToRGB(clBtnFace));
   EXPECT_TRUE(robot.GridEllipsis("dbgItens"));
@@ -177,7 +205,7 @@ TEST_F(GridTest, OwnerDrawingRunsAfterTheGridsOwnPaintingOfEachCell) {
   grid().Paint(canvas);
   EXPECT_EQ(drawn, (Strings{"Parafuso", "Porca selected", "Arruela"}));
   const auto& calls = canvas.Calls();
-  TRect cell = grid().CellRect(1, 1);
+  TRect cell = grid().CellRect(1, 1, canvas);
   auto at = [&](const std::string& op, const std::string& text) {
     for (size_t i = 0; i < calls.size(); ++i)
       if (calls[i].op == op && calls[i].rect == cell && calls[i].text == text) return static_cast<int>(i);
@@ -247,17 +275,18 @@ TEST_F(GridTest, ScrollPositionKeepsTheCurrentRowInView) {
 
 // Dragging a title's edge resizes its column, with a floor; the cells after it move along.
 TEST_F(GridTest, PersonResizesAColumnByItsTitleEdge) {
-  const int nextLeft = grid().CellRect(0, 1).Left;
-  const int width = grid().Column(0).ShownWidth();
+  const TRecordingCanvas canvas;
+  const int nextLeft = grid().CellRect(0, 1, canvas).Left;
+  const int width = grid().Column(0).ShownWidth(canvas);
   ASSERT_TRUE(grid().PersonResizeColumn(0, width + 30));
-  EXPECT_EQ(grid().Column(0).ShownWidth(), width + 30);
-  EXPECT_EQ(grid().CellRect(0, 1).Left, nextLeft + 30);
+  EXPECT_EQ(grid().Column(0).ShownWidth(canvas), width + 30);
+  EXPECT_EQ(grid().CellRect(0, 1, canvas).Left, nextLeft + 30);
   ASSERT_TRUE(grid().PersonResizeColumn(0, 2));
-  EXPECT_EQ(grid().Column(0).ShownWidth(), 8);
+  EXPECT_EQ(grid().Column(0).ShownWidth(canvas), 8);
   EXPECT_FALSE(grid().PersonResizeColumn(9, 50));
   grid().Options &= ~dgColumnResize;
   EXPECT_FALSE(grid().PersonResizeColumn(0, 50));
-  EXPECT_EQ(grid().Column(0).ShownWidth(), 8);
+  EXPECT_EQ(grid().Column(0).ShownWidth(canvas), 8);
 }
 
 // The scroll bar shows only while rows are hidden: its arrows move a row, its track a page, and

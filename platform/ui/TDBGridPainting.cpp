@@ -1,0 +1,141 @@
+// What the grid shows: cell texts, the cells' places and the painting of titles, rows and editor.
+#include <algorithm>
+
+#include "platform/ui/TCanvas.h"
+#include "platform/ui/TDBGrid.h"
+#include "platform/ui/TDBGridParts.h"
+
+namespace ui {
+
+std::string TDBGrid::CellText(int row, int col) const {
+  db::TDataSet* ds = DataSet();
+  if (!ds || !ds->Active() || row < 0 || row >= ds->DisplayRowCount() || col < 0 || col >= ColumnCount()) return {};
+  db::TField* f = columns_[col]->Field();
+  if (!f) return {};
+  std::string text;
+  ds->WithDisplayRow(row, [&] { text = f->DisplayText(); });
+  return text;
+}
+
+int TDBGrid::VisibleRowCount() const {
+  int step = DefaultRowHeight + ((Options & dgRowLines) ? 1 : 0);
+  return std::max(1, (Height() - TitleHeight() - 2) / std::max(1, step));
+}
+
+TRect TDBGrid::CellRect(int row, int col, const TCanvas& canvas) const {
+  int line = (Options & dgColLines) ? 1 : 0;
+  int x = IndicatorWidth() + (IndicatorWidth() ? line : 0);
+  for (int i = 0; i < col && i < ColumnCount(); ++i)
+    if (columns_[i]->Visible) x += columns_[i]->ShownWidth(canvas) + line;
+  int step = DefaultRowHeight + ((Options & dgRowLines) ? 1 : 0);
+  int y = TitleHeight() + ((Options & dgTitles) && (Options & dgRowLines) ? 1 : 0) + (row - topRow_) * step;
+  int w = col >= 0 && col < ColumnCount() ? columns_[col]->ShownWidth(canvas) : 0;
+  return {x, y, x + w, y + DefaultRowHeight};
+}
+
+void TDBGrid::DefaultDrawColumnCell(const TRect& rect, int dataCol, TColumn& column, TGridDrawState state) {
+  if (!canvas_) return;
+  db::TField* f = column.Field();
+  std::string text = f ? f->DisplayText() : std::string();
+  int w = canvas_->TextWidth(text);
+  int x = column.Alignment == TAlignment::RightJustify ? rect.Right - w - 3
+          : column.Alignment == TAlignment::Center   ? rect.Left + (rect.Width() - w) / 2
+                                                     : rect.Left + 2;
+  canvas_->TextRect(rect, x, rect.Top + 2, text);
+}
+
+void TDBGrid::Paint(TCanvas& canvas) const {
+  auto* self = const_cast<TDBGrid*>(this);
+  struct Reset {
+    TCanvas*& c;
+    ~Reset() { c = nullptr; }
+  } reset{canvas_};
+  canvas_ = &canvas;
+  canvas.Brush.Color = Color();
+  canvas.FillRect(ClientRect());
+  db::TDataSet* ds = DataSet();
+  bool active = ds && ds->Active();
+  int line = (Options & dgColLines) ? 1 : 0;
+  if (Options & dgTitles) {
+    canvas.Brush.Color = FixedColor;
+    canvas.FillRect({0, 0, Width(), TitleHeight()});
+    for (int c = 0; c < ColumnCount(); ++c) {
+      if (!columns_[c]->Visible) continue;
+      TRect r = CellRect(topRow_, c, canvas);
+      r.Top = 0;
+      r.Bottom = TitleHeight();
+      const TColumn& col = *columns_[c];
+      std::string text = col.TitleText();
+      int w = canvas.TextWidth(text);
+      int x = col.Title.Alignment == TAlignment::RightJustify ? r.Right - w - 3
+              : col.Title.Alignment == TAlignment::Center   ? r.Left + (r.Width() - w) / 2
+                                                            : r.Left + 2;
+      canvas.Font = Font;
+      canvas.Brush.Color = FixedColor;
+      canvas.TextRect(r, x, 2, text);
+    }
+  }
+  if (!active) return;
+  int top = topRow_;
+  int last = std::min(ds->DisplayRowCount(), top + VisibleRowCount());
+  int current = Row();
+  bool focused = Focused();
+  bool showSelection = focused || (Options & dgAlwaysShowSelection);
+  for (int r = top; r < last; ++r) {
+    if (IndicatorWidth()) {
+      TRect ind = CellRect(r, 0, canvas);
+      ind = {0, ind.Top, IndicatorWidth(), ind.Bottom};
+      canvas.Brush.Color = FixedColor;
+      canvas.FillRect(ind);
+      if (r == current) {
+        canvas.Font.Color = clBtnText;
+        const char* mark = ds->State() == db::TDataSetState::Insert ? "*"
+                           : ds->State() == db::TDataSetState::Edit ? "I"
+                                                                    : ">";
+        canvas.TextOut(3, ind.Top + 3, mark);
+      }
+    }
+    ds->WithDisplayRow(r, [&] {
+      for (int c = 0; c < ColumnCount(); ++c) {
+        TColumn& col = *columns_[c];
+        if (!col.Visible) continue;
+        TRect rect = CellRect(r, c, canvas);
+        bool isCurrent = r == current && (c == selected_ || (Options & dgRowSelect));
+        TGridDrawState state = 0;
+        if (isCurrent && showSelection) state |= gdSelected;
+        if (isCurrent && focused && !editorMode_) state |= gdFocused;
+        canvas.Font = Font;
+        if (state & gdSelected) {
+          canvas.Brush.Color = clHighlight;
+          canvas.Font.Color = clHighlightText;
+        } else {
+          canvas.Brush.Color = col.Color != clNone ? col.Color : Color();
+        }
+        self->DefaultDrawColumnCell(rect, c, col, state);
+        if (OnDrawColumnCell) OnDrawColumnCell(*self, rect, c, col, state);
+      }
+    });
+  }
+  canvas.Pen.Color = clSilver;
+  for (int r = top; r < last && (Options & dgRowLines); ++r) {
+    TRect rect = CellRect(r, 0, canvas);
+    canvas.Line(0, rect.Bottom, Width() - 1, rect.Bottom);
+  }
+  if (line) {
+    for (int c = 0; c < ColumnCount(); ++c) {
+      if (!columns_[c]->Visible) continue;
+      TRect rect = CellRect(top, c, canvas);
+      canvas.Line(rect.Right, 0, rect.Right, Height() - 1);
+    }
+  }
+  if (editorMode_ && current >= top && current < last) {
+    TRect rect = CellRect(current, selected_, canvas);
+    canvas.Brush.Color = clWindow;
+    canvas.Font = Font;
+    canvas.TextRect(rect, rect.Left + 2, rect.Top + 2, editor_->EditText());
+  }
+  PaintEditButton(canvas);
+  PaintScrollBar(canvas);
+}
+
+}  // namespace ui

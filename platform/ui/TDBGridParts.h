@@ -1,0 +1,44 @@
+#pragma once
+// The grid's private helpers, shared by the files that implement TDBGrid.
+#include "platform/db/TDataSource.h"
+#include "platform/ui/TCustomEdit.h"
+#include "platform/ui/TDBGrid.h"
+
+namespace ui {
+
+// Tells the grid what its dataset did.
+class TDBGrid::Link : public db::TDataLink {
+ public:
+  explicit Link(TDBGrid& g) : grid_(g) {}
+  void ActiveChanged() override { grid_.DataChanged(); }
+  void DataSetChanged() override { grid_.DataChanged(); }
+  void DataSetScrolled() override { grid_.Scrolled(); }
+  void RecordChanged(db::TField* field) override { grid_.FieldChanged(field); }
+  void EditingChanged() override { grid_.EditingChanged(); }
+  void UpdateData() override { grid_.WriteEditor(); }
+
+ private:
+  TDBGrid& grid_;
+};
+
+// The in-place editor: an edit that lives over the current cell and types through the field's mask.
+class TDBGrid::Editor : public TCustomEdit {
+ public:
+  explicit Editor(TDBGrid& g) : TCustomEdit(nullptr), grid_(g) { AutoSelect = true; }
+  void Load(const std::string& mask, const std::string& text) {
+    AssignShown(mask, text);
+    Modified = false;
+  }
+  void Press(char32_t ch) { KeyPressDefault(ch); }
+  void Key(TKey key) { KeyDownDefault(key, 0); }
+  std::string Value() const { return IsMasked() ? Mask().ValueOf(EditText()) : Text(); }
+
+ protected:
+  bool CanUserEdit() override { return grid_.StartEdit(); }
+  void UserEdited() override { grid_.editorModified_ = true; }
+
+ private:
+  TDBGrid& grid_;
+};
+
+}  // namespace ui
