@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 
 #include "platform/ui/TBitmap.h"
@@ -6,6 +7,16 @@
 
 // Cell painting and column buttons shared by the window's grids.
 namespace GridCells {
+
+// A grid column as a window declares it.
+struct ColumnRow {
+  const char* field;
+  const char* title;  // "" = the field's label
+  int width;          // 0 = the field's own width
+  bool readOnly;
+};
+// Adds the columns in order, without buttons.
+void AddColumns(ui::TDBGrid& grid, std::span<const ColumnRow> columns);
 
 // Gives the grid column bound to the field an ellipsis button, or none; nothing when no column is.
 void ColumnButton(ui::TDBGrid& grid, const char* field, bool button);

@@ -20,25 +20,13 @@ bool Digito(ui::TKey key) { return (key >= '0' && key <= '9') || (key >= ui::VK_
 }  // namespace
 
 void TfrmPedidoInsp::BuildInspecAuditGrid() {
-  struct ColumnRow {
-    const char* field;
-    const char* title;
-    int width;  // 0: the field's own width
-    bool readOnly;
-  };
-  static constexpr ColumnRow kColumns[] = {
+  static constexpr GridCells::ColumnRow kColumns[] = {
       {"IDINSPCONC", "Sit.", 20, true},           {"CDARVINSPEC", "Inspeção", 190, false},
       {"DTINIRINSAUD", "Dt. Início", 0, false},   {"DTFINRINSAUD", "Dt. Conclusão", 0, false},
       {"TEMPO", "Tempo Gasto", 68, false},        {"NMOPERADOR", "Operador", 143, true},
       {"DSINSPECAUDI", "Descrição", 222, false},
   };
-  for (const auto& row : kColumns) {
-    ui::TColumn& column = dbgInspecAudit.AddColumn(row.field);
-    column.Title.Caption = row.title;
-    column.Width = row.width;
-    column.ReadOnly = row.readOnly;
-    column.ButtonStyle = ui::TColumnButtonStyle::None;
-  }
+  GridCells::AddColumns(dbgInspecAudit, kColumns);
   dbgInspecAudit.Column(Consiste::IndiceCol(dbgInspecAudit, "TEMPO")).Alignment = ui::TAlignment::RightJustify;
   for (const char* moment : {"DTINIRINSAUD", "DTFINRINSAUD"})
     dbgInspecAudit.Column(Consiste::IndiceCol(dbgInspecAudit, moment)).ButtonStyle = ui::TColumnButtonStyle::Ellipsis;

@@ -6,38 +6,23 @@
 #include "platform/lib/Pesquisa.h"
 #include "platform/lib/Zelmora.h"
 #include "request/Cli_MXT04400.h"
+#include "request/PedidoInspRotinas.h"
 
 namespace {
 
 using Consiste::EmptyString;
-
-std::string CampoAtual(const ui::TDBGrid& grid) {
-  const db::TField* field = grid.SelectedField();
-  return field ? field->FieldName : std::string();
-}
+using PedidoInspRotinas::CampoAtual;
 
 }  // namespace
 
 void TfrmPedidoInsp::BuildItemGrid() {
-  struct ColumnRow {
-    const char* field;
-    const char* title;
-    int width;  // 0: the field's own width
-    bool readOnly;
-  };
-  static constexpr ColumnRow kColumns[] = {
+  static constexpr GridCells::ColumnRow kColumns[] = {
       {"IDOPCACEITIN", "Sit.", 20, true},       {"IDTPRESPINSP", "Tipo Resposta", 0, false},
       {"CDARVINSPEC", "Inspeção", 142, false},  {"VRRESPINSAUD", "Resultado", 68, false},
       {"CDRESPINSPEC", "Resposta", 163, false}, {"DSOBSINSAUDI", "Informado", 137, false},
       {"Limite", "Limite", 70, false},          {"CDOPERADOR", "Operador", 112, false},
   };
-  for (const auto& row : kColumns) {
-    ui::TColumn& column = dbgItem.AddColumn(row.field);
-    column.Title.Caption = row.title;
-    column.Width = row.width;
-    column.ReadOnly = row.readOnly;
-    column.ButtonStyle = ui::TColumnButtonStyle::None;
-  }
+  GridCells::AddColumns(dbgItem, kColumns);
   dbgItem.Column(Consiste::IndiceCol(dbgItem, "VRRESPINSAUD")).Title.Alignment = ui::TAlignment::RightJustify;
   dbgItem.Column(Consiste::IndiceCol(dbgItem, "CDOPERADOR")).ButtonStyle = ui::TColumnButtonStyle::Ellipsis;
   dbgItem.Options = ui::dgEditing | ui::dgTitles | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines | ui::dgTabs |

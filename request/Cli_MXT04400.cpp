@@ -4,6 +4,7 @@
 #include "data/AuditoriaFields.h"
 #include "data/InspecAuditFields.h"
 #include "filter/Cli_MXT04401.h"
+#include "inspection/GridCells.h"
 #include "platform/host/TdtmDBGeral.h"
 #include "platform/lib/ToolGlyphs.h"
 #include "platform/lib/TUnitFinalization.h"
@@ -226,22 +227,13 @@ void TfrmPedidoInsp::DeclareDataSets() {
 }
 
 void TfrmPedidoInsp::DeclareListColumns() {
-  struct ColumnRow {
-    const char* field;
-    const char* title;  // "" = the field's label
-    int width;          // 0 = the field's own width
+  static constexpr GridCells::ColumnRow kColumns[] = {
+      {"IDSTATUSAUDI", "Sit.", 22, true}, {"DTINCLAUDIT", "", 110, true}, {"DTFINPREVAUD", "", 110, true},
+      {"DTFINREALAUD", "", 110, true},    {"NRLOTEESTQ", "", 85, true},   {"NRSUBLOTE", "", 0, true},
+      {"NMPRODUTO", "", 270, true},       {"SGUNIDADE", "", 0, true},     {"OP_SUBOP", "", 83, true},
+      {"IDTPAUDITADO", "", 119, true},    {"NMOPERADOR", "", 140, true},  {"QTHRAUDIT", "", 69, true},
   };
-  static constexpr ColumnRow kColumns[] = {
-      {"IDSTATUSAUDI", "Sit.", 22},      {"DTINCLAUDIT", "", 110}, {"DTFINPREVAUD", "", 110},
-      {"DTFINREALAUD", "", 110},         {"NRLOTEESTQ", "", 85},   {"NRSUBLOTE", "", 0},
-      {"NMPRODUTO", "", 270},            {"SGUNIDADE", "", 0},     {"OP_SUBOP", "", 83},
-      {"IDTPAUDITADO", "", 119},         {"NMOPERADOR", "", 140},  {"QTHRAUDIT", "", 69},
-  };
-  for (const auto& row : kColumns) {
-    ui::TColumn& column = dbgPadrao.AddColumn(row.field);
-    column.Title.Caption = row.title;
-    column.Width = row.width;
-  }
+  GridCells::AddColumns(dbgPadrao, kColumns);
   dbgPadrao.Options = ui::dgTitles | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines | ui::dgTabs |
                       ui::dgAlwaysShowSelection | ui::dgCancelOnExit;
   dbgPadrao.ReadOnly = true;
