@@ -312,10 +312,13 @@ constexpr AddedColumn kAddedColumns[] = {
     {2, "OPERADOR", "ALTER TABLE OPERADOR ADD COLUMN DSSENHAOPER TEXT"},
 };
 
-// Indexes for the reads the server makes most: the request list by period, requests by lot and by
-// production order, the inspection tree by level, stock by lot, and the children of every foreign key.
+// Indexes for the reads the server makes most: the request list by period in its whole order, with
+// the status in the index so a status filter skips rows without reading them; requests by lot and
+// by production order, the inspection tree by level, stock by lot, and the children of every
+// foreign key. The list's index of older databases (period alone) goes, as the new one serves it.
 const char* const kIndexes[] = {
-    "CREATE INDEX IF NOT EXISTS IX_AUDITORIA_DATA ON AUDITORIA (CDFILIAL, DTINCLAUDIT)",
+    "DROP INDEX IF EXISTS IX_AUDITORIA_DATA",
+    "CREATE INDEX IF NOT EXISTS IX_AUDITORIA_LISTA ON AUDITORIA (CDFILIAL, DTINCLAUDIT, NRAUDITORIA, IDSTATUSAUDI)",
     "CREATE INDEX IF NOT EXISTS IX_AUDITORIA_LOTE ON AUDITORIA (CDFILIAL, NRLOTEESTQ, NRSUBLOTE)",
     "CREATE INDEX IF NOT EXISTS IX_AUDITORIA_OP ON AUDITORIA (CDFILIAL, NRORDPROD, NRSUBORDPROD)",
     "CREATE INDEX IF NOT EXISTS IX_INSPECAO_NIVEL ON INSPECAO (IDORIGINSPEC, CDNVINSPECAO, CDARVINSPEC)",

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/db/Errors.h"
+#include "platform/db/StatementCache.h"
 
 namespace db {
 
@@ -138,6 +139,23 @@ void FirstNotNull(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) != SQLITE_NULL ? argv[0] : argv[1]);
 }
 
+// Watches what every statement prepared on the connection will do, to outdate the cached ones
+// when the schema changes; it allows everything.
+int WatchSchemaChanges(void* cache, int action, const char*, const char*, const char*, const char*) {
+  switch (action) {
+    case SQLITE_CREATE_INDEX: case SQLITE_CREATE_TABLE: case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE: case SQLITE_CREATE_TEMP_TRIGGER: case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER: case SQLITE_CREATE_VIEW: case SQLITE_DROP_INDEX: case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX: case SQLITE_DROP_TEMP_TABLE: case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW: case SQLITE_DROP_TRIGGER: case SQLITE_DROP_VIEW: case SQLITE_ALTER_TABLE:
+    case SQLITE_CREATE_VTABLE: case SQLITE_DROP_VTABLE: case SQLITE_ATTACH: case SQLITE_DETACH:
+      static_cast<StatementCache*>(cache)->SchemaChanged();
+      break;
+    default: break;
+  }
+  return SQLITE_OK;
+}
+
 void RegisterExtensions(sqlite3* db) {
   if (sqlite3_create_module_v2(db, "PARAM", &kParamModule, nullptr, nullptr) != SQLITE_OK) ThrowEngine(db);
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
@@ -171,18 +189,43 @@ bool IsOnlyTrailer(const char* p) {
 
 TSqlStatement::TSqlStatement(sqlite3_stmt* stmt) : stmt_(stmt) {}
 
-TSqlStatement::TSqlStatement(TSqlStatement&& o) noexcept : stmt_(o.stmt_) { o.stmt_ = nullptr; }
+TSqlStatement::TSqlStatement(TSqlStatement&& o) noexcept
+    : stmt_(o.stmt_), cache_(std::move(o.cache_)), sql_(std::move(o.sql_)), generation_(o.generation_) {
+  o.stmt_ = nullptr;
+}
 
 TSqlStatement& TSqlStatement::operator=(TSqlStatement&& o) noexcept {
   if (this != &o) {
-    sqlite3_finalize(stmt_);
+    Release();
     stmt_ = o.stmt_;
+    cache_ = std::move(o.cache_);
+    sql_ = std::move(o.sql_);
+    generation_ = o.generation_;
     o.stmt_ = nullptr;
   }
   return *this;
 }
 
-TSqlStatement::~TSqlStatement() { sqlite3_finalize(stmt_); }
+TSqlStatement::~TSqlStatement() { Release(); }
+
+sqlite3_stmt* TSqlStatement::Detach() noexcept {
+  sqlite3_stmt* stmt = stmt_;
+  stmt_ = nullptr;
+  return stmt;
+}
+
+void TSqlStatement::Release() noexcept {
+  if (stmt_ == nullptr) return;
+  std::shared_ptr<StatementCache> cache = cache_.lock();
+  try {
+    if (cache) cache->Give(std::move(sql_), stmt_, generation_);
+    else sqlite3_finalize(stmt_);
+  } catch (...) {
+    // Out of memory while keeping it: the statement is only not kept.
+    sqlite3_finalize(stmt_);
+  }
+  stmt_ = nullptr;
+}
 
 void TSqlStatement::Bind(int position, const Variant& value) {
   int rc = SQLITE_OK;
@@ -299,9 +342,18 @@ std::string_view TSqlStatement::ColumnText(int column) const {
 
 // ---- TSqlConnection
 
-TSqlConnection::TSqlConnection(sqlite3* db) : db_(db) {}
+// Enough for every fixed text the server runs; texts built per call fall out least recently used first.
+constexpr std::size_t kCachedStatements = 128;
 
-TSqlConnection::~TSqlConnection() { sqlite3_close_v2(db_); }
+TSqlConnection::TSqlConnection(sqlite3* db) : db_(db), cache_(std::make_shared<StatementCache>(kCachedStatements)) {}
+
+TSqlConnection::~TSqlConnection() {
+  sqlite3_set_authorizer(db_, nullptr, nullptr);
+  cache_.reset();  // finalizes the idle statements; the ones still out finalize themselves
+  sqlite3_close_v2(db_);
+}
+
+std::size_t TSqlConnection::CachedStatements() const { return cache_->Size(); }
 
 std::unique_ptr<TSqlConnection> TSqlConnection::OpenSqlite(const std::string& path, int busyTimeoutMs) {
   sqlite3* db = nullptr;
@@ -320,6 +372,7 @@ std::unique_ptr<TSqlConnection> TSqlConnection::OpenSqlite(const std::string& pa
   try {
     conn->Exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
     RegisterExtensions(db);
+    sqlite3_set_authorizer(db, WatchSchemaChanges, conn->cache_.get());
   } catch (const EDatabaseError& e) {
     throw EDatabaseError("Não foi possível abrir o banco de dados '" + path + "': " + e.what());
   }
@@ -336,15 +389,26 @@ void TSqlConnection::Exec(const std::string& sql) {
 }
 
 TSqlStatement TSqlConnection::Prepare(const std::string& sql) {
+  if (sqlite3_stmt* idle = cache_->Take(sql)) return Cached(idle, sql);
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
-  if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK)
+  if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail) !=
+      SQLITE_OK)
     ThrowEngine(db_);
   TSqlStatement result(stmt);
   if (stmt == nullptr) throw EDatabaseError("Comando SQL vazio.");
   // Only the first statement would run; refuse rather than silently drop the rest.
   if (tail != nullptr && !IsOnlyTrailer(tail))
     throw EDatabaseError("O texto SQL contém mais de um comando: " + std::string(tail));
+  // Only a text that passed the checks above is kept, so a cached one never skips them.
+  return Cached(result.Detach(), sql);
+}
+
+TSqlStatement TSqlConnection::Cached(sqlite3_stmt* stmt, const std::string& sql) {
+  TSqlStatement result(stmt);
+  result.cache_ = cache_;
+  result.sql_ = sql;
+  result.generation_ = cache_->Generation();
   return result;
 }
 
@@ -378,9 +442,15 @@ int TSqlConnection::Execute(const std::string& sql, const std::vector<Variant>& 
 
 std::int64_t TSqlConnection::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
-void TSqlConnection::Begin() { Exec("BEGIN IMMEDIATE"); }
+void TSqlConnection::RunCached(const std::string& sql) {
+  TSqlStatement stmt = Prepare(sql);
+  while (stmt.Step()) {
+  }
+}
 
-void TSqlConnection::Commit() { Exec("COMMIT"); }
+void TSqlConnection::Begin() { RunCached("BEGIN IMMEDIATE"); }
+
+void TSqlConnection::Commit() { RunCached("COMMIT"); }
 
 void TSqlConnection::Rollback() noexcept {
   if (sqlite3_get_autocommit(db_) != 0) return;  // nothing open: the engine may already have rolled back

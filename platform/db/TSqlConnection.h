@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,12 +13,15 @@ struct sqlite3_stmt;
 
 namespace db {
 
+class StatementCache;
+
 // SQL dialect of a database: queries pick their text by it.
 enum class TDialect { Default, Oracle, MSSQL, InterBase };
 
 class TSqlConnection;
 
-// A prepared statement; parameters are bound, never pasted into the text.
+// A prepared statement; parameters are bound, never pasted into the text. When it goes, it returns
+// to its connection's cache, rewound and with no binding left, for the next Prepare of its text.
 class TSqlStatement {
  public:
   TSqlStatement(TSqlStatement&&) noexcept;
@@ -47,7 +52,13 @@ class TSqlStatement {
  private:
   friend class TSqlConnection;
   explicit TSqlStatement(sqlite3_stmt* stmt);
+  void Release() noexcept;
+  sqlite3_stmt* Detach() noexcept;
   sqlite3_stmt* stmt_ = nullptr;
+  // The cache it returns to and its text there; the cache may go first, with its connection.
+  std::weak_ptr<StatementCache> cache_;
+  std::string sql_;
+  std::uint64_t generation_ = 0;
 };
 
 // One open database. Not shared between threads; open one per thread.
@@ -75,10 +86,15 @@ class TSqlConnection {
   void Rollback() noexcept;
 
   sqlite3* Handle() const { return db_; }
+  // Idle prepared statements kept for reuse; for tests.
+  std::size_t CachedStatements() const;
 
  private:
   explicit TSqlConnection(sqlite3* db);
+  TSqlStatement Cached(sqlite3_stmt* stmt, const std::string& sql);
+  void RunCached(const std::string& sql);
   sqlite3* db_ = nullptr;
+  std::shared_ptr<StatementCache> cache_;
   TDialect dialect_ = TDialect::Default;
 };
 

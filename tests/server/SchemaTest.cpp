@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "platform/db/Errors.h"
 #include "platform/db/TSqlConnection.h"
+#include "server/CallContext.h"
+#include "server/OperationRegistry.h"
+#include "server/Operations.h"
 #include "server/Schema.h"
 
 namespace {
@@ -111,3 +116,48 @@ TEST_F(SchemaTest, RequestOwnsItsInspectionsAndItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text of the request list's statement for a status selection ("T": every status), as the
+// operation builds it.
+std::string RequestListStatement(TSqlConnection& conn, const char* situacao) {
+  server::OperationRegistry registry;
+  server::RegisterOperations(registry);
+  const auto operation = registry.Find("GetAuditoria");
+  db::VariantList args = {Variant("0001"), Variant(""), Variant("T"), Variant(""), Variant("T"), Variant(""),
+                          Variant("T"),    Variant(situacao), Variant(""), Variant(""), Variant("T"),
+                          Variant::FromDateTime(0), Variant::FromDateTime(50000)};
+  std::string captured;
+  sqlite3_trace_v2(
+      conn.Handle(), SQLITE_TRACE_STMT,
+      [](unsigned, void* out, void* stmt, void*) {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+        if (sql != nullptr && std::string(sql).find("FROM AUDITORIA A") != std::string::npos)
+          *static_cast<std::string*>(out) = sql;
+        return 0;
+      },
+      &captured);
+  server::Args call(operation->name, args);
+  server::CallContext ctx(conn, operation->name);
+  operation->run(ctx, call);
+  sqlite3_trace_v2(conn.Handle(), 0, nullptr, nullptr);
+  return captured;
+}
+
+}  // namespace
+
+TEST_F(SchemaTest, RequestListIsReadInItsOrderThroughIndexesWithOrWithoutAStatusFilter) {
+  server::CreateSchema(*conn_);
+  for (const char* situacao : {"T", "1_2"}) {
+    const std::string sql = RequestListStatement(*conn_, situacao);
+    ASSERT_FALSE(sql.empty());
+    std::string plan;
+    for (const auto& row : conn_->Query("EXPLAIN QUERY PLAN " + sql, std::vector<Variant>(
+                                            static_cast<size_t>(std::count(sql.begin(), sql.end(), '?')))))
+      plan += row[3].AsString() + "\n";
+    SCOPED_TRACE(std::string("situacao ") + situacao + ":\n" + plan);
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << "the rows come in the index's order";
+    EXPECT_NE(plan.find("SEARCH A USING INDEX IX_AUDITORIA_LISTA"), std::string::npos);
+  }
+}

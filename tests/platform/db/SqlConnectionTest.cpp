@@ -221,6 +221,74 @@ TEST_F(SqlConnectionTest, StatementAfterAnErrorCanRunAgain) {
   EXPECT_EQ(conn_->Query("SELECT COUNT(*) FROM T")[0][0].AsInt(), 2);
 }
 
+TEST_F(SqlConnectionTest, CachedStatementComesBackRewoundWithNoBindingLeft) {
+  conn_->Exec("CREATE TABLE T (K TEXT UNIQUE, V TEXT)");
+  const std::string insert = "INSERT INTO T VALUES (?, ?)";
+  {
+    auto st = conn_->Prepare(insert);
+    st.Bind(1, Variant("a"));
+    st.Bind(2, Variant("primeiro"));
+    EXPECT_FALSE(st.Step());
+  }
+  const std::size_t kept = conn_->CachedStatements();
+  {
+    // The same statement again: the second value was not bound this time and must not be the old one.
+    auto st = conn_->Prepare(insert);
+    EXPECT_EQ(conn_->CachedStatements(), kept - 1) << "a statement in use is out of the cache";
+    st.Bind(1, Variant("b"));
+    EXPECT_FALSE(st.Step());
+  }
+  {
+    // Left after an error, half-way through the rows of a read: both come back rewound.
+    auto st = conn_->Prepare(insert);
+    st.Bind(1, Variant("a"));
+    EXPECT_THROW(st.Step(), EDatabaseError);
+    auto read = conn_->Prepare("SELECT K FROM T ORDER BY K");
+    EXPECT_TRUE(read.Step());
+  }
+  {
+    auto st = conn_->Prepare(insert);
+    st.Bind(1, Variant("c"));
+    st.Bind(2, Variant("terceiro"));
+    EXPECT_FALSE(st.Step());
+    auto read = conn_->Prepare("SELECT K FROM T ORDER BY K");
+    EXPECT_EQ(Column0(read), (std::vector<std::string>{"a", "b", "c"}));
+  }
+  EXPECT_EQ(conn_->Query("SELECT K, V FROM T ORDER BY K"),
+            (std::vector<std::vector<Variant>>{
+                {Variant("a"), Variant("primeiro")}, {Variant("b"), Variant()}, {Variant("c"), Variant("terceiro")}}));
+  // Two live statements of one text are two statements, each with its own bindings.
+  auto first = conn_->Prepare("SELECT V FROM T WHERE K = ?");
+  auto second = conn_->Prepare("SELECT V FROM T WHERE K = ?");
+  first.Bind(1, Variant("a"));
+  second.Bind(1, Variant("c"));
+  EXPECT_EQ(Column0(first), (std::vector<std::string>{"primeiro"}));
+  EXPECT_EQ(Column0(second), (std::vector<std::string>{"terceiro"}));
+}
+
+TEST_F(SqlConnectionTest, CachedStatementFollowsSchemaChangesOfAnyConnection) {
+  const std::string all = "SELECT * FROM SETOR ORDER BY CDSETOR";
+  { auto st = conn_->Prepare(all); EXPECT_EQ(st.ColumnCount(), 2); }
+  conn_->Exec("ALTER TABLE SETOR ADD COLUMN IDATIVO TEXT DEFAULT 'S'");
+  {
+    auto st = conn_->Prepare(all);
+    EXPECT_EQ(st.ColumnCount(), 3) << "the columns are known before the first step";
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(st.Column(2), Variant("S"));
+  }
+  // Another connection drops the table and makes it anew with other columns.
+  auto other = TSqlConnection::OpenSqlite(File());
+  other->Exec("DROP TABLE SETOR; CREATE TABLE SETOR (CDSETOR TEXT PRIMARY KEY); INSERT INTO SETOR VALUES ('0042');");
+  auto st = conn_->Prepare(all);
+  ASSERT_TRUE(st.Step());
+  EXPECT_EQ(st.ColumnCount(), 1);
+  EXPECT_EQ(st.Column(0), Variant("0042"));
+  EXPECT_FALSE(st.Step());
+  // A statement that outlives its connection is finalized on its own.
+  auto outliving = other->Prepare("SELECT CDSETOR FROM SETOR");
+  other.reset();
+}
+
 TEST_F(SqlConnectionTest, ExecuteAnswersChangedRowsAndLastRowId) {
   conn_->Exec("CREATE TABLE T (ID INTEGER PRIMARY KEY, V TEXT)");
   EXPECT_EQ(conn_->Execute("INSERT INTO T (V) VALUES ('a'), ('b')"), 2);

@@ -1,0 +1,157 @@
+#pragma once
+// A database of the demo plant whose requests are replaced by bulk ones, the statement GetAuditoria
+// runs on it (captured from the engine with its values), a server over it, and the bare sqlite3
+// stepping the request-list benchmarks measure themselves against.
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "bench/BenchSession.h"
+#include "platform/net/RpcClient.h"
+#include "server/AppServer.h"
+#include "server/DemoData.h"
+#include "server/Operations.h"
+#include "server/Schema.h"
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+constexpr const char* kBranch = "0001";
+// The answer is tens of megabytes: far above the default message limit.
+constexpr std::size_t kMaxMessage = std::size_t{1} << 30;
+
+// The filter over every day up to the demo plant's "today", with the status selection given
+// ("T": every status; "1_2": the module's default, pending and in progress).
+inline db::VariantList ListArguments(const char* situacao = "T") {
+  db::VariantList args = {db::Variant(kBranch)};
+  const char* const criteria[] = {"", "T", "", "T", "", "T", situacao, "", "", "T"};
+  for (const char* c : criteria) args.emplace_back(c);
+  args.push_back(db::Variant::FromDateTime(0));
+  args.push_back(db::Variant::FromDateTime(server::kDemoAnchorDay + 1));
+  return args;
+}
+
+class RequestListDatabase {
+ public:
+  explicit RequestListDatabase(int requests) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mxt04400-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    folder_ = pattern;
+    path_ = folder_ + "/requests.db";
+    const auto start = Clock::now();
+    auto conn = db::TSqlConnection::OpenSqlite(path_);
+    server::CreateSchema(*conn);
+    server::FillDemoData(*conn);
+    conn->Exec("DELETE FROM AUDITORIA");
+    server::FillBulkRequests(*conn, kBranch, requests);
+    std::fprintf(stderr, "Base de %d pedidos criada em %.1f s.\n", requests, Seconds(start));
+
+    registry_ = std::make_unique<server::OperationRegistry>();
+    server::RegisterOperations(*registry_);
+    operation_ = registry_->Find("GetAuditoria");
+    statement_ = CaptureStatement(*conn);
+
+    server::AppServerOptions o;
+    o.databasePath = path_;
+    o.maxMessage = kMaxMessage;
+    server_ = std::make_unique<server::AppServer>(o);
+    server_->Start();
+  }
+
+  ~RequestListDatabase() {
+    server_->Stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  const std::string& Path() const { return path_; }
+  const std::string& Statement() const { return statement_; }
+  server::AppServer& Server() { return *server_; }
+  const server::OperationRegistry::Entry& Operation() const { return *operation_; }
+
+  // Options of a client of the server, logged in, that waits for the largest answer.
+  net::RpcClientOptions ClientOptions() const {
+    net::RpcClientOptions o;
+    o.port = server_->Port();
+    o.maxMessage = kMaxMessage;
+    o.callTimeout = std::chrono::minutes(5);
+    LogInAsBenchOperator(path_, o, kBranch);
+    return o;
+  }
+
+  // The operation run in process on the given connection, as the server runs it for a call.
+  db::Variant RunInProcess(db::TSqlConnection& conn, const db::VariantList& arguments) const {
+    server::Args args(operation_->name, arguments);
+    server::CallContext ctx(conn, operation_->name);
+    conn.Exec("BEGIN");
+    db::Variant answer = operation_->run(ctx, args);
+    conn.Commit();
+    return answer;
+  }
+
+ private:
+  // Runs the operation once on our own connection and keeps the expanded text of its SELECT.
+  std::string CaptureStatement(db::TSqlConnection& conn) {
+    std::string captured;
+    sqlite3_trace_v2(
+        conn.Handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* out, void* stmt, void*) {
+          char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+          if (sql && std::string(sql).find("FROM AUDITORIA A") != std::string::npos) *static_cast<std::string*>(out) = sql;
+          sqlite3_free(sql);
+          return 0;
+        },
+        &captured);
+    RunInProcess(conn, ListArguments());
+    sqlite3_trace_v2(conn.Handle(), 0, nullptr, nullptr);
+    if (captured.empty()) throw std::runtime_error("GetAuditoria ran no statement over AUDITORIA");
+    return captured;
+  }
+
+  std::string folder_, path_, statement_;
+  std::unique_ptr<server::OperationRegistry> registry_;
+  std::shared_ptr<const server::OperationRegistry::Entry> operation_;
+  std::unique_ptr<server::AppServer> server_;
+};
+
+// Prepares the statement, steps through every row, finalizes; with `read`, each column of each row
+// is also read in its stored kind, as any consumer of the rows must. Answers the rows stepped.
+inline std::int64_t StepAllRows(sqlite3* db, const std::string& sql, bool read, std::int64_t* sink) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+  std::int64_t rows = 0;
+  const int columns = sqlite3_column_count(stmt);
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    ++rows;
+    if (!read) continue;
+    for (int c = 0; c < columns; ++c) {
+      switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER: *sink += sqlite3_column_int64(stmt, c); break;
+        case SQLITE_FLOAT: *sink += static_cast<std::int64_t>(sqlite3_column_double(stmt, c)); break;
+        case SQLITE_TEXT: *sink += sqlite3_column_text(stmt, c)[0] + sqlite3_column_bytes(stmt, c); break;
+        default: break;
+      }
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rows;
+}
+
+inline sqlite3* OpenBare(const std::string& path) {
+  sqlite3* db = nullptr;
+  // Without the library's own locking, as one connection per thread may run: the fastest bare stepping.
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    throw std::runtime_error("cannot open the bench database");
+  return db;
+}
+
+}  // namespace bench
