@@ -69,12 +69,9 @@ class ItemSave {
     return key;
   }
 
-  // The value to write; who answered is always the session's operator.
-  Variant ValueOf(const StoredColumn& c, const Row& current) const {
-    const Variant v = StoredValue(c, Field(current, c.name));
-    if (std::string_view(c.name) == "CDOPERADOR" && !v.IsNull()) return Variant(ctx_.Operator());
-    return v;
-  }
+  // The value to write. The item's operator is the one who answered, as the person chose it in the
+  // grid; who wrote it is the session's operator, which the audit trail records.
+  Variant ValueOf(const StoredColumn& c, const Row& current) const { return StoredValue(c, Field(current, c.name)); }
 
   // "Umidade (%)": the name of the item's inspection, or its code when it is not registered.
   std::string InspectionName(const ItemKey& key) const {
@@ -134,6 +131,14 @@ class ItemSave {
     const std::string_view name = c.name;
     if (name == "IDOPCACEITIN") CheckAcceptance(key, v);
     if (name == "CDRESPINSPEC") CheckAnswer(key, v);
+    if (name == "CDOPERADOR") CheckOperator(key, v);
+  }
+
+  void CheckOperator(const ItemKey& key, const Variant& op) const {
+    if (op.IsNull()) return;
+    if (db_.Query("SELECT 1 FROM OPERADOR WHERE CDOPERADOR = ?", {op}).empty())
+      throw db::EDatabaseError("Operador " + op.AsString() + " não cadastrado para o item " + Named(key) +
+                               "; o item não foi gravado.");
   }
 
   std::optional<Row> Stored(const ItemKey& key) const {

@@ -98,8 +98,17 @@ TEST_F(ItemSaveOperations, InsertModifyAndDeleteWriteOnlyTheItemsStoredColumns) 
   ASSERT_FALSE(inserted.IsError()) << ErrorOf(inserted);
   EXPECT_EQ(Query("SELECT CDRESPINSPEC, CDOPERADOR, IDOPCACEITIN, VRRESPINSAUD, DSOBSINSAUDI, DSLIMIINSP FROM ITEMINSAUDIT "
                   "WHERE CDINSPECAO = 'B'"),
-            (Table{{"00001", "000000000001", "S", Variant(), Variant(), "Sem manchas"}}))
-      << "the new item takes its inspection's limit description, and the session's operator";
+            (Table{{"00001", "000000000002", "S", Variant(), Variant(), "Sem manchas"}}))
+      << "the new item takes its inspection's limit description, and the operator who answered";
+  // The client holds what it sent: saving the item again from there is no conflict.
+  db::Row again = added;
+  again[At("VRRESPINSAUD")] = 3.5;
+  ASSERT_FALSE(Modify(added, again).IsError());
+  db::Row stranger = again;
+  stranger[At("CDOPERADOR")] = "999999999999";
+  EXPECT_EQ(ErrorOf(Modify(again, stranger)),
+            "Operador 999999999999 não cadastrado para o item \"Cor\" da inspeção 001 do pedido 0000000001; o item "
+            "não foi gravado.");
   EXPECT_EQ(Query("SELECT NMINSPECAO FROM INSPECAO WHERE CDINSPECAO = 'B'"), (Table{{"Cor"}}));
 
   const db::Row original = ItemRow("001", "A");
