@@ -4,6 +4,7 @@
 // server connection. A person types results item after item, so the ratio says whether a save
 // still feels like one click.
 #include <benchmark/benchmark.h>
+#include <sodium.h>
 
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "request/Cli_MXT04400.h"
 #include "server/AppServer.h"
 #include "server/DemoData.h"
+#include "server/Passwords.h"
 
 namespace {
 
@@ -46,8 +48,13 @@ struct Session {
                                   server::Access::Read);
     server->Start();
     host::dtmDBGeral().Open(o.databasePath);
-    host::TSession::Login(host::dtmDBGeral().adcGeral(), "0001", "000000000001");
+    // The demo operator logs in as a person would, at the least hashing cost so the run measures saves.
+    constexpr const char* kPassword = "bench";
+    host::dtmDBGeral().adcGeral().Execute(
+        "UPDATE OPERADOR SET DSSENHAOPER = ? WHERE CDOPERADOR = '000000000001'",
+        {server::HashPassword(kPassword, {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN})});
     Zelmora::SetServidor("127.0.0.1", server->Port());
+    host::TSession::Enter(host::dtmDBGeral().adcGeral(), "0001", "000000000001", kPassword);
     Zelmora::SetRelogioServidor([] { return server::kDemoAnchorDay; });
     Zelmora::SetPastaOpcoes(folder + "/opcoes");
     robot = std::make_unique<ui::TRobot>();
@@ -85,7 +92,7 @@ struct Session {
   // One item save as the person does it; values alternate so every save changes the item.
   void SaveItem(int i) {
     robot->GridType("dbgItem", i % 2 ? "15" : "16");
-    if (!robot->Click("sbtGravar") || Window().cdsItemInsAudit.Editing()) throw std::runtime_error("save refused");
+    if (!robot->Click("sbtGravar") || Window().cdsItemInsAudit.Editing()) throw std::runtime_error("save refused: " + robot->LastMessage());
   }
   // Concludes the request inspection on the server and shows it so, so the next save reopens it.
   void ConcludeInspection() {
