@@ -180,7 +180,7 @@ class RequestSave {
       if (original && SameStored(Field(*original, c.name), Field(current, c.name), false)) return std::nullopt;
       return Variant(ctx_.Operator());
     }
-    return ToStored(Field(current, c.name), c.real);
+    return ToStored(Field(current, c.name), c.real, c.name);
   }
 
   // The status rules of the request window, on the status a change leaves: from and to, and a
@@ -373,8 +373,8 @@ std::string NextRequestNumber(db::TSqlConnection& db, const std::string& branch)
 }
 
 void RegisterAuditoriaSaveOperations(OperationRegistry& registry) {
-  registry.Register("SetAuditoria", 12, SetAuditoria, Access::Write, {.branch = 1, .operatorArg = 2});
-  registry.Register("GetPrxAuditoria", 1, GetPrxAuditoria, Access::Write, {.branch = 0});
+  registry.Register("SetAuditoria", "pssssssbssss", SetAuditoria, Access::Write, {.branch = 1, .operatorArg = 2});
+  registry.Register("GetPrxAuditoria", "s", GetPrxAuditoria, Access::Write, {.branch = 0});
 }
 
 }  // namespace server

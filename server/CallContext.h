@@ -57,16 +57,19 @@ class Args {
   Args(std::string operation, db::VariantList values);
 
   std::size_t Count() const { return values_.size(); }
+  // Throws EArgumentError naming the first argument that does not fit the schema, or the count.
+  void Check(const struct ArgSchema& schema) const;
   // The value as it came; throws EArgumentError past the last argument.
   const db::Variant& operator[](std::size_t i) const;
-  // A text.
+  // A text in valid UTF-8.
   std::string Str(std::size_t i) const;
-  // A number, integer or real.
+  // A finite number, integer or real.
   double Float(std::size_t i) const;
-  // An integer, or a real without fraction.
+  // An integer, or a real without fraction that fits one.
   std::int64_t Int(std::size_t i) const;
   bool Bool(std::size_t i) const;
-  // A date-time day count (days since 1899-12-30), integer or real.
+  // A date-time day count (days since 1899-12-30), integer or real: 0 for no date, or a moment in
+  // the years 1900 to 2200.
   double Date(std::size_t i) const;
   // A change packet sent as binary; a malformed packet throws EArgumentError.
   db::DeltaPacket Delta(std::size_t i) const;

@@ -59,7 +59,7 @@ FROM TAREFAPROG WHERE CDFILIAL = ? AND NRTAREFA = ?)",
 }  // namespace
 
 void RegisterTaskOperations(OperationRegistry& registry) {
-  registry.Register("SetGeraTarefas", 4, SetGeraTarefas, Access::Write, {.branch = 0, .operatorArg = 2});
+  registry.Register("SetGeraTarefas", "sssd", SetGeraTarefas, Access::Write, {.branch = 0, .operatorArg = 2});
 }
 
 }  // namespace server

@@ -30,7 +30,7 @@ class ServerSpy {
   void Wrap(server::OperationRegistry& registry, const std::string& name) {
     auto real = registry.Find(name);
     ASSERT_TRUE(real) << name;
-    registry.Register(real->name, real->argCount, [this, real](server::CallContext& ctx, server::Args& args) {
+    registry.Register(real->name, real->args, [this, real](server::CallContext& ctx, server::Args& args) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         db::VariantList values;
