@@ -54,11 +54,6 @@ double TodayAtNoon() {
   return db::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) + 0.5;
 }
 
-double LocalMoment() {
-  const std::tm local = LocalNow();
-  return db::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-         db::EncodeTime(local.tm_hour, local.tm_min, local.tm_sec);
-}
 
 // The same answer for every wrong part, so a guess learns nothing about the others.
 constexpr const char* kLoginRefused = "Operador, senha ou filial não conferem.";
@@ -83,6 +78,12 @@ void CheckScope(const Scope& scope, const Session& session, const Args& args, co
 }
 
 }  // namespace
+
+double LocalMoment() {
+  const std::tm local = LocalNow();
+  return db::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+         db::EncodeTime(local.tm_hour, local.tm_min, local.tm_sec);
+}
 
 AppServer::AppServer(AppServerOptions options)
     : options_(std::move(options)), sessions_(options_.sessionIdle, options_.sessionClock) {
@@ -240,13 +241,13 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
   } catch (const db::Exception& e) {
     return Failure(net::kErrNotAllowed, e.what());
   }
-  CallContext ctx(db, op->name, session);
+  CallContext ctx(db, op->name, session, options_.clock ? options_.clock() : LocalMoment());
   try {
     if (op->access == Access::Read) {
       db.Exec("BEGIN");
     } else {
       db.Begin();
-      SetAuditContext(db, session->operatorCode, op->name, LocalMoment());
+      SetAuditContext(db, session->operatorCode, op->name, ctx.Now());
     }
   } catch (const std::exception& e) {
     db.Rollback();

@@ -31,8 +31,10 @@ class ENotAllowed : public db::Exception {
 // caller's session.
 class CallContext {
  public:
-  CallContext(db::TSqlConnection& db, std::string operation, std::shared_ptr<const Session> session = {})
-      : db_(db), operation_(std::move(operation)), session_(std::move(session)) {}
+  // `now` is the call's moment on the server's clock; 0 outside a server call (benchmarks).
+  CallContext(db::TSqlConnection& db, std::string operation, std::shared_ptr<const Session> session = {},
+              double now = 0)
+      : db_(db), operation_(std::move(operation)), session_(std::move(session)), now_(now) {}
 
   db::TSqlConnection& Db() const { return db_; }
   // The operation's registered name.
@@ -40,6 +42,8 @@ class CallContext {
   // The session's branch and operator; empty without a session.
   const std::string& Branch() const;
   const std::string& Operator() const;
+  // The moment of the call on the server's clock, as a day count; never one a caller sent.
+  double Now() const { return now_; }
   bool HasRight(const std::string& right) const { return session_ && session_->HasRight(right); }
   // Throws ENotAllowed with the message unless the session's operator holds the right.
   void RequireRight(const std::string& right, const std::string& message) const;
@@ -48,6 +52,7 @@ class CallContext {
   db::TSqlConnection& db_;
   std::string operation_;
   std::shared_ptr<const Session> session_;
+  double now_;
 };
 
 // The positional arguments of one call. Readers check the kind and throw EArgumentError naming

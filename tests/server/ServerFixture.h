@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -109,6 +110,10 @@ class TestServer {
     server::AppServerOptions o;
     o.databasePath = folder_.File("test.db");
     o.sessionClock = [this] { return server::SessionClock::time_point() + elapsed_; };
+    o.clock = [this] {
+      const double moment = moment_;
+      return moment != 0 ? moment : server::LocalMoment();
+    };
     if (tweak) tweak(o);
     options_ = o;
     Start();
@@ -179,12 +184,15 @@ class TestServer {
   }
   // Moves the session clock on.
   void Wait(std::chrono::seconds time) { elapsed_ += time; }
+  // Sets the server's wall clock (a day count); 0: this machine's local time.
+  void SetMoment(double moment) { moment_ = moment; }
   // A connection of the test's own, to look at what the calls left in the database.
   std::unique_ptr<db::TSqlConnection> OpenDatabase() const { return db::TSqlConnection::OpenSqlite(DatabasePath()); }
 
  private:
   TempFolder folder_;
   std::chrono::seconds elapsed_{0};
+  std::atomic<double> moment_{0};
   server::AppServerOptions options_;
   std::unique_ptr<server::AppServer> server_;
 };
