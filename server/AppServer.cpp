@@ -121,6 +121,7 @@ void AppServer::Start() {
   rpcOptions.threads = options_.threads;
   rpcOptions.maxMessage = options_.maxMessage;
   rpcOptions.maxAnswer = options_.maxAnswer;
+  rpcOptions.limits = options_.limits;
   rpc_ = std::make_unique<net::RpcServer>(
       rpcOptions, [this](const net::RpcRequest& r, int worker, net::RpcPeer& peer) { return Handle(r, worker, peer); });
   try {

@@ -27,6 +27,7 @@ struct AppServerOptions {
   int threads = 4;         // calls served at once; one database connection each
   std::size_t maxMessage = net::kDefaultMaxMessage;  // largest request read
   std::size_t maxAnswer = net::kDefaultMaxAnswer;    // largest answer sent
+  net::ConnectionLimits limits;  // idle timeout, deadlines, connection caps
   int busyTimeoutMs = 5000;
   // A session unused this long is closed; its client must log in again.
   std::chrono::seconds sessionIdle = std::chrono::minutes(30);
