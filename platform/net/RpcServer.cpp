@@ -20,7 +20,7 @@ using asio::ip::tcp;
 void Refuse(tcp::socket& socket) {
   RpcRequest notice;
   notice.notification = true;
-  notice.method = "Recusado";
+  notice.method = kRefusedNotice;
   notice.params = {db::Variant("O servidor de aplicação está com conexões demais; tente de novo mais tarde.")};
   asio::error_code ignored;
   socket.non_blocking(true, ignored);

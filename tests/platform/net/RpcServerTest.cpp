@@ -197,6 +197,11 @@ TEST_F(RpcServerTest, ConnectionsOverTheCapsAreToldAndClosedAndTheSlotComesBack)
   ASSERT_EQ(in.request.params.size(), 1u);
   EXPECT_NE(in.request.params[0].AsString().find("conexões demais"), std::string::npos);
   EXPECT_TRUE(third.WaitClosed());
+  // The library's client shows the reason instead of a lost connection.
+  auto refused = Client().Call("Echo", {1});
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->code, net::kErrConnectFailed);
+  EXPECT_EQ(refused.error->message, "O servidor de aplicação está com conexões demais; tente de novo mais tarde.");
 
   held.pop_back();
   EXPECT_TRUE(ServedSoon(server_->Port())) << "a closed connection gives its slot back";
