@@ -1,9 +1,13 @@
 #include "server/AppServer.h"
 
+#include <algorithm>
+#include <atomic>
 #include <ctime>
+#include <iostream>
 
 #include "platform/db/DateTime.h"
 #include "platform/db/Text.h"
+#include "platform/db/Utf8.h"
 
 #include "server/AuditTrail.h"
 #include "server/DemoData.h"
@@ -17,12 +21,25 @@ namespace {
 
 net::RpcResponse Failure(int code, std::string message) { return net::RpcResponse::Failure(code, std::move(message)); }
 
-// A name as quoted in a message: a client may send a name of megabytes.
+// A failure whose detail (an engine's text, a server path) is for the server's log only: the client
+// gets the summary and the number under which the detail was logged.
+net::RpcResponse Logged(int code, const std::string& summary, const std::string& detail) {
+  static std::atomic<unsigned long> lastId{0};
+  const unsigned long id = ++lastId;
+  std::cerr << "mxt-server: registro " << id << ": " << summary << ": " << detail << std::endl;
+  return Failure(code, summary + " (registro " + std::to_string(id) + " no log do servidor).");
+}
+
+// A name as quoted in a message: a client may send a name of megabytes or of control characters.
+// Called only on valid UTF-8, so the cut never splits a character.
 std::string Quoted(std::string_view name) {
   std::size_t cut = 80;
-  if (name.size() <= cut) return std::string(name);
-  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) --cut;  // not inside a UTF-8 character
-  return std::string(name.substr(0, cut)) + "...";
+  if (name.size() > cut)
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) --cut;  // not inside a character
+  std::string out(name.substr(0, std::min(cut, name.size())));
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return name.size() > cut ? out + "..." : out;
 }
 
 std::tm LocalNow() {
@@ -37,11 +54,6 @@ double TodayAtNoon() {
   return db::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) + 0.5;
 }
 
-double LocalMoment() {
-  const std::tm local = LocalNow();
-  return db::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-         db::EncodeTime(local.tm_hour, local.tm_min, local.tm_sec);
-}
 
 // The same answer for every wrong part, so a guess learns nothing about the others.
 constexpr const char* kLoginRefused = "Operador, senha ou filial não conferem.";
@@ -66,6 +78,12 @@ void CheckScope(const Scope& scope, const Session& session, const Args& args, co
 }
 
 }  // namespace
+
+double LocalMoment() {
+  const std::tm local = LocalNow();
+  return db::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+         db::EncodeTime(local.tm_hour, local.tm_min, local.tm_sec);
+}
 
 AppServer::AppServer(AppServerOptions options)
     : options_(std::move(options)), sessions_(options_.sessionIdle, options_.sessionClock) {
@@ -103,6 +121,7 @@ void AppServer::Start() {
   rpcOptions.threads = options_.threads;
   rpcOptions.maxMessage = options_.maxMessage;
   rpcOptions.maxAnswer = options_.maxAnswer;
+  rpcOptions.limits = options_.limits;
   rpc_ = std::make_unique<net::RpcServer>(
       rpcOptions, [this](const net::RpcRequest& r, int worker, net::RpcPeer& peer) { return Handle(r, worker, peer); });
   try {
@@ -128,7 +147,7 @@ net::RpcResponse AppServer::Handle(const net::RpcRequest& request, int worker, n
       InstallAuditTrail(*opened);
       db = std::move(opened);
     } catch (const db::Exception& e) {
-      return Failure(net::kErrOperationFailed, e.what());
+      return Logged(net::kErrOperationFailed, "Não foi possível abrir o banco de dados do servidor de aplicação", e.what());
     }
   }
   return Execute(request, *db, peer);
@@ -189,6 +208,8 @@ net::RpcResponse AppServer::SessionCall(const net::RpcRequest& request, db::TSql
 net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer) {
   if (SameName(request.method, "Login") || SameName(request.method, "Reconnect") || SameName(request.method, "Logout"))
     return SessionCall(request, db, peer);
+  if (!db::utf8::IsValid(request.method))
+    return Failure(net::kErrUnknownOperation, "Nome de operação inválido: não é um texto em UTF-8.");
   std::string_view name = request.method;
   if (const auto dot = name.rfind('.'); dot != std::string_view::npos) {
     if (!SameName(name.substr(0, dot), kModuleName))
@@ -198,10 +219,12 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
   }
   const auto op = operations_.Find(name);
   if (!op) return Failure(net::kErrUnknownOperation, "Operação desconhecida: " + Quoted(name));
-  if (op->argCount != OperationRegistry::kAnyCount && request.params.size() != static_cast<std::size_t>(op->argCount))
-    return Failure(net::kErrInvalidArguments, "Número de argumentos errado em " + op->name + ": esperados " +
-                                                  std::to_string(op->argCount) + ", recebidos " +
-                                                  std::to_string(request.params.size()) + ".");
+  Args args(op->name, request.params);
+  try {
+    args.Check(op->args);
+  } catch (const EArgumentError& e) {
+    return Failure(net::kErrInvalidArguments, e.what());
+  }
 
   std::shared_ptr<const Session> session;
   if (const auto* mine = static_cast<const Session*>(peer.state.get())) session = sessions_.Use(mine->token);
@@ -212,7 +235,6 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
                                                  : "Entre no sistema antes de usar o servidor de aplicação.");
   }
 
-  Args args(op->name, request.params);
   try {
     CheckScope(op->scope, *session, args, op->name);
   } catch (const EArgumentError& e) {
@@ -220,17 +242,17 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
   } catch (const db::Exception& e) {
     return Failure(net::kErrNotAllowed, e.what());
   }
-  CallContext ctx(db, op->name, session);
+  CallContext ctx(db, op->name, session, options_.clock ? options_.clock() : LocalMoment());
   try {
     if (op->access == Access::Read) {
       db.Exec("BEGIN");
     } else {
       db.Begin();
-      SetAuditContext(db, session->operatorCode, op->name, LocalMoment());
+      SetAuditContext(db, session->operatorCode, op->name, ctx.Now());
     }
   } catch (const std::exception& e) {
     db.Rollback();
-    return Failure(net::kErrOperationFailed, e.what());
+    return Logged(net::kErrOperationFailed, "Não foi possível iniciar a transação de " + op->name, e.what());
   }
   try {
     net::RpcResponse response;
@@ -249,7 +271,7 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
     return Failure(net::kErrOperationFailed, e.what());
   } catch (const std::exception& e) {
     db.Rollback();
-    return Failure(net::kErrInternal, std::string("Erro interno no servidor de aplicação em ") + op->name + ": " + e.what());
+    return Logged(net::kErrInternal, "Erro interno no servidor de aplicação em " + op->name, e.what());
   } catch (...) {
     db.Rollback();
     return Failure(net::kErrInternal, "Erro interno no servidor de aplicação em " + op->name + ".");

@@ -15,6 +15,9 @@
 
 namespace server {
 
+// This machine's local date and time as a day count (days since 1899-12-30).
+double LocalMoment();
+
 struct AppServerOptions {
   std::string databasePath;  // SQLite file, created when missing
   std::string address = "127.0.0.1";
@@ -24,11 +27,15 @@ struct AppServerOptions {
   int threads = 4;         // calls served at once; one database connection each
   std::size_t maxMessage = net::kDefaultMaxMessage;  // largest request read
   std::size_t maxAnswer = net::kDefaultMaxAnswer;    // largest answer sent
+  net::ConnectionLimits limits;  // idle timeout, deadlines, connection caps
   int busyTimeoutMs = 5000;
   // A session unused this long is closed; its client must log in again.
   std::chrono::seconds sessionIdle = std::chrono::minutes(30);
   // The clock of session expiry and login delays; empty: the steady clock.
   std::function<SessionClock::time_point()> sessionClock;
+  // The plant's local moment as a day count, which operations date what they create by; empty:
+  // this machine's local time (LocalMoment).
+  std::function<double()> clock;
   // Given to the operators without a password when the database is prepared (every operator when
   // resetPasswords); blank: none is given.
   std::string defaultPassword;

@@ -118,7 +118,7 @@ void SetAuditContext(db::TSqlConnection& db, const std::string& operatorCode, co
 }
 
 void RegisterHistoricoOperations(OperationRegistry& registry) {
-  registry.Register("GetHistorico", 2, GetHistorico, Access::Read, {.branch = 0});
+  registry.Register("GetHistorico", "ss", GetHistorico, Access::Read, {.branch = 0});
 }
 
 }  // namespace server

@@ -118,8 +118,8 @@ db::Variant GetOP(CallContext& ctx, Args& args) {
 }  // namespace
 
 void RegisterAuditoriaOperations(OperationRegistry& registry) {
-  registry.Register("GetAuditoria", 13, GetAuditoria, Access::Read, {.branch = 0});
-  registry.Register("GetOP", 1, GetOP, Access::Read, {.branch = 0});
+  registry.Register("GetAuditoria", "sssssssssssdd", GetAuditoria, Access::Read, {.branch = 0});
+  registry.Register("GetOP", "s", GetOP, Access::Read, {.branch = 0});
 }
 
 }  // namespace server

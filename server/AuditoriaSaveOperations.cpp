@@ -46,12 +46,16 @@ void CheckBranch(db::TSqlConnection& db, const std::string& branch) {
     throw db::EDatabaseError("Filial " + branch + " não cadastrada.");
 }
 
-// A number stored by hand beyond the sequence moves the sequence on, so it is never handed out again.
-void KeepSequenceAhead(db::TSqlConnection& db, const std::string& branch, const std::string& number) {
-  if (number.empty() || number.size() > 10 || number.find_first_not_of("0123456789") != std::string::npos) return;
-  db.Execute("INSERT INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES (?, ?) ON CONFLICT (CDFILIAL)"
-             " DO UPDATE SET NRULTAUDIT = MAX(NRULTAUDIT, excluded.NRULTAUDIT)",
-             {branch, Variant(static_cast<std::int64_t>(std::stoll(number)))});
+// A new request takes a number the branch's sequence has handed out: one beyond it would move the
+// sequence on for good (a single 9999999999 would leave the branch without numbers).
+void CheckHandedOut(db::TSqlConnection& db, const std::string& branch, const std::string& number) {
+  const std::string digits = db::Trim(number);
+  if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) return;
+  const auto last = db.Query("SELECT NRULTAUDIT FROM SEQAUDITORIA WHERE CDFILIAL = ?", {branch});
+  const std::int64_t handedOut = last.empty() ? 0 : last[0][0].AsInt();
+  if (std::stoll(digits) > handedOut)
+    throw ENotAllowed("O número de pedido " + digits + " ainda não foi dado pelo servidor na filial " + branch +
+                      "; peça um número novo. Nada foi gravado.");
 }
 
 struct Key {
@@ -180,7 +184,7 @@ class RequestSave {
       if (original && SameStored(Field(*original, c.name), Field(current, c.name), false)) return std::nullopt;
       return Variant(ctx_.Operator());
     }
-    return ToStored(Field(current, c.name), c.real);
+    return ToStored(Field(current, c.name), c.real, c.name);
   }
 
   // The status rules of the request window, on the status a change leaves: from and to, and a
@@ -246,8 +250,8 @@ class RequestSave {
       columns += std::string(", ") + c.name;
       values.push_back(std::move(*v));
     }
+    CheckHandedOut(db_, key.branch, key.number);
     db_.Execute("INSERT INTO AUDITORIA (" + columns + ") VALUES (" + Placeholders(values.size()) + ")", values);
-    KeepSequenceAhead(db_, key.branch, key.number);
   }
 
   void Modify(const Row& original, const Row& current) {
@@ -373,8 +377,8 @@ std::string NextRequestNumber(db::TSqlConnection& db, const std::string& branch)
 }
 
 void RegisterAuditoriaSaveOperations(OperationRegistry& registry) {
-  registry.Register("SetAuditoria", 12, SetAuditoria, Access::Write, {.branch = 1, .operatorArg = 2});
-  registry.Register("GetPrxAuditoria", 1, GetPrxAuditoria, Access::Write, {.branch = 0});
+  registry.Register("SetAuditoria", "pssssssbssss", SetAuditoria, Access::Write, {.branch = 1, .operatorArg = 2});
+  registry.Register("GetPrxAuditoria", "s", GetPrxAuditoria, Access::Write, {.branch = 0});
 }
 
 }  // namespace server

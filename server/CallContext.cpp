@@ -2,12 +2,19 @@
 
 #include <cmath>
 
+#include "platform/db/DateTime.h"
+#include "platform/db/Utf8.h"
 #include "platform/net/MessageFramer.h"
+#include "server/OperationRegistry.h"
 
 namespace server {
 
 namespace {
 const std::string kNobody;
+
+bool IsNumber(const db::Variant& v) {
+  return v.Type() == db::VarType::Int || v.Type() == db::VarType::Float || v.Type() == db::VarType::DateTime;
+}
 }  // namespace
 
 const std::string& CallContext::Branch() const { return session_ ? session_->branch : kNobody; }
@@ -24,6 +31,30 @@ void Args::Wrong(std::size_t i, const char* expected) const {
   throw EArgumentError("Argumento " + std::to_string(i + 1) + " de " + operation_ + " deve ser " + expected + ".");
 }
 
+void Args::Check(const ArgSchema& schema) const {
+  if (!schema.anyCount && values_.size() != schema.kinds.size())
+    throw EArgumentError("Número de argumentos errado em " + operation_ + ": esperados " +
+                         std::to_string(schema.kinds.size()) + ", recebidos " + std::to_string(values_.size()) + ".");
+  for (std::size_t i = 0; i < values_.size(); ++i) {
+    const char kind = schema.anyCount ? 'v' : schema.kinds[i];
+    const bool nil = values_[i].IsNull();
+    switch (kind) {
+      case 's': (void)Str(i); break;
+      case 'i': (void)Int(i); break;
+      case 'I': if (!nil) (void)Int(i); break;
+      case 'f': (void)Float(i); break;
+      case 'F': if (!nil) (void)Float(i); break;
+      case 'd': (void)Date(i); break;
+      case 'b': (void)Bool(i); break;
+      case 'p':
+        if (values_[i].Type() != db::VarType::Bytes) Wrong(i, "um pacote de alterações");
+        break;
+      default:
+        if (values_[i].Type() == db::VarType::String) (void)Str(i);
+    }
+  }
+}
+
 const db::Variant& Args::operator[](std::size_t i) const {
   if (i >= values_.size())
     throw EArgumentError("Argumento " + std::to_string(i + 1) + " de " + operation_ + " não foi enviado.");
@@ -33,13 +64,13 @@ const db::Variant& Args::operator[](std::size_t i) const {
 std::string Args::Str(std::size_t i) const {
   const auto& v = (*this)[i];
   if (v.Type() != db::VarType::String) Wrong(i, "um texto");
+  if (!db::utf8::IsValid(v.TextView())) Wrong(i, "um texto em UTF-8 válido");
   return v.AsString();
 }
 
 double Args::Float(std::size_t i) const {
   const auto& v = (*this)[i];
-  if (v.Type() != db::VarType::Int && v.Type() != db::VarType::Float && v.Type() != db::VarType::DateTime)
-    Wrong(i, "um número");
+  if (!IsNumber(v) || !std::isfinite(v.AsFloat())) Wrong(i, "um número");
   return v.AsFloat();
 }
 
@@ -61,9 +92,11 @@ bool Args::Bool(std::size_t i) const {
 
 double Args::Date(std::size_t i) const {
   const auto& v = (*this)[i];
-  if (v.Type() != db::VarType::Int && v.Type() != db::VarType::Float && v.Type() != db::VarType::DateTime)
-    Wrong(i, "uma data (dias desde 30/12/1899)");
-  return v.AsFloat();
+  static const double first = db::EncodeDate(1900, 1, 1), pastLast = db::EncodeDate(2201, 1, 1);
+  const double day = IsNumber(v) ? v.AsFloat() : std::nan("");
+  if (!(day == 0 || (day >= first && day < pastLast)))
+    Wrong(i, "uma data (dias desde 30/12/1899) entre os anos 1900 e 2200, ou 0 para nenhuma data");
+  return day;
 }
 
 db::DeltaPacket Args::Delta(std::size_t i) const {

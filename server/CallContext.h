@@ -31,8 +31,10 @@ class ENotAllowed : public db::Exception {
 // caller's session.
 class CallContext {
  public:
-  CallContext(db::TSqlConnection& db, std::string operation, std::shared_ptr<const Session> session = {})
-      : db_(db), operation_(std::move(operation)), session_(std::move(session)) {}
+  // `now` is the call's moment on the server's clock; 0 outside a server call (benchmarks).
+  CallContext(db::TSqlConnection& db, std::string operation, std::shared_ptr<const Session> session = {},
+              double now = 0)
+      : db_(db), operation_(std::move(operation)), session_(std::move(session)), now_(now) {}
 
   db::TSqlConnection& Db() const { return db_; }
   // The operation's registered name.
@@ -40,6 +42,8 @@ class CallContext {
   // The session's branch and operator; empty without a session.
   const std::string& Branch() const;
   const std::string& Operator() const;
+  // The moment of the call on the server's clock, as a day count; never one a caller sent.
+  double Now() const { return now_; }
   bool HasRight(const std::string& right) const { return session_ && session_->HasRight(right); }
   // Throws ENotAllowed with the message unless the session's operator holds the right.
   void RequireRight(const std::string& right, const std::string& message) const;
@@ -48,6 +52,7 @@ class CallContext {
   db::TSqlConnection& db_;
   std::string operation_;
   std::shared_ptr<const Session> session_;
+  double now_;
 };
 
 // The positional arguments of one call. Readers check the kind and throw EArgumentError naming
@@ -57,16 +62,19 @@ class Args {
   Args(std::string operation, db::VariantList values);
 
   std::size_t Count() const { return values_.size(); }
+  // Throws EArgumentError naming the first argument that does not fit the schema, or the count.
+  void Check(const struct ArgSchema& schema) const;
   // The value as it came; throws EArgumentError past the last argument.
   const db::Variant& operator[](std::size_t i) const;
-  // A text.
+  // A text in valid UTF-8.
   std::string Str(std::size_t i) const;
-  // A number, integer or real.
+  // A finite number, integer or real.
   double Float(std::size_t i) const;
-  // An integer, or a real without fraction.
+  // An integer, or a real without fraction that fits one.
   std::int64_t Int(std::size_t i) const;
   bool Bool(std::size_t i) const;
-  // A date-time day count (days since 1899-12-30), integer or real.
+  // A date-time day count (days since 1899-12-30), integer or real: 0 for no date, or a moment in
+  // the years 1900 to 2200.
   double Date(std::size_t i) const;
   // A change packet sent as binary; a malformed packet throws EArgumentError.
   db::DeltaPacket Delta(std::size_t i) const;

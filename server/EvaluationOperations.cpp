@@ -81,9 +81,9 @@ db::Variant GetPesqResp(CallContext& ctx, Args& args) {
 }  // namespace
 
 void RegisterEvaluationOperations(OperationRegistry& registry) {
-  registry.Register("GetResultado", 1, GetResultado, Access::Read);
-  registry.Register("GetPesqPlano", 3, GetPesqPlano, Access::Read);
-  registry.Register("GetPesqResp", 2, GetPesqResp, Access::Read);
+  registry.Register("GetResultado", "s", GetResultado, Access::Read);
+  registry.Register("GetPesqPlano", "ssF", GetPesqPlano, Access::Read);
+  registry.Register("GetPesqResp", "ss", GetPesqResp, Access::Read);
 }
 
 }  // namespace server

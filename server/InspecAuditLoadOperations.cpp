@@ -65,8 +65,8 @@ ORDER BY IA.NRINSPECAUDI)",
 }
 
 void RegisterInspecAuditLoadOperations(OperationRegistry& registry) {
-  registry.Register("GetInspecAudit", 2, GetInspecAudit, Access::Read, {.branch = 0});
-  registry.Register("GetItemInsAudit", 3, GetItemInsAudit, Access::Read, {.branch = 0});
+  registry.Register("GetInspecAudit", "ss", GetInspecAudit, Access::Read, {.branch = 0});
+  registry.Register("GetItemInsAudit", "sss", GetItemInsAudit, Access::Read, {.branch = 0});
 }
 
 }  // namespace server

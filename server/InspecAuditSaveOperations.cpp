@@ -74,7 +74,7 @@ class InspectionSave {
   // The value to store: a moment the client named as left empty, or the empty day count 0, is no moment.
   // A written operator column records the session's operator.
   Variant NewValue(const Column& c, const Row& current) const {
-    Variant v = ToStored(Field(current, c.name), c.real);
+    Variant v = ToStored(Field(current, c.name), c.real, c.name);
     if (IsDate(c) && (v.IsNull() || v.AsFloat() == 0 || emptyStart_ == c.name || emptyEnd_ == c.name)) return {};
     if (IsOperator(c) && !IsBlank(v)) return Variant(ctx_.Operator());
     return v;
@@ -232,7 +232,7 @@ db::Variant SetInspecAudit(CallContext& ctx, Args& args) {
 }  // namespace
 
 void RegisterInspecAuditSaveOperations(OperationRegistry& registry) {
-  registry.Register("SetInspecAudit", 10, SetInspecAudit, Access::Write, {.branch = 6});
+  registry.Register("SetInspecAudit", "pssssfssss", SetInspecAudit, Access::Write, {.branch = 6});
 }
 
 }  // namespace server

@@ -29,7 +29,7 @@ constexpr const char* kWhereKey =
 // What a column stores: a text of blanks only is no value, so a cleared answer reads as pending.
 Variant StoredValue(const StoredColumn& c, const Variant& v) {
   if (!c.real && IsBlank(v)) return {};
-  return ToStored(v, c.real);
+  return ToStored(v, c.real, c.name);
 }
 
 struct ItemKey {
@@ -241,8 +241,8 @@ ORDER BY T.CDINSPECAO)",
 }  // namespace
 
 void RegisterItemSaveOperations(OperationRegistry& registry) {
-  registry.Register("SetItemInsAudit", 1, SetItemInsAudit, Access::Write);
-  registry.Register("GetVdInspUltNiv", 4, GetVdInspUltNiv, Access::Read, {.branch = 0});
+  registry.Register("SetItemInsAudit", "p", SetItemInsAudit, Access::Write);
+  registry.Register("GetVdInspUltNiv", "ssss", GetVdInspUltNiv, Access::Read, {.branch = 0});
 }
 
 }  // namespace server

@@ -82,8 +82,8 @@ Variant GetVdLote(CallContext& ctx, Args& args) {
 }  // namespace
 
 void RegisterLoteOperations(OperationRegistry& registry) {
-  registry.Register("GetLote", 2, GetLote, Access::Read, {.branch = 0});
-  registry.Register("GetVdLote", 4, GetVdLote, Access::Read, {.branch = 0});
+  registry.Register("GetLote", "ss", GetLote, Access::Read, {.branch = 0});
+  registry.Register("GetVdLote", "ssss", GetVdLote, Access::Read, {.branch = 0});
 }
 
 }  // namespace server

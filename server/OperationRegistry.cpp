@@ -12,9 +12,9 @@ bool SameName(std::string_view a, std::string_view b) {
   });
 }
 
-void OperationRegistry::Register(std::string name, int argCount, Operation run, Access access, Scope scope) {
+void OperationRegistry::Register(std::string name, ArgSchema args, Operation run, Access access, Scope scope) {
   std::unique_lock lock(mutex_);
-  auto entry = std::make_shared<const Entry>(Entry{std::move(name), argCount, std::move(run), access, scope});
+  auto entry = std::make_shared<const Entry>(Entry{std::move(name), std::move(args), std::move(run), access, scope});
   for (auto& e : entries_)
     if (SameName(e->name, entry->name)) {
       e = std::move(entry);

@@ -20,10 +20,27 @@ using Operation = std::function<db::Variant(CallContext& ctx, Args& args)>;
 // several calls read at the same time.
 enum class Access { Write, Read };
 
+// The arguments an operation takes, one letter per argument, checked (count, kind and value)
+// before it runs, so that an argument it reads only on some paths is as checked as the others:
+//   s text (valid UTF-8)   i integer    I integer or nil   f number   F number or nil
+//   d date (0, or a day in the years 1900 to 2200)   b boolean   p change packet
+//   v any value, its texts valid UTF-8 (a slot the operation only writes back)
+struct ArgSchema {
+  ArgSchema(const char* kinds) : kinds(kinds) {}
+  // Any number of arguments of any kind, for test doubles and pass-through operations.
+  static ArgSchema Any() {
+    ArgSchema schema("");
+    schema.anyCount = true;
+    return schema;
+  }
+  std::string kinds;
+  bool anyCount = false;
+};
+
 // Which arguments of an operation name where and who, and the right it always needs; checked against
 // the caller's session before the operation runs, so no operation trusts them on its own:
-//   registry.Register("GetSitPend", 2, GetSitPend, Access::Read, {.branch = 0});
-//   registry.Register("SetGeraTarefas", 4, SetGeraTarefas, Access::Write, {.branch = 0, .operatorArg = 2});
+//   registry.Register("GetSitPend", "ss", GetSitPend, Access::Read, {.branch = 0});
+//   registry.Register("SetGeraTarefas", "sssd", SetGeraTarefas, Access::Write, {.branch = 0, .operatorArg = 2});
 // Every operation needs a session; one with no branch argument reads only what all branches share.
 struct Scope {
   static constexpr int kNone = -1;
@@ -35,18 +52,16 @@ struct Scope {
 // Operations by name, found without regard to case. Safe to use from several threads.
 class OperationRegistry {
  public:
-  static constexpr int kAnyCount = -1;
-
   struct Entry {
     std::string name;  // as registered
-    int argCount = kAnyCount;  // exact number of arguments, or kAnyCount
+    ArgSchema args;
     Operation run;
     Access access = Access::Write;
     Scope scope;
   };
 
   // Adds an operation; a name already there (in any case) is replaced.
-  void Register(std::string name, int argCount, Operation run, Access access = Access::Write, Scope scope = {});
+  void Register(std::string name, ArgSchema args, Operation run, Access access = Access::Write, Scope scope = {});
   // Removes an operation; false when there was none of that name.
   bool Unregister(std::string_view name);
   // The operation of that name in any case; null when unknown.

@@ -80,10 +80,10 @@ WHERE CDFILIAL = ?1 AND NRORDPROD = ?2 AND (TRIM(?3) = '' OR NRSUBORDPROD = ?3))
 }  // namespace
 
 void RegisterProductionStepOperations(OperationRegistry& registry) {
-  registry.Register("GetDtIniEtapa", 4, GetDtIniEtapa, Access::Write, {.branch = 0});
-  registry.Register("GetDtFinEtapa", 4, RecomputeStepEnd, Access::Write, {.branch = 0});
-  registry.Register("GetudDtFinEtapa", 4, RecomputeStepEnd, Access::Write, {.branch = 0});
-  registry.Register("GetVerMDtConc", 3, GetVerMDtConc, Access::Write, {.branch = 0});
+  registry.Register("GetDtIniEtapa", "ssss", GetDtIniEtapa, Access::Write, {.branch = 0});
+  registry.Register("GetDtFinEtapa", "ssss", RecomputeStepEnd, Access::Write, {.branch = 0});
+  registry.Register("GetudDtFinEtapa", "ssss", RecomputeStepEnd, Access::Write, {.branch = 0});
+  registry.Register("GetVerMDtConc", "sss", GetVerMDtConc, Access::Write, {.branch = 0});
 }
 
 }  // namespace server

@@ -119,12 +119,12 @@ Variant GetVdInfAdc(CallContext& ctx, Args& args) {
 }  // namespace
 
 void RegisterProdutoOperations(OperationRegistry& registry) {
-  registry.Register("GetVdProduto", 2, GetVdProduto, Access::Read);
-  registry.Register("GetProduto", 2, GetProduto, Access::Read);
-  registry.Register("GetProdutoPorLote", 3, GetProdutoPorLote, Access::Read, {.branch = 1});
-  registry.Register("GetVdProdutoPorLote", 4, GetVdProdutoPorLote, Access::Read, {.branch = 1});
-  registry.Register("GetInfAdcProd", 1, GetInfAdcProd, Access::Read);
-  registry.Register("GetVdInfAdc", 1, GetVdInfAdc, Access::Read);
+  registry.Register("GetVdProduto", "ss", GetVdProduto, Access::Read);
+  registry.Register("GetProduto", "ss", GetProduto, Access::Read);
+  registry.Register("GetProdutoPorLote", "sss", GetProdutoPorLote, Access::Read, {.branch = 1});
+  registry.Register("GetVdProdutoPorLote", "ssss", GetVdProdutoPorLote, Access::Read, {.branch = 1});
+  registry.Register("GetInfAdcProd", "s", GetInfAdcProd, Access::Read);
+  registry.Register("GetVdInfAdc", "s", GetVdInfAdc, Access::Read);
 }
 
 }  // namespace server

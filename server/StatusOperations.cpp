@@ -170,14 +170,14 @@ db::Variant GetUp_Lote(CallContext& ctx, Args& args) {
 }  // namespace
 
 void RegisterStatusOperations(OperationRegistry& registry) {
-  registry.Register("GetSitPend", 2, GetSitPend, Access::Read, {.branch = 0});
-  registry.Register("GetSitConcOK", 2, GetSitConcOK, Access::Read, {.branch = 0});
-  registry.Register("GetDtAudit", 2, GetDtAudit, Access::Read, {.branch = 0});
-  registry.Register("GetVerifItemAudit", 2, GetVerifItemAudit, Access::Read, {.branch = 0});
-  registry.Register("GetContador", 3, GetContador, Access::Read, {.branch = 0});
-  registry.Register("GetPesqItemInsAudit", 3, GetPesqItemInsAudit, Access::Read, {.branch = 0});
-  registry.Register("GetOrdProd", 3, GetOrdProd, Access::Read, {.branch = 0});
-  registry.Register("GetUp_Lote", 5, GetUp_Lote, Access::Write, {.branch = 1});
+  registry.Register("GetSitPend", "ss", GetSitPend, Access::Read, {.branch = 0});
+  registry.Register("GetSitConcOK", "ss", GetSitConcOK, Access::Read, {.branch = 0});
+  registry.Register("GetDtAudit", "ss", GetDtAudit, Access::Read, {.branch = 0});
+  registry.Register("GetVerifItemAudit", "ss", GetVerifItemAudit, Access::Read, {.branch = 0});
+  registry.Register("GetContador", "sss", GetContador, Access::Read, {.branch = 0});
+  registry.Register("GetPesqItemInsAudit", "sss", GetPesqItemInsAudit, Access::Read, {.branch = 0});
+  registry.Register("GetOrdProd", "sss", GetOrdProd, Access::Read, {.branch = 0});
+  registry.Register("GetUp_Lote", "sssss", GetUp_Lote, Access::Write, {.branch = 1});
 }
 
 }  // namespace server

@@ -1,8 +1,11 @@
 #include "server/StoredValues.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/db/Text.h"
+#include "platform/db/Utf8.h"
+#include "server/CallContext.h"
 
 namespace server {
 
@@ -14,12 +17,33 @@ std::string ColumnList(std::span<const StoredColumn> columns) {
 
 bool IsBlank(const db::Variant& v) { return v.IsNull() || db::Trim(v.AsString()).empty(); }
 
-db::Variant ToStored(const db::Variant& v, bool real) {
+namespace {
+
+[[noreturn]] void Refuse(std::string_view column, const std::string& problem) {
+  throw EArgumentError((column.empty() ? std::string("Um campo") : "O campo " + std::string(column)) + " do pacote " +
+                       problem + "; nada foi gravado.");
+}
+
+// A number sent as text ("12.5"): the whole text must be the number, blanks around it allowed.
+double NumberInText(const std::string& text, std::string_view column) {
+  const std::string trimmed = db::Trim(text);
+  double d = 0;
+  const auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), d);
+  if (ec != std::errc() || end != trimmed.data() + trimmed.size()) Refuse(column, "deve ser um número ou uma data, não um texto");
+  return d;
+}
+
+}  // namespace
+
+db::Variant ToStored(const db::Variant& v, bool real, std::string_view column) {
   if (v.IsNull()) return {};
   if (real) {
     if (v.Type() == db::VarType::String && db::Trim(v.AsString()).empty()) return {};
-    return db::Variant(v.AsFloat());
+    const double d = v.Type() == db::VarType::String ? NumberInText(v.AsString(), column) : v.AsFloat();
+    if (!std::isfinite(d)) Refuse(column, "deve ser um número finito");
+    return db::Variant(d);
   }
+  if (v.Type() == db::VarType::String && !db::utf8::IsValid(v.TextView())) Refuse(column, "deve ser um texto em UTF-8 válido");
   return v.Type() == db::VarType::String ? v : db::Variant(v.AsString());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/db/DataPacket.h"
 #include "platform/db/Variant.h"
@@ -23,7 +24,9 @@ std::string ColumnList(std::span<const StoredColumn> columns);
 bool IsBlank(const db::Variant& v);
 
 // The value as a column stores it: reals as numbers (a blank text is no value), texts as texts.
-db::Variant ToStored(const db::Variant& v, bool real);
+// A text that is not a number in a real column, a non-finite real or a text that is not UTF-8 throws
+// EArgumentError naming the column, never becoming 0.
+db::Variant ToStored(const db::Variant& v, bool real, std::string_view column = {});
 
 // Equal as the database keeps them: texts without trailing blanks (no value reads as empty), moments
 // and numbers to a millisecond's fraction of a day.

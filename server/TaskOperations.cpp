@@ -14,7 +14,7 @@ using db::FieldDef;
 using db::TFieldType;
 using db::Variant;
 
-// SetGeraTarefas(branch, origin, operator, now as a day count): every active task of the session's branch and origin
+// SetGeraTarefas(branch, origin, operator, caller's moment): every active task of the session's branch and origin
 // whose next due date falls on or before today gets one pending request dated now, for the task's product,
 // sector, process type and description, with the task's inspection attached. A task overdue by several
 // periods gets one request, for the latest due date it missed: the missed ones would only repeat it. Its
@@ -27,7 +27,10 @@ db::Variant SetGeraTarefas(CallContext& ctx, Args& args) {
   (void)args.Str(0);
   (void)args.Str(2);
   const std::string branch = ctx.Branch(), origin = args.Str(1), operatorCode = ctx.Operator();
-  const double now = args.Date(3);
+  // The moment is the server's: a caller's clock could date requests anywhere or skip due tasks.
+  // The fourth argument stays on the wire for the callers that send it, and is not used.
+  (void)args.Date(3);
+  const double now = ctx.Now();
   const double today = std::floor(now);
   auto& db = ctx.Db();
   db::DataPacket created;
@@ -59,7 +62,7 @@ FROM TAREFAPROG WHERE CDFILIAL = ? AND NRTAREFA = ?)",
 }  // namespace
 
 void RegisterTaskOperations(OperationRegistry& registry) {
-  registry.Register("SetGeraTarefas", 4, SetGeraTarefas, Access::Write, {.branch = 0, .operatorArg = 2});
+  registry.Register("SetGeraTarefas", "sssd", SetGeraTarefas, Access::Write, {.branch = 0, .operatorArg = 2});
 }
 
 }  // namespace server

@@ -51,7 +51,7 @@ ORDER BY MOMENTO, NRAUDITORIA, NRINSPECAUDI)",
 }  // namespace
 
 void RegisterTendenciaOperations(OperationRegistry& registry) {
-  registry.Register("GetTendencia", 5, GetTendencia, Access::Read, {.branch = 0});
+  registry.Register("GetTendencia", "sssIv", GetTendencia, Access::Read, {.branch = 0});
 }
 
 }  // namespace server

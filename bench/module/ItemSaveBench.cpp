@@ -43,7 +43,7 @@ struct Session {
     o.demo = true;
     o.demoAnchorDay = server::kDemoAnchorDay;
     server = std::make_unique<server::AppServer>(o);
-    server->Operations().Register("Echo", server::OperationRegistry::kAnyCount,
+    server->Operations().Register("Echo", server::ArgSchema::Any(),
                                   [](server::CallContext&, server::Args& a) { return a.Count() ? a[0] : db::Variant(); },
                                   server::Access::Read);
     server->Start();

@@ -100,10 +100,10 @@ struct EmbeddedServer {
     server::AppServerOptions o;
     o.databasePath = folder + "/bench.db";
     app = std::make_unique<server::AppServer>(o);
-    app->Operations().Register("Echo", server::OperationRegistry::kAnyCount,
+    app->Operations().Register("Echo", server::ArgSchema::Any(),
                                [](server::CallContext&, server::Args& a) { return a[0]; });
     app->Operations().Register(
-        "EchoRead", server::OperationRegistry::kAnyCount, [](server::CallContext&, server::Args& a) { return a[0]; },
+        "EchoRead", server::ArgSchema::Any(), [](server::CallContext&, server::Args& a) { return a[0]; },
         server::Access::Read);
     app->Start();
   }

@@ -195,7 +195,11 @@ Variant ReadValue(Reader& r, TFieldType type) {
     }
     case Item::Float:
       if (type == TFieldType::DateTime) return Variant::FromDateTime(it.real);
-      if (type == TFieldType::Integer) return Variant(static_cast<std::int64_t>(it.real));
+      if (type == TFieldType::Integer) {
+        // Past this range (or NaN) the conversion to an integer is undefined.
+        if (!(it.real > -9.2e18 && it.real < 9.2e18)) Malformed("número fora do intervalo de um campo inteiro");
+        return Variant(static_cast<std::int64_t>(it.real));
+      }
       return Variant(it.real);
     case Item::Str: return Variant(std::string_view(it.data, it.size));
     case Item::Bin: return Variant::FromBytes(std::string(it.data, it.size));

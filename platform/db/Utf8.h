@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace db::utf8 {
 
@@ -15,5 +16,8 @@ std::string Sub(const std::string& s, int start, int count = -1);
 char32_t ToUpper(char32_t c);
 char32_t ToLower(char32_t c);
 std::string Lower(const std::string& s);
+// True when the bytes are well-formed UTF-8: no stray continuation byte, overlong form, surrogate
+// or code point past U+10FFFF.
+bool IsValid(std::string_view s);
 
 }  // namespace db::utf8

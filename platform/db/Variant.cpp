@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/db/Errors.h"
+
 namespace db {
 
 Variant Variant::FromDateTime(double dayCount) {
@@ -83,7 +85,12 @@ std::int64_t Variant::AsInt() const {
   switch (Type()) {
     case VarType::Int: return Get<std::int64_t>();
     case VarType::Bool: return Get<bool>() ? 1 : 0;
-    default: return static_cast<std::int64_t>(AsFloat());
+    default: {
+      // Past this range (or NaN) the conversion is undefined; such a value is no integer at all.
+      const double d = AsFloat();
+      if (!(d > -9.2e18 && d < 9.2e18)) throw EDatabaseError("O valor " + AsString() + " não cabe em um número inteiro.");
+      return static_cast<std::int64_t>(d);
+    }
   }
 }
 

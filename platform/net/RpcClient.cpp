@@ -193,6 +193,11 @@ RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantLi
         auto response = DecodeResponse(message);
         if (!response) {
           const auto in = DecodeIncoming(message);
+          if (in.request.notification && in.request.method == kRefusedNotice && !in.request.params.empty() &&
+              in.request.params[0].Type() == db::VarType::String) {
+            im.Drop();
+            return RpcResponse::Failure(kErrConnectFailed, in.request.params[0].AsString());
+          }
           if (in.request.notification && in.kind != IncomingMessage::Kind::Invalid) continue;
           im.Drop();
           return RpcResponse::Failure(kErrInvalidResponse, kInvalidText);

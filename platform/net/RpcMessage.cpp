@@ -7,6 +7,7 @@
 
 #include "platform/db/Errors.h"
 #include "platform/db/MsgPackReader.h"
+#include "platform/db/Utf8.h"
 
 namespace net {
 
@@ -216,11 +217,23 @@ IncomingMessage DecodeIncoming(std::string_view message) {
     return in;
   }
   in.request.method.assign(method.data, method.size);
+  // The name goes into a message only when it is a short text a person can read.
+  const std::string shown = db::utf8::IsValid(in.request.method) && in.request.method.size() <= 80 &&
+                                    std::none_of(in.request.method.begin(), in.request.method.end(),
+                                                 [](char c) { return static_cast<unsigned char>(c) < 0x20; })
+                                ? in.request.method
+                                : std::string("a operação");
+  if (params.size > kMaxParams) {
+    in.problemCode = kErrInvalidArguments;
+    in.problem = "Argumentos demais para " + shown + ": " + std::to_string(params.size) + " (no máximo " +
+                 std::to_string(kMaxParams) + ").";
+    return in;
+  }
   in.request.params.resize(params.size);
   for (std::uint64_t i = 0; i < params.size; ++i) {
     if (!ReadVariant(r, in.request.params[i])) {
       in.problemCode = kErrInvalidArguments;
-      in.problem = "Argumento " + std::to_string(i + 1) + " de " + in.request.method +
+      in.problem = "Argumento " + std::to_string(i + 1) + " de " + shown +
                    " com tipo não suportado (aceitos: nil, booleano, inteiro, real, texto, binário).";
       in.request.params.clear();
       return in;

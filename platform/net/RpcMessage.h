@@ -16,6 +16,12 @@ constexpr std::size_t kDefaultMaxMessage = 8 * 1024 * 1024;
 // Largest answer the server sends (and a client reads): a request list of 100,000 rows is some
 // 24 MiB, so answers get more room than the requests a peer may push at the server.
 constexpr std::size_t kDefaultMaxAnswer = 256 * 1024 * 1024;
+// Most arguments a request may carry; a request with more is refused before its arguments are
+// decoded, so a message of nils cannot grow forty-fold in memory. Operations take at most 13.
+constexpr std::size_t kMaxParams = 64;
+// The notification a server sends a connection it will not serve (too many connections), with the
+// reason as its one parameter, before it closes it.
+constexpr const char* kRefusedNotice = "Recusado";
 
 // Error codes. Positive codes travel on the wire; negative codes are made by the client itself.
 enum RpcErrorCode : int {

@@ -3,7 +3,9 @@
 #include <array>
 #include <asio.hpp>
 #include <chrono>
+#include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/net/MessageFramer.h"
 
@@ -12,7 +14,47 @@ namespace net {
 namespace {
 thread_local int tWorker = 0;
 using asio::ip::tcp;
+
+// Tells a connection over the caps why it is closed. The few bytes fit a new socket's send buffer,
+// so writing them does not wait on the peer.
+void Refuse(tcp::socket& socket) {
+  RpcRequest notice;
+  notice.notification = true;
+  notice.method = kRefusedNotice;
+  notice.params = {db::Variant("O servidor de aplicação está com conexões demais; tente de novo mais tarde.")};
+  asio::error_code ignored;
+  socket.non_blocking(true, ignored);
+  asio::write(socket, asio::buffer(EncodeRequest(notice)), ignored);
+  socket.shutdown(tcp::socket::shutdown_both, ignored);
+  socket.close(ignored);
+}
 }  // namespace
+
+// The connections open, counted so the caps hold; shared with each session, which may end after
+// the server's Impl is gone.
+struct RpcServer::Connections {
+  std::mutex mutex;
+  std::size_t total = 0;
+  std::map<std::string, std::size_t> perAddress;
+
+  // Counts one more from the address; false when a cap is reached.
+  bool Take(const std::string& address, std::size_t maxTotal, std::size_t maxPerAddress) {
+    std::lock_guard lock(mutex);
+    auto& fromThere = perAddress[address];
+    if (total >= maxTotal || fromThere >= maxPerAddress) {
+      if (fromThere == 0) perAddress.erase(address);
+      return false;
+    }
+    ++total;
+    ++fromThere;
+    return true;
+  }
+  void Release(const std::string& address) {
+    std::lock_guard lock(mutex);
+    --total;
+    if (--perAddress[address] == 0) perAddress.erase(address);
+  }
+};
 
 struct RpcServer::Impl {
   asio::io_context io;
@@ -21,25 +63,52 @@ struct RpcServer::Impl {
   asio::steady_timer retry{io};
   std::mutex mutex;
   std::vector<std::weak_ptr<Session>> sessions;
+  std::shared_ptr<Connections> connections = std::make_shared<Connections>();
 };
 
 // One client connection. Its handlers run on its own strand, one at a time: read, frame,
 // dispatch, write the answer, and only then read on.
 class RpcServer::Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, RpcServer& server)
-      : socket_(std::move(socket)), server_(server), framer_(server.options_.maxMessage) {}
+  Session(tcp::socket socket, RpcServer& server, std::shared_ptr<Connections> connections, std::string address)
+      : socket_(std::move(socket)),
+        server_(server),
+        framer_(server.options_.maxMessage),
+        timer_(socket_.get_executor()),
+        connections_(std::move(connections)),
+        address_(std::move(address)) {}
+  ~Session() { connections_->Release(address_); }
 
   void Start() { Read(); }
 
   void Close() {
     asio::error_code ignored;
+    timer_.cancel();
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
   }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  // Closes the connection at `when` unless the timer is set again or cancelled first.
+  void CloseAt(Clock::time_point when) {
+    timer_.expires_at(when);
+    timer_.async_wait([self = shared_from_this()](asio::error_code ec) {
+      if (!ec) self->Close();
+    });
+  }
+
+  // Waiting for bytes: an idle connection has until the idle timeout, a message begun until its deadline.
   void Read() {
+    const auto now = Clock::now();
+    if (framer_.Buffered() == 0) {
+      messageBegan_.reset();
+      CloseAt(now + server_.options_.limits.idleTimeout);
+    } else {
+      if (!messageBegan_) messageBegan_ = now;
+      CloseAt(*messageBegan_ + server_.options_.limits.messageDeadline);
+    }
     socket_.async_read_some(asio::buffer(readBuffer_), [self = shared_from_this()](asio::error_code ec, std::size_t n) {
       if (ec) return self->Close();
       self->framer_.Feed(self->readBuffer_.data(), n);
@@ -55,8 +124,9 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
         case MessageFramer::Status::NeedMore: return Read();
         case MessageFramer::Status::TooLarge:
         case MessageFramer::Status::Invalid: return Close();
-        case MessageFramer::Status::Message: break;
+        case MessageFramer::Status::Message: messageBegan_.reset(); break;
       }
+      timer_.cancel();  // a call may take its time; the clocks are for the peer
       IncomingMessage in = DecodeIncoming(message);
       if (in.kind == IncomingMessage::Kind::Invalid) return Close();
       if (in.kind == IncomingMessage::Kind::Response) continue;
@@ -76,8 +146,11 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
         tooLarge.msgid = in.request.msgid;
         output_ = EncodeResponse(tooLarge);
       }
+      CloseAt(Clock::now() + server_.options_.limits.sendDeadline);
       asio::async_write(socket_, asio::buffer(output_), [self = shared_from_this()](asio::error_code ec, std::size_t) {
         if (ec) return self->Close();
+        self->output_ = std::string();  // the memory goes with the answer
+        self->timer_.cancel();
         self->Process();
       });
       return;
@@ -100,6 +173,10 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
   std::array<char, 64 * 1024> readBuffer_;
   std::string output_;
   RpcPeer peer_;
+  asio::steady_timer timer_;
+  std::optional<Clock::time_point> messageBegan_;
+  std::shared_ptr<Connections> connections_;
+  std::string address_;
 };
 
 RpcServer::RpcServer(RpcServerOptions options, RpcHandler handler)
@@ -160,8 +237,14 @@ void RpcServer::Accept() {
       return;
     }
     asio::error_code ignored;
+    const auto peer = socket.remote_endpoint(ignored);
+    std::string address = peer.address().to_string();
+    if (!impl_->connections->Take(address, options_.limits.maxConnections, options_.limits.maxConnectionsPerAddress)) {
+      Refuse(socket);
+      return Accept();
+    }
     socket.set_option(tcp::no_delay(true), ignored);
-    auto session = std::make_shared<Session>(std::move(socket), *this);
+    auto session = std::make_shared<Session>(std::move(socket), *this, impl_->connections, std::move(address));
     {
       std::lock_guard lock(impl_->mutex);
       std::erase_if(impl_->sessions, [](const auto& w) { return w.expired(); });

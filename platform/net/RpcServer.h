@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,12 +19,28 @@ class ENetError : public db::Exception {
   using db::Exception::Exception;
 };
 
+// What one peer may hold of the server, so that idle, slow or non-reading peers cannot starve it.
+struct ConnectionLimits {
+  // A connection with no message begun for this long is closed.
+  std::chrono::milliseconds idleTimeout = std::chrono::minutes(30);
+  // A message begun must arrive whole within this (a peer sending a byte a second is dropped).
+  std::chrono::milliseconds messageDeadline = std::chrono::seconds(30);
+  // An answer must be taken by the peer within this; one that does not read is dropped, and with
+  // it the answer it pinned. A connection holds at most one unsent answer (it reads on only after
+  // its answer went out), so the unsent bytes per connection are at most maxAnswer, for this long.
+  std::chrono::milliseconds sendDeadline = std::chrono::seconds(60);
+  // Connections open at once, in total and from one address; one more is told so and closed.
+  std::size_t maxConnections = 10000;
+  std::size_t maxConnectionsPerAddress = 1000;
+};
+
 struct RpcServerOptions {
   std::string address = "127.0.0.1";
   std::uint16_t port = 0;  // 0: the system picks a free port
   int threads = 4;         // handlers run on these; each thread runs one call at a time
   std::size_t maxMessage = kDefaultMaxMessage;  // largest request read
   std::size_t maxAnswer = kDefaultMaxAnswer;    // largest answer sent
+  ConnectionLimits limits;
 };
 
 // What a server keeps about one client connection while it is open: the handler may hang its own
@@ -41,6 +58,7 @@ using RpcPeerHandler = std::function<RpcResponse(const RpcRequest& request, int 
 // MessagePack-RPC server over TCP. Each connection's requests are answered on that connection in
 // order; connections are served in parallel up to the number of threads. A message over the
 // size limit or one that is not of this protocol closes its connection; the server keeps serving.
+// A connection over the caps gets the notification ["Recusado", [text]] and is closed.
 class RpcServer {
  public:
   RpcServer(RpcServerOptions options, RpcHandler handler);
@@ -60,6 +78,7 @@ class RpcServer {
 
  private:
   struct Impl;
+  struct Connections;
   class Session;
   void Accept();
 

@@ -31,7 +31,7 @@ class ServerWaitTest : public GuiFixture {
     auto& registry = Server().Server().Operations();
     auto real = registry.Find("GetAuditoria");
     ASSERT_TRUE(real);
-    registry.Register(real->name, real->argCount, [this, real](server::CallContext& ctx, server::Args& args) {
+    registry.Register(real->name, real->args, [this, real](server::CallContext& ctx, server::Args& args) {
       inCall_ = true;
       const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       while (!release_ && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -233,7 +233,7 @@ TEST_F(Filtro, F9OnAListRadioOpensItsSelectionAndTheOrderSelectionSurvivesTodos)
 }
 
 TEST_F(Filtro, AFailedListFetchKeepsTheDialogOpenAndUnsaved) {
-  Server().Server().Operations().Register("GetAuditoria", 13, [](server::CallContext&, server::Args&) -> db::Variant {
+  Server().Server().Operations().Register("GetAuditoria", "vvvvvvvvvvvvv", [](server::CallContext&, server::Args&) -> db::Variant {
     throw db::EDatabaseError("Falha ao ler os pedidos.");
   });
   Enter([](ui::TRobot& r) {

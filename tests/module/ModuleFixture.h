@@ -30,7 +30,7 @@ class ServerSpy {
   void Wrap(server::OperationRegistry& registry, const std::string& name) {
     auto real = registry.Find(name);
     ASSERT_TRUE(real) << name;
-    registry.Register(real->name, real->argCount, [this, real](server::CallContext& ctx, server::Args& args) {
+    registry.Register(real->name, real->args, [this, real](server::CallContext& ctx, server::Args& args) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         db::VariantList values;
@@ -56,7 +56,7 @@ class ServerSpy {
 
 // The module against the real application server on a loopback port, over a demo database in a
 // temporary folder, logged in at branch 0001 as an operator who holds "CINS" (every demo operator
-// has the test password), with the clock at the demo's "today" and a robot for the person. When the
+// has the test password), with both clocks at the demo's "today" and a robot for the person. When the
 // server ends the session, the host's login window comes up for the robot.
 class ModuleFixture : public ::testing::Test {
  protected:
@@ -68,6 +68,7 @@ class ModuleFixture : public ::testing::Test {
       o.demo = true;
       o.demoAnchorDay = server::kDemoAnchorDay;
     });
+    server_->SetMoment(server::kDemoAnchorDay);
     Zelmora::ResetContext();
     Showavi::ResetShowAvi();
     host::dtmDBGeral().Open(server_->DatabasePath());

@@ -343,7 +343,7 @@ TEST_F(Editing, AForecastClearedOnScreenIsClearedOnTheServer) {
 }
 
 TEST_F(Editing, ANewRequestWhoseNumberCannotBeHadIsNotSent) {
-  Server().Server().Operations().Register("GetPrxAuditoria", 1, [](server::CallContext&, server::Args&) -> Variant {
+  Server().Server().Operations().Register("GetPrxAuditoria", "v", [](server::CallContext&, server::Args&) -> Variant {
     throw db::EDatabaseError("Os números de pedido da filial 0001 se esgotaram.");
   }, server::Access::Write);
   OpenList();

@@ -56,7 +56,7 @@ TEST_F(HeaderLookups, APickedLotFillsItsDataAndTypingIntoTheLotClearsIt) {
 // list is offered.
 TEST_F(HeaderLookups, AFailedLotListIsShownAndHidesTheWaitAnimation) {
   Server().Server().Operations().Register(
-      "GetLote", 2, [](server::CallContext&, server::Args&) -> db::Variant { throw db::Exception("Estoque fora do ar."); },
+      "GetLote", "vv", [](server::CallContext&, server::Args&) -> db::Variant { throw db::Exception("Estoque fora do ar."); },
       server::Access::Read);
   NewRequest();
   Robot().Click("btpLote");

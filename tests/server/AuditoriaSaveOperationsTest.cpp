@@ -416,13 +416,18 @@ TEST_F(SaveOperations, ConclusionWithoutStockOrWarehouseIsRefusedAndNothingMoves
   }
 }
 
-TEST_F(SaveOperations, NextNumberIsTenDigitsAndGoesOnAfterNumbersStoredBeyondIt) {
+TEST_F(SaveOperations, NextNumberIsTenDigitsAndANewRequestTakesOnlyANumberHandedOut) {
   EXPECT_EQ(Client().Call("GetPrxAuditoria", {"0001"}).result, Variant("0000000007"));
   EXPECT_EQ(Client().Call("GetPrxAuditoria", {"0001"}).result, Variant("0000000008"));
-  // A request saved under a number the sequence has not reached moves it on.
+  // A number the sequence has not reached is refused, so one insert cannot exhaust the branch.
   ClientRow("0000000001");
-  ASSERT_FALSE(Save(Delta(db::ChangeKind::Insert, {}, NewRequest(list_, "0000000050", "")), "0000000050").IsError());
-  EXPECT_EQ(Client().Call("GetPrxAuditoria", {"0001"}).result, Variant("0000000051"));
+  for (const char* number : {"0000000050", "9999999999", "50"})
+    EXPECT_EQ(ErrorOf(Save(Delta(db::ChangeKind::Insert, {}, NewRequest(list_, number, "")), number)),
+              "O número de pedido " + std::string(number) +
+                  " ainda não foi dado pelo servidor na filial 0001; peça um número novo. Nada foi gravado.");
+  EXPECT_TRUE(Stored("0000000050").empty());
+  ASSERT_FALSE(Save(Delta(db::ChangeKind::Insert, {}, NewRequest(list_, "0000000008", "")), "0000000008").IsError());
+  EXPECT_EQ(Client().Call("GetPrxAuditoria", {"0001"}).result, Variant("0000000009"));
   EXPECT_EQ(ErrorOf(Client().Call("GetPrxAuditoria", {"0099"})),
             "A filial 0099 não é a filial da sessão (0001); GetPrxAuditoria não foi executada.");
   Test().OpenDatabase()->Exec("UPDATE SEQAUDITORIA SET NRULTAUDIT = 9999999999");

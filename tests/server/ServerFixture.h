@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -54,20 +55,20 @@ inline void RegisterDiagnostics(server::OperationRegistry& registry) {
   using server::CallContext;
   auto table = [](CallContext& ctx) { ctx.Db().Exec("CREATE TABLE IF NOT EXISTS DIAG_NOTE (NOTE TEXT)"); };
   auto count = [](CallContext& ctx) { return ctx.Db().Query("SELECT COUNT(*) FROM DIAG_NOTE")[0][0]; };
-  registry.Register("Echo", server::OperationRegistry::kAnyCount,
+  registry.Register("Echo", server::ArgSchema::Any(),
                     [](CallContext&, Args& a) { return a.Count() ? a[0] : db::Variant(); });
-  registry.Register("Note", 1, [=](CallContext& ctx, Args& a) {
+  registry.Register("Note", "s", [=](CallContext& ctx, Args& a) {
     table(ctx);
     ctx.Db().Execute("INSERT INTO DIAG_NOTE (NOTE) VALUES (?)", {a.Str(0)});
     return count(ctx);
   });
-  registry.Register("NoteThenFail", 1, [=](CallContext& ctx, Args& a) -> db::Variant {
+  registry.Register("NoteThenFail", "s", [=](CallContext& ctx, Args& a) -> db::Variant {
     table(ctx);
     ctx.Db().Execute("INSERT INTO DIAG_NOTE (NOTE) VALUES (?)", {a.Str(0)});
     throw db::EDatabaseError("Falha de teste: " + a.Str(0));
   });
   registry.Register(
-      "Notes", 0,
+      "Notes", "",
       [=](CallContext& ctx, Args&) {
         table(ctx);
         db::DataPacket p;
@@ -75,12 +76,12 @@ inline void RegisterDiagnostics(server::OperationRegistry& registry) {
         for (auto& row : ctx.Db().Query("SELECT NOTE FROM DIAG_NOTE ORDER BY rowid")) p.rows.push_back(row);
         return server::PacketResult(p);
       });
-  registry.Register("Refs", 2, [](CallContext&, Args& a) {
+  registry.Register("Refs", "sd", [](CallContext&, Args& a) {
     a.Set(0, a.Str(0) + "*");
     a.Set(1, db::Variant::FromDateTime(a.Date(1) + 1));
     return db::Variant("ok");
   });
-  registry.Register("Crash", 0, [](CallContext&, Args&) -> db::Variant { throw std::logic_error("inesperado"); });
+  registry.Register("Crash", "", [](CallContext&, Args&) -> db::Variant { throw std::logic_error("inesperado"); });
 }
 
 // The password of the tests' operators, and its hash made at the least cost, so logging in costs
@@ -109,6 +110,10 @@ class TestServer {
     server::AppServerOptions o;
     o.databasePath = folder_.File("test.db");
     o.sessionClock = [this] { return server::SessionClock::time_point() + elapsed_; };
+    o.clock = [this] {
+      const double moment = moment_;
+      return moment != 0 ? moment : server::LocalMoment();
+    };
     if (tweak) tweak(o);
     options_ = o;
     Start();
@@ -179,12 +184,15 @@ class TestServer {
   }
   // Moves the session clock on.
   void Wait(std::chrono::seconds time) { elapsed_ += time; }
+  // Sets the server's wall clock (a day count); 0: this machine's local time.
+  void SetMoment(double moment) { moment_ = moment; }
   // A connection of the test's own, to look at what the calls left in the database.
   std::unique_ptr<db::TSqlConnection> OpenDatabase() const { return db::TSqlConnection::OpenSqlite(DatabasePath()); }
 
  private:
   TempFolder folder_;
   std::chrono::seconds elapsed_{0};
+  std::atomic<double> moment_{0};
   server::AppServerOptions options_;
   std::unique_ptr<server::AppServer> server_;
 };

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <random>
+#include <regex>
 #include <thread>
 
 #include "platform/net/RpcMessage.h"
@@ -46,7 +48,7 @@ TEST_F(ServerTest, RoundTripOfValuesAndDataPackets) {
 }
 
 TEST_F(ServerTest, OperationNamesMatchWithoutRegardToCase) {
-  Server().Operations().Register("GetSitConcOK", 0, [](server::CallContext& ctx, server::Args&) {
+  Server().Operations().Register("GetSitConcOK", "", [](server::CallContext& ctx, server::Args&) {
     return db::Variant(ctx.Operation());
   });
   for (const char* name : {"GetSitConcOK", "GetSitConcOk", "getsitconcok", "MXT04400.rdmPedidoInsp.GetSitConcOk",
@@ -64,6 +66,12 @@ TEST_F(ServerTest, UnknownOperationIsAnErrorAndServingGoesOn) {
   EXPECT_EQ(Code(r), net::kErrUnknownOperation);
   EXPECT_EQ(Message(r), "Operação desconhecida: GetNadaDisso");
   EXPECT_EQ(Client().Call("Echo", {"ainda"}).result, db::Variant("ainda"));
+
+  // A name that is not UTF-8 is not echoed at all; control characters are not echoed raw.
+  const auto bytes = Client().Call("Get\xff\xfe", {"x"});
+  EXPECT_EQ(Code(bytes), net::kErrUnknownOperation);
+  EXPECT_EQ(Message(bytes), "Nome de operação inválido: não é um texto em UTF-8.");
+  EXPECT_EQ(Message(Client().Call("Get\r\nX", {})), "Operação desconhecida: Get??X");
 }
 
 TEST_F(ServerTest, FailingOperationRollsBackEverythingItWrote) {
@@ -75,7 +83,11 @@ TEST_F(ServerTest, FailingOperationRollsBackEverythingItWrote) {
 
   const auto crashed = Client().Call("Crash", {});
   EXPECT_EQ(Code(crashed), net::kErrInternal);
-  EXPECT_NE(Message(crashed).find("inesperado"), std::string::npos) << Message(crashed);
+  // The exception's own text goes to the server's log; the client gets the number it is logged under.
+  EXPECT_TRUE(std::regex_match(Message(crashed), std::regex("Erro interno no servidor de aplicação em Crash "
+                                                            "\\(registro [0-9]+ no log do servidor\\)\\.")))
+      << Message(crashed);
+  EXPECT_EQ(Message(crashed).find("inesperado"), std::string::npos);
 
   // No transaction was left open: the next call's work is committed and visible to others.
   ASSERT_EQ(Client().Call("Note", {"c"}).result, db::Variant(2));
@@ -85,6 +97,8 @@ TEST_F(ServerTest, FailingOperationRollsBackEverythingItWrote) {
 }
 
 TEST_F(ServerTest, ArgumentsAreCheckedBeforeAnythingIsWritten) {
+  constexpr const char* kNoDate =
+      "Argumento 2 de Refs deve ser uma data (dias desde 30/12/1899) entre os anos 1900 e 2200, ou 0 para nenhuma data.";
   // Columns: operation, arguments, error text.
   struct Case {
     const char* op;
@@ -94,8 +108,16 @@ TEST_F(ServerTest, ArgumentsAreCheckedBeforeAnythingIsWritten) {
   const Case cases[] = {
       {"Refs", {"x"}, "Número de argumentos errado em Refs: esperados 2, recebidos 1."},
       {"Note", {}, "Número de argumentos errado em Note: esperados 1, recebidos 0."},
-      {"Refs", {"x", "amanhã"}, "Argumento 2 de Refs deve ser uma data (dias desde 30/12/1899)."},
+      {"Refs", {"x", "amanhã"}, kNoDate},
+      {"Refs", {"x", std::nan("")}, kNoDate},
+      {"Refs", {"x", HUGE_VAL}, kNoDate},
+      {"Refs", {"x", 1.0}, kNoDate},        // 1899-12-31
+      {"Refs", {"x", 110000.0}, kNoDate},   // 2201-02-26
+      {"Refs", {"x", -10.0}, kNoDate},
       {"Note", {42}, "Argumento 1 de Note deve ser um texto."},
+      {"Note", {"\xc3\x28"}, "Argumento 1 de Note deve ser um texto em UTF-8 válido."},
+      {"Note", {"\xed\xa0\x80"}, "Argumento 1 de Note deve ser um texto em UTF-8 válido."},  // a surrogate
+      {"Echo", {"ok", "\xc0\xaf"}, "Argumento 2 de Echo deve ser um texto em UTF-8 válido."},  // overlong
   };
   for (const auto& c : cases) {
     const auto r = Client().Call(c.op, c.args);
@@ -114,7 +136,7 @@ TEST_F(ServerTest, ByReferenceArgumentsComeBackOnlyWhenTheCallSucceeds) {
   EXPECT_EQ(r.refs[0], (std::pair<std::uint32_t, db::Variant>{0, db::Variant("T*")}));
   EXPECT_EQ(r.refs[1], (std::pair<std::uint32_t, db::Variant>{1, db::Variant(45001.25)}));
 
-  Server().Operations().Register("RefsThenFail", 1, [](server::CallContext&, server::Args& a) -> db::Variant {
+  Server().Operations().Register("RefsThenFail", "v", [](server::CallContext&, server::Args& a) -> db::Variant {
     a.Set(0, "escrito");
     throw db::EDatabaseError("não deu");
   });
@@ -129,7 +151,7 @@ TEST_F(ServerTest, TwoClientsAreServedAtOnce) {
   std::condition_variable cv;
   int inside = 0;
   Server().Operations().Register(
-      "Meet", 0,
+      "Meet", "",
       [&](server::CallContext& ctx, server::Args&) {
         ctx.Db().Query("SELECT COUNT(*) FROM sqlite_master");
         std::unique_lock lock(m);

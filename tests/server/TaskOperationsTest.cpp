@@ -71,8 +71,10 @@ class TaskGeneration : public servertest::ServerFixture {
                    t.period, Variant(t.due - t.period), Variant(t.due), t.situation, t.release});
   }
 
+  // Generates at the server's moment `now`; the caller's moment sent along, a year off, decides nothing.
   db::DataPacket Generate(double now) {
-    return PacketOf(Client().Call("SetGeraTarefas", {"0001", "QUA", "000000000001", Variant::FromDateTime(now)}));
+    Test().SetMoment(now);
+    return PacketOf(Client().Call("SetGeraTarefas", {"0001", "QUA", "000000000001", Variant::FromDateTime(now + 365)}));
   }
   Table Query(const std::string& sql) { return Test().OpenDatabase()->Query(sql); }
 };
@@ -127,6 +129,7 @@ TEST_F(TaskGeneration, FailureHalfWayCreatesNothing) {
   // The first due task takes the branch's last number; the second finds none left.
   Test().OpenDatabase()->Exec("INSERT INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES ('0001', 9999999998)");
   const Table tasks = Query("SELECT * FROM TAREFAPROG ORDER BY CDFILIAL, NRTAREFA");
+  Test().SetMoment(kNow);
   const auto r = Client().Call("SetGeraTarefas", {"0001", "QUA", "000000000001", Variant::FromDateTime(kNow)});
   EXPECT_EQ(ErrorOf(r), "Os números de pedido da filial 0001 se esgotaram.");
   EXPECT_EQ(Query("SELECT COUNT(*) FROM AUDITORIA")[0][0].AsInt(), 0);

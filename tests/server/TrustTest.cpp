@@ -219,6 +219,8 @@ TEST_F(Trust, ChangingARequestNeedsTheRightOnEveryRoadAndNewOnesNeedNone) {
   EXPECT_EQ(ErrorOf(r), "Operador sem direito \"CINS\": o pedido 0000000001 não pode ser alterado.");
   EXPECT_EQ(Everything(), before);
 
+  // The number the new request's window was handed by GetPrxAuditoria.
+  Test().OpenDatabase()->Exec("INSERT OR REPLACE INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES ('0001', 10)");
   db::Row row(list_.fields.size());
   for (const auto& [f, v] : std::vector<std::pair<const char*, Variant>>{
            {"CDFILIAL", "0001"}, {"NRAUDITORIA", "0000000010"}, {"IDSTATUSAUDI", "1"}, {"DSREFEAUDIT", "Novo"},
@@ -321,6 +323,8 @@ TEST_F(Trust, StockMovesOnlyWithTheSaveThatConcludesOkAndOnlyTheRequestsOwnLot) 
 }
 
 TEST_F(Trust, ARequestsHistoryTellsWhoWhenAndEachValueBeforeAndAfter) {
+  // The number the new request's window was handed by GetPrxAuditoria.
+  Test().OpenDatabase()->Exec("INSERT OR REPLACE INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES ('0001', 10)");
   db::Row row(ListRow(Client(), "0001", 1).size());
   for (const auto& [f, v] : std::vector<std::pair<const char*, Variant>>{
            {"CDFILIAL", "0001"}, {"NRAUDITORIA", "0000000010"}, {"IDSTATUSAUDI", "1"}, {"DSREFEAUDIT", "Novo"},

@@ -86,7 +86,7 @@ TEST_F(TNetConnectionTest, DataPacketsAndChangePacketsTravel) {
   EXPECT_EQ(packet.rows[0][0], db::Variant("uma nota"));
   EXPECT_THROW(Net.AppServer().Call("Echo", "texto").Packet(), db::EPacketError);
 
-  server.Server().Operations().Register("CountChanges", 1, [](server::CallContext&, server::Args& a) {
+  server.Server().Operations().Register("CountChanges", "v", [](server::CallContext&, server::Args& a) {
     return db::Variant(static_cast<std::int64_t>(a.Delta(0).changes.size()));
   });
   db::DeltaPacket delta;
@@ -123,7 +123,7 @@ TEST_F(TNetConnectionTest, AServerThatIsGoneOrSilentGivesAnErrorNotAHang) {
   std::mutex m;
   std::condition_variable cv;
   bool release = false;
-  server.Server().Operations().Register("Hold", 0, [&](server::CallContext&, server::Args&) {
+  server.Server().Operations().Register("Hold", "", [&](server::CallContext&, server::Args&) {
     std::unique_lock lock(m);
     cv.wait_for(lock, 10s, [&] { return release; });
     return db::Variant();

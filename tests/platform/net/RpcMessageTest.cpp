@@ -144,6 +144,8 @@ TEST(RpcMessage, ServerSortsWhatArrives) {
        Kind::BadRequest, net::kErrInvalidArguments},
       {"param_uint64_beyond_int64", Pack(std::make_tuple(0, 1, std::string("Echo"), std::make_tuple(~0ull))),
        Kind::BadRequest, net::kErrInvalidArguments},
+      {"params_over_the_cap", Pack(std::make_tuple(0, 1, std::string("Echo"), std::vector<int>(net::kMaxParams + 1, 0))),
+       Kind::BadRequest, net::kErrInvalidArguments},
       {"truncated", Pack(std::make_tuple(0, 1, std::string("Echo"), noParams)).substr(0, 4), Kind::Invalid, 0},
       {"trailing_garbage", Pack(std::make_tuple(0, 1, std::string("Echo"), noParams)) + "x", Kind::Invalid, 0},
   };
@@ -156,6 +158,15 @@ TEST(RpcMessage, ServerSortsWhatArrives) {
       EXPECT_FALSE(in.problem.empty()) << c.name;
     }
   }
+  EXPECT_EQ(net::DecodeIncoming(Pack(std::make_tuple(0, 1, std::string("Echo"),
+                                                     std::vector<int>(net::kMaxParams, 0))))
+                .kind,
+            Kind::Request)
+      << "as many as the cap";
+  // A name that is not UTF-8 is not put into the message.
+  const auto bad = net::DecodeIncoming(
+      Pack(std::make_tuple(0, 1, std::string("Get\xff"), std::make_tuple(std::vector<int>{1}))));
+  EXPECT_EQ(bad.problem.find("Get"), std::string::npos) << bad.problem;
 }
 
 }  // namespace

@@ -39,15 +39,20 @@ net::RpcResponse Answer(const std::optional<std::string>& message) {
 }
 
 // A server whose handler echoes its first parameter and counts calls; "Throw" throws, "Big" answers
-// 2000 bytes, "Meet" waits until two calls are inside at once.
+// 2000 bytes (over the message limit), "Huge" 16 MiB (more than socket buffers hold), "Meet" waits
+// until two calls are inside at once.
 class RpcServerTest : public ::testing::Test {
  protected:
+  static constexpr std::size_t kHuge = 16 << 20;
+
   void SetUp() override { Start(1024); }
 
-  void Start(std::size_t maxMessage) {
+  void Start(std::size_t maxMessage, net::ConnectionLimits limits = {}, std::size_t maxAnswer = 0) {
+    server_.reset();
     net::RpcServerOptions o;
     o.maxMessage = maxMessage;
-    o.maxAnswer = maxMessage;
+    o.maxAnswer = maxAnswer ? maxAnswer : maxMessage;
+    o.limits = limits;
     server_ = std::make_unique<net::RpcServer>(o, [this](const net::RpcRequest& r, int) { return Handle(r); });
     server_->Start();
   }
@@ -57,6 +62,7 @@ class RpcServerTest : public ::testing::Test {
     net::RpcResponse out;
     if (r.method == "Throw") throw std::runtime_error("falhou");
     if (r.method == "Big") out.result = db::Variant(std::string(2000, 'b'));
+    if (r.method == "Huge") out.result = db::Variant(std::string(kHuge, 'h'));
     if (r.method == "Meet") {
       std::unique_lock lock(meetMutex_);
       ++inside_;
@@ -137,6 +143,79 @@ TEST_F(RpcServerTest, ClosesTheConnectionOnGarbageOrOversizeAndKeepsServingOther
     EXPECT_TRUE(s.WaitClosed()) << why;
   }
   EXPECT_EQ(client.Call("Echo", {2}).result, db::Variant(2));
+}
+
+// True once a new connection is served: the caller waits for the server to let a slot go.
+bool ServedSoon(std::uint16_t port) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    nettest::RawSocket s(port);
+    if (s.Send(Request(9, "Echo", {"ok"})))
+      if (const auto m = s.ReadMessage())
+        if (const auto r = net::DecodeResponse(*m); r && r->result == db::Variant("ok")) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+TEST_F(RpcServerTest, IdlePeersAndUnfinishedMessagesAreClosed) {
+  net::ConnectionLimits limits;
+  limits.idleTimeout = 50ms;
+  limits.messageDeadline = 50ms;
+  Start(1024, limits);
+  nettest::RawSocket idle(server_->Port());
+  EXPECT_TRUE(idle.WaitClosed()) << "nothing sent";
+
+  nettest::RawSocket slow(server_->Port());
+  const std::string request = Request(1, "Echo", {"devagar"});
+  ASSERT_TRUE(slow.Send(request.substr(0, request.size() / 2)));
+  EXPECT_TRUE(slow.WaitClosed()) << "half a message";
+
+  // A peer that goes on calling is served on, whatever the idle timeout.
+  nettest::RawSocket busy(server_->Port());
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(busy.Send(Request(static_cast<std::uint32_t>(i), "Echo", {i})));
+    EXPECT_EQ(Answer(busy.ReadMessage()).result, db::Variant(i));
+  }
+}
+
+TEST_F(RpcServerTest, ConnectionsOverTheCapsAreToldAndClosedAndTheSlotComesBack) {
+  net::ConnectionLimits limits;
+  limits.maxConnectionsPerAddress = 2;
+  Start(1024, limits);
+  std::vector<std::unique_ptr<nettest::RawSocket>> held;
+  for (int i = 0; i < 2; ++i) {
+    held.push_back(std::make_unique<nettest::RawSocket>(server_->Port()));
+    ASSERT_TRUE(held.back()->Send(Request(1, "Echo", {"dentro"})));
+    ASSERT_EQ(Answer(held.back()->ReadMessage()).result, db::Variant("dentro"));
+  }
+  nettest::RawSocket third(server_->Port());
+  const auto notice = third.ReadMessage();
+  ASSERT_TRUE(notice);
+  const auto in = net::DecodeIncoming(*notice);
+  EXPECT_TRUE(in.request.notification);
+  EXPECT_EQ(in.request.method, "Recusado");
+  ASSERT_EQ(in.request.params.size(), 1u);
+  EXPECT_NE(in.request.params[0].AsString().find("conexões demais"), std::string::npos);
+  EXPECT_TRUE(third.WaitClosed());
+  // The library's client shows the reason instead of a lost connection.
+  auto refused = Client().Call("Echo", {1});
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->code, net::kErrConnectFailed);
+  EXPECT_EQ(refused.error->message, "O servidor de aplicação está com conexões demais; tente de novo mais tarde.");
+
+  held.pop_back();
+  EXPECT_TRUE(ServedSoon(server_->Port())) << "a closed connection gives its slot back";
+}
+
+TEST_F(RpcServerTest, APeerThatDoesNotReadItsAnswerIsDropped) {
+  net::ConnectionLimits limits;
+  limits.maxConnections = 1;
+  limits.sendDeadline = 50ms;
+  Start(1024, limits, 2 * kHuge);
+  nettest::RawSocket stuck(server_->Port());
+  ASSERT_TRUE(stuck.Send(Request(1, "Huge")));
+  // It never reads; once its answer's deadline passes, its slot is free for the next client.
+  EXPECT_TRUE(ServedSoon(server_->Port()));
 }
 
 TEST_F(RpcServerTest, ServesClientsInParallel) {
