@@ -1,8 +1,7 @@
 #include "gui/QtCanvas.h"
 
 #include <QFontMetricsF>
-
-#include "platform/ui/BitmapFont.h"
+#include <cmath>
 
 namespace gui {
 
@@ -28,27 +27,29 @@ QImage ToQImage(const ui::TBitmap& bitmap, ui::TColor transparent, ui::TColor re
 }
 
 QFont QtCanvas::FontFor(unsigned style) {
-  // A monospaced face whose advance is the model's character width: texts end where the model
-  // measured them, and every Portuguese letter and sign such as "µ" and "º" is in it.
+  // A proportional face with every Portuguese letter and signs such as "µ" and "º", its line as
+  // tall as the model's; only vertical hinting, so widths are the same at every screen scale.
   static const QFont base = [] {
-    QFont f("DejaVu Sans Mono");
-    f.setStyleHint(QFont::Monospace);
+    QFont f("DejaVu Sans");
+    f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(10);
-    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setHintingPreference(QFont::PreferVerticalHinting);
     f.setStyleStrategy(QFont::PreferAntialias);
-    qreal advance = QFontMetricsF(f).horizontalAdvance(QLatin1Char('0'));
-    f.setLetterSpacing(QFont::AbsoluteSpacing, ui::font::kAdvance - advance);
     return f;
   }();
   QFont f = base;
   f.setBold(style & ui::fsBold);
   f.setItalic(style & ui::fsItalic);
   f.setUnderline(style & ui::fsUnderline);
-  if (style & ui::fsBold) {
-    qreal advance = QFontMetricsF(f).horizontalAdvance(QLatin1Char('0')) - f.letterSpacing();
-    f.setLetterSpacing(QFont::AbsoluteSpacing, ui::font::kAdvance - advance);
-  }
   return f;
+}
+
+int QtCanvas::TextWidth(const std::string& text) const {
+  return static_cast<int>(std::ceil(QFontMetricsF(FontFor(Font.Style)).horizontalAdvance(QString::fromStdString(text))));
+}
+
+int QtCanvas::TextHeight(const std::string&) const {
+  return static_cast<int>(std::ceil(QFontMetricsF(FontFor(Font.Style)).height()));
 }
 
 QtCanvas::QtCanvas(QPainter& painter) : p_(painter) {}
@@ -97,8 +98,8 @@ void QtCanvas::DrawText(int x, int y, const std::string& text) {
   p_.setFont(FontFor(Font.Style));
   p_.setPen(ToQColor(Font.Color));
   p_.setRenderHint(QPainter::TextAntialiasing, true);
-  // The model's line is 12 pixels with two rows above the capitals; the baseline sits at 10.
-  p_.drawText(QPointF(x, y + 10), QString::fromStdString(text));
+  // (x, y) is the top left of the line, as tall as TextHeight.
+  p_.drawText(QPointF(x, y + QFontMetricsF(p_.font()).ascent()), QString::fromStdString(text));
 }
 
 void QtCanvas::TextOut(int x, int y, const std::string& text) {
