@@ -1,6 +1,7 @@
 #include "gui/QtCanvas.h"
 
 #include <QFontMetricsF>
+#include <array>
 #include <cmath>
 
 namespace gui {
@@ -26,30 +27,45 @@ QImage ToQImage(const ui::TBitmap& bitmap, ui::TColor transparent, ui::TColor re
   return image;
 }
 
-QFont QtCanvas::FontFor(unsigned style) {
-  // A proportional face with every Portuguese letter and signs such as "µ" and "º", its line as
-  // tall as the model's; only vertical hinting, so widths are the same at every screen scale.
-  static const QFont base = [] {
-    QFont f("DejaVu Sans");
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(10);
-    f.setHintingPreference(QFont::PreferVerticalHinting);
-    f.setStyleStrategy(QFont::PreferAntialias);
-    return f;
+namespace {
+
+// A face and its metrics for each combination of the style bits, made once: texts are measured
+// many times a frame.
+struct StyledFont {
+  QFont font;
+  QFontMetricsF metrics{font};
+};
+
+const StyledFont& Styled(unsigned style) {
+  static const std::array<StyledFont, 8> fonts = [] {
+    // A proportional face with every Portuguese letter and signs such as "µ" and "º", its line as
+    // tall as the model's; only vertical hinting, so widths are the same at every screen scale.
+    auto make = [](unsigned style) {
+      QFont f("DejaVu Sans");
+      f.setStyleHint(QFont::SansSerif);
+      f.setPixelSize(10);
+      f.setHintingPreference(QFont::PreferVerticalHinting);
+      f.setStyleStrategy(QFont::PreferAntialias);
+      f.setBold(style & ui::fsBold);
+      f.setItalic(style & ui::fsItalic);
+      f.setUnderline(style & ui::fsUnderline);
+      return StyledFont{f, QFontMetricsF(f)};
+    };
+    return std::array<StyledFont, 8>{make(0), make(1), make(2), make(3), make(4), make(5), make(6), make(7)};
   }();
-  QFont f = base;
-  f.setBold(style & ui::fsBold);
-  f.setItalic(style & ui::fsItalic);
-  f.setUnderline(style & ui::fsUnderline);
-  return f;
+  return fonts[style & 7];
 }
 
+}  // namespace
+
+const QFont& QtCanvas::FontFor(unsigned style) { return Styled(style).font; }
+
 int QtCanvas::TextWidth(const std::string& text) const {
-  return static_cast<int>(std::ceil(QFontMetricsF(FontFor(Font.Style)).horizontalAdvance(QString::fromStdString(text))));
+  return static_cast<int>(std::ceil(Styled(Font.Style).metrics.horizontalAdvance(QString::fromStdString(text))));
 }
 
 int QtCanvas::TextHeight(const std::string&) const {
-  return static_cast<int>(std::ceil(QFontMetricsF(FontFor(Font.Style)).height()));
+  return static_cast<int>(std::ceil(Styled(Font.Style).metrics.height()));
 }
 
 QtCanvas::QtCanvas(QPainter& painter) : p_(painter) {}
@@ -99,7 +115,7 @@ void QtCanvas::DrawText(int x, int y, const std::string& text) {
   p_.setPen(ToQColor(Font.Color));
   p_.setRenderHint(QPainter::TextAntialiasing, true);
   // (x, y) is the top left of the line, as tall as TextHeight.
-  p_.drawText(QPointF(x, y + QFontMetricsF(p_.font()).ascent()), QString::fromStdString(text));
+  p_.drawText(QPointF(x, y + Styled(Font.Style).metrics.ascent()), QString::fromStdString(text));
 }
 
 void QtCanvas::TextOut(int x, int y, const std::string& text) {

@@ -27,7 +27,7 @@ class QtCanvas : public ui::TCanvas {
   int TextHeight(const std::string& text) const override;
 
   // The font a text of that style is drawn in.
-  static QFont FontFor(unsigned style);
+  static const QFont& FontFor(unsigned style);
 
  private:
   // Clip and origin of the control being painted.
