@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 namespace gui {
 
@@ -61,7 +62,16 @@ const StyledFont& Styled(unsigned style) {
 const QFont& QtCanvas::FontFor(unsigned style) { return Styled(style).font; }
 
 int QtCanvas::TextWidth(const std::string& text) const {
-  return static_cast<int>(std::ceil(Styled(Font.Style).metrics.horizontalAdvance(QString::fromStdString(text))));
+  // A frame measures mostly what the last one did (cells, captions, their cut points), and shaping
+  // a text is what a frame spends most on. Painting is the UI thread's alone; the remembered widths
+  // are let go once there are many.
+  static std::array<std::unordered_map<std::string, int>, 8> known;
+  auto& widths = known[Font.Style & 7];
+  if (auto it = widths.find(text); it != widths.end()) return it->second;
+  if (widths.size() >= 8192) widths.clear();
+  const int w = static_cast<int>(std::ceil(Styled(Font.Style).metrics.horizontalAdvance(QString::fromStdString(text))));
+  widths.emplace(text, w);
+  return w;
 }
 
 int QtCanvas::TextHeight(const std::string&) const {
