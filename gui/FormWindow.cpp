@@ -16,7 +16,6 @@
 #include "gui/QtCanvas.h"
 #include "gui/QtScreen.h"
 #include "platform/db/Utf8.h"
-#include "platform/ui/BitmapFont.h"
 #include "platform/ui/HitTest.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/TButton.h"
@@ -35,17 +34,6 @@
 namespace gui {
 
 namespace {
-
-// The character position in an edit nearest to x (edit coordinates).
-int CaretAt(const ui::TCustomEdit& edit, int x) {
-  int length = db::utf8::Length(edit.EditText());
-  int width = length * ui::font::kAdvance;
-  int left = edit.Alignment == ui::TAlignment::RightJustify ? edit.Width() - 3 - width - 1
-             : edit.Alignment == ui::TAlignment::Center     ? 3 + (edit.Width() - 6 - width) / 2
-                                                            : 3;
-  int pos = (x - left + ui::font::kAdvance / 2) / ui::font::kAdvance;
-  return std::clamp(pos, 0, length);
-}
 
 ui::TPoint ToModel(QPoint p) { return {p.x(), p.y()}; }
 
@@ -170,9 +158,9 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
     return;
   }
   if (auto* grid = dynamic_cast<ui::TDBGrid*>(control)) {
-    ui::TGridHit g = ui::GridHitAt(*grid, hit.local, measure_.Canvas());
+    ui::TGridHit g = ui::GridHitAt(*grid, hit.local, measure_.Canvas(grid->Font));
     if (g.part == ui::TGridPart::TitleEdge) {
-      columnDrag_ = {at, g.col, grid->Column(g.col).ShownWidth(measure_.Canvas())};
+      columnDrag_ = {at, g.col, grid->Column(g.col).ShownWidth(measure_.Canvas(grid->Font))};
       return;
     }
     if (g.part == ui::TGridPart::ScrollBar) {
@@ -195,7 +183,7 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
     return;
   }
   if (auto* pages = dynamic_cast<ui::TPageControl*>(control)) {
-    int tab = ui::TabAt(*pages, hit.local, measure_.Canvas());
+    int tab = ui::TabAt(*pages, hit.local, measure_.Canvas(pages->Font));
     if (tab >= 0) screen_.Act([&] { pages->PersonChooseTab(tab); });
     return;
   }
@@ -228,7 +216,7 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
     bool focused = false;
     screen_.Act([&] { focused = edit->PersonClick(); });
     if (!focused || form_.ActiveControl() != edit) return;
-    int pos = CaretAt(*edit, hit.local.X);
+    int pos = edit->PositionAt(hit.local.X, measure_.Canvas(edit->Font));
     if (modifiers & Qt::ShiftModifier) edit->SelectRange(edit->SelAnchor(), pos);
     else edit->SetSel(pos);
     dragAnchor_ = edit->SelAnchor();
@@ -242,7 +230,7 @@ ui::TDBGrid* FormSurface::TitleEdgeAt(QPoint at, int* col) const {
   ui::THit hit = ui::ControlAt(form_, ToModel(at));
   auto* grid = dynamic_cast<ui::TDBGrid*>(hit.control);
   if (!grid) return nullptr;
-  ui::TGridHit g = ui::GridHitAt(*grid, hit.local, measure_.Canvas());
+  ui::TGridHit g = ui::GridHitAt(*grid, hit.local, measure_.Canvas(grid->Font));
   if (g.part != ui::TGridPart::TitleEdge) return nullptr;
   if (col) *col = g.col;
   return grid;
@@ -282,7 +270,7 @@ void FormSurface::mouseMoveEvent(QMouseEvent* e) {
   if (!edit) return;
   int x = at.x();
   for (const ui::TControl* c = edit; c && c != &form_; c = c->Parent()) x -= c->Left();
-  int pos = CaretAt(*edit, x);
+  int pos = edit->PositionAt(x, measure_.Canvas(edit->Font));
   edit->SelectRange(dragAnchor_, pos);
   screen_.Refresh();
 }

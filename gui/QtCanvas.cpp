@@ -1,8 +1,9 @@
 #include "gui/QtCanvas.h"
 
 #include <QFontMetricsF>
-
-#include "platform/ui/BitmapFont.h"
+#include <array>
+#include <cmath>
+#include <unordered_map>
 
 namespace gui {
 
@@ -27,28 +28,54 @@ QImage ToQImage(const ui::TBitmap& bitmap, ui::TColor transparent, ui::TColor re
   return image;
 }
 
-QFont QtCanvas::FontFor(unsigned style) {
-  // A monospaced face whose advance is the model's character width: texts end where the model
-  // measured them, and every Portuguese letter and sign such as "µ" and "º" is in it.
-  static const QFont base = [] {
-    QFont f("DejaVu Sans Mono");
-    f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(10);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setStyleStrategy(QFont::PreferAntialias);
-    qreal advance = QFontMetricsF(f).horizontalAdvance(QLatin1Char('0'));
-    f.setLetterSpacing(QFont::AbsoluteSpacing, ui::font::kAdvance - advance);
-    return f;
+namespace {
+
+// A face and its metrics for each combination of the style bits, made once: texts are measured
+// many times a frame.
+struct StyledFont {
+  QFont font;
+  QFontMetricsF metrics{font};
+};
+
+const StyledFont& Styled(unsigned style) {
+  static const std::array<StyledFont, 8> fonts = [] {
+    // A proportional face with every Portuguese letter and signs such as "µ" and "º", its line as
+    // tall as the model's; only vertical hinting, so widths are the same at every screen scale.
+    auto make = [](unsigned style) {
+      QFont f("DejaVu Sans");
+      f.setStyleHint(QFont::SansSerif);
+      f.setPixelSize(10);
+      f.setHintingPreference(QFont::PreferVerticalHinting);
+      f.setStyleStrategy(QFont::PreferAntialias);
+      f.setBold(style & ui::fsBold);
+      f.setItalic(style & ui::fsItalic);
+      f.setUnderline(style & ui::fsUnderline);
+      return StyledFont{f, QFontMetricsF(f)};
+    };
+    return std::array<StyledFont, 8>{make(0), make(1), make(2), make(3), make(4), make(5), make(6), make(7)};
   }();
-  QFont f = base;
-  f.setBold(style & ui::fsBold);
-  f.setItalic(style & ui::fsItalic);
-  f.setUnderline(style & ui::fsUnderline);
-  if (style & ui::fsBold) {
-    qreal advance = QFontMetricsF(f).horizontalAdvance(QLatin1Char('0')) - f.letterSpacing();
-    f.setLetterSpacing(QFont::AbsoluteSpacing, ui::font::kAdvance - advance);
-  }
-  return f;
+  return fonts[style & 7];
+}
+
+}  // namespace
+
+const QFont& QtCanvas::FontFor(unsigned style) { return Styled(style).font; }
+
+int QtCanvas::TextWidth(const std::string& text) const {
+  // A frame measures mostly what the last one did (cells, captions, their cut points), and shaping
+  // a text is what a frame spends most on. Painting is the UI thread's alone; the remembered widths
+  // are let go once there are many.
+  static std::array<std::unordered_map<std::string, int>, 8> known;
+  auto& widths = known[Font.Style & 7];
+  if (auto it = widths.find(text); it != widths.end()) return it->second;
+  if (widths.size() >= 8192) widths.clear();
+  const int w = static_cast<int>(std::ceil(Styled(Font.Style).metrics.horizontalAdvance(QString::fromStdString(text))));
+  widths.emplace(text, w);
+  return w;
+}
+
+int QtCanvas::TextHeight(const std::string&) const {
+  return static_cast<int>(std::ceil(Styled(Font.Style).metrics.height()));
 }
 
 QtCanvas::QtCanvas(QPainter& painter) : p_(painter) {}
@@ -97,8 +124,8 @@ void QtCanvas::DrawText(int x, int y, const std::string& text) {
   p_.setFont(FontFor(Font.Style));
   p_.setPen(ToQColor(Font.Color));
   p_.setRenderHint(QPainter::TextAntialiasing, true);
-  // The model's line is 12 pixels with two rows above the capitals; the baseline sits at 10.
-  p_.drawText(QPointF(x, y + 10), QString::fromStdString(text));
+  // (x, y) is the top left of the line, as tall as TextHeight.
+  p_.drawText(QPointF(x, y + Styled(Font.Style).metrics.ascent()), QString::fromStdString(text));
 }
 
 void QtCanvas::TextOut(int x, int y, const std::string& text) {

@@ -8,8 +8,8 @@
 
 namespace gui {
 
-// The model's canvas drawn with QPainter: antialiased system fonts (fontconfig) laid out on the
-// model's own text measure, so that what the model places fits what the screen shows.
+// The model's canvas drawn with QPainter: antialiased system fonts (fontconfig), and the model lays
+// text out by the metrics of the very font drawn, so what it places is where the screen shows it.
 class QtCanvas : public ui::TCanvas {
  public:
   explicit QtCanvas(QPainter& painter);
@@ -23,9 +23,11 @@ class QtCanvas : public ui::TCanvas {
   void StretchDraw(const ui::TRect& dest, const ui::TBitmap& bitmap) override;
   void BrushCopy(const ui::TRect& dest, const ui::TBitmap& bitmap, const ui::TRect& source,
                  ui::TColor transparent) override;
+  int TextWidth(const std::string& text) const override;
+  int TextHeight(const std::string& text) const override;
 
   // The font a text of that style is drawn in.
-  static QFont FontFor(unsigned style);
+  static const QFont& FontFor(unsigned style);
 
  private:
   // Clip and origin of the control being painted.
@@ -39,11 +41,16 @@ class QtMeasureCanvas {
  public:
   QtMeasureCanvas() : painter_(&image_), canvas_(painter_) {}
   const QtCanvas& Canvas() const { return canvas_; }
+  // Measuring in a control's own font, as its painting does (the font is all that changes).
+  const QtCanvas& Canvas(const ui::TFont& font) const {
+    canvas_.Font = font;
+    return canvas_;
+  }
 
  private:
   QImage image_{1, 1, QImage::Format_RGB32};
   QPainter painter_;
-  QtCanvas canvas_;
+  mutable QtCanvas canvas_;
 };
 
 QColor ToQColor(ui::TColor c);

@@ -82,8 +82,9 @@ int TakeScreenshots(gui::HostWindow& host, const std::string& folder) {
   });
   host.EnterModule();
   camera.Shoot("principal", true);
-  // A concluded request with a lot and inspections shows every part of the window filled in.
-  Require(robot.GridRow("dbgPadrao", 2), "escolher um pedido");
+  // A concluded request with a lot and inspections shows every part of the window filled in (found
+  // by its number: the trend series' requests come first in the list).
+  Require(robot.GridRow("dbgPadrao", LastRowWith("dbgPadrao", "NRAUDITORIA", "0000000003")), "escolher um pedido");
   camera.Shoot("pedido-lista");
   Require(robot.ChooseTab("tshDados"), "aba Formulário");
   camera.Shoot("pedido-formulario");

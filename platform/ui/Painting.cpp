@@ -29,11 +29,15 @@ void PaintSunkenBox(TCanvas& canvas, const TRect& r, TColor fill) {
   PaintBevel(canvas, r, false);
 }
 
+int AlignedTextLeft(const TRect& r, int textWidth, TAlignment alignment) {
+  return alignment == TAlignment::RightJustify ? r.Right - textWidth - 1
+         : alignment == TAlignment::Center   ? r.Left + (r.Width() - textWidth) / 2
+                                             : r.Left;
+}
+
 void PaintAlignedText(TCanvas& canvas, const TRect& r, const std::string& text, TAlignment alignment) {
-  int w = canvas.TextWidth(text), h = canvas.TextHeight(text);
-  int x = alignment == TAlignment::RightJustify ? r.Right - w - 1
-          : alignment == TAlignment::Center   ? r.Left + (r.Width() - w) / 2
-                                              : r.Left;
+  int h = canvas.TextHeight(text);
+  int x = AlignedTextLeft(r, canvas.TextWidth(text), alignment);
   int y = r.Top + (r.Height() - h) / 2;
   // Only the characters inside the rectangle are drawn, so nothing spills past it.
   std::string shown = text;

@@ -229,18 +229,36 @@ void TCustomEdit::PersonPaste(const std::string& text) {
     if (ch >= 32) TypeChar(ch);
 }
 
+std::string TCustomEdit::PaintedText() const {
+  return PasswordChar ? std::string(static_cast<std::size_t>(db::utf8::Length(shown_)), PasswordChar) : shown_;
+}
+
+TRect TCustomEdit::TextBox() const { return {3, 2, Width() - 3, Height() - 2}; }
+
+int TCustomEdit::PositionX(int pos, const TCanvas& canvas) const {
+  const std::string painted = PaintedText();
+  const int left = AlignedTextLeft(TextBox(), canvas.TextWidth(painted), Alignment);
+  return left + canvas.TextWidth(db::utf8::Sub(painted, 0, std::clamp(pos, 0, db::utf8::Length(painted))));
+}
+
+int TCustomEdit::PositionAt(int x, const TCanvas& canvas) const {
+  int best = 0;
+  for (int pos = 1, n = db::utf8::Length(shown_); pos <= n; ++pos)
+    if (std::abs(PositionX(pos, canvas) - x) < std::abs(PositionX(best, canvas) - x)) best = pos;
+  return best;
+}
+
 void TCustomEdit::Paint(TCanvas& canvas) const {
   PaintSunkenBox(canvas, ClientRect(), EnabledInChain() ? Color() : clBtnFace);
   canvas.Font = Font;
   if (!EnabledInChain()) canvas.Font.Color = clGrayText;
-  TRect inner{3, 2, Width() - 3, Height() - 2};
-  const std::string painted =
-      PasswordChar ? std::string(static_cast<std::size_t>(db::utf8::Length(shown_)), PasswordChar) : shown_;
+  const TRect inner = TextBox();
+  const std::string painted = PaintedText();
   PaintAlignedText(canvas, inner, painted, Alignment);
   if (!Focused()) return;
   if (selLength_ > 0) {
     // The selected characters drawn again, light on the highlight colour, over the plain text.
-    int x = 3 + canvas.TextWidth(db::utf8::Sub(painted, 0, selStart_));
+    int x = PositionX(selStart_, canvas);
     std::string selected = db::utf8::Sub(painted, selStart_, selLength_);
     TRect band{x, 3, std::min(inner.Right, x + canvas.TextWidth(selected)), Height() - 3};
     canvas.Brush.Color = clHighlight;
@@ -248,7 +266,7 @@ void TCustomEdit::Paint(TCanvas& canvas) const {
     canvas.TextRect(band, x, inner.Top + (inner.Height() - canvas.TextHeight(selected)) / 2, selected);
   }
   if (canvas.CaretShown) {
-    int x = 3 + canvas.TextWidth(db::utf8::Sub(painted, 0, caret_));
+    int x = PositionX(caret_, canvas);
     canvas.Pen.Color = clWindowText;
     canvas.Line(x, 3, x, Height() - 4);
   }

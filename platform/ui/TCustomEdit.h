@@ -60,6 +60,11 @@ class TCustomEdit : public TWinControl {
   // A person pastes text at the caret: each character as typed, without key events.
   void PersonPaste(const std::string& text);
 
+  // Where the caret before character `pos` is drawn (edit coordinates), and the character
+  // position nearest to `x`; both by the text sizes of `canvas`, in the font it paints the edit in.
+  int PositionX(int pos, const TCanvas& canvas) const;
+  int PositionAt(int x, const TCanvas& canvas) const;
+
   void Paint(TCanvas& canvas) const override;
 
  protected:
@@ -92,6 +97,10 @@ class TCustomEdit : public TWinControl {
   void TypeChar(char32_t ch);
 
  private:
+  // What is painted: the text, or the password character in place of each of its characters.
+  std::string PaintedText() const;
+  // Where the text is drawn inside the box.
+  TRect TextBox() const;
   void Erase(bool before);
   void Commit(const std::string& shown, int caret);
 

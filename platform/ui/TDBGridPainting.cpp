@@ -51,6 +51,7 @@ void TDBGrid::Paint(TCanvas& canvas) const {
     ~Reset() { c = nullptr; }
   } reset{canvas_};
   canvas_ = &canvas;
+  canvas.Font = Font;  // columns are measured in the grid's font, not the one the last control left
   canvas.Brush.Color = Color();
   canvas.FillRect(ClientRect());
   db::TDataSet* ds = DataSet();
@@ -66,11 +67,11 @@ void TDBGrid::Paint(TCanvas& canvas) const {
       r.Bottom = TitleHeight();
       const TColumn& col = *columns_[c];
       std::string text = col.TitleText();
+      canvas.Font = Font;
       int w = canvas.TextWidth(text);
       int x = col.Title.Alignment == TAlignment::RightJustify ? r.Right - w - 3
               : col.Title.Alignment == TAlignment::Center   ? r.Left + (r.Width() - w) / 2
                                                             : r.Left + 2;
-      canvas.Font = Font;
       canvas.Brush.Color = FixedColor;
       canvas.TextRect(r, x, 2, text);
     }

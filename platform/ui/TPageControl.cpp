@@ -100,6 +100,7 @@ TRect TPageControl::TabRect(int index, const TCanvas& canvas) const {
 }
 
 void TPageControl::Paint(TCanvas& canvas) const {
+  canvas.Font = Font;  // tabs are measured in the control's font, not the one the last control left
   canvas.Brush.Color = Color();
   canvas.FillRect(ClientRect());
   PaintBevel(canvas, {0, 22, Width(), Height()}, true);

@@ -2,6 +2,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <cmath>
 
 #include "GuiFixture.h"
 #include "platform/db/Utf8.h"
@@ -119,7 +120,7 @@ TEST_F(TypicalRoadTest, EnterFilterPickTypeSaveConfirmAndClose) {
   EXPECT_EQ(desc.SelStart(), before + 8);
   {
     QImage picture = Picture(w);
-    const int caretX = descPlace.left() + 3 + desc.CaretPos() * 6;
+    const int caretX = descPlace.left() + desc.PositionX(desc.CaretPos(), Measure());
     QRgb field = picture.pixel(descPlace.right() - 3, descPlace.top() + 3);
     EXPECT_GT(Ink(picture, QRect(caretX, descPlace.top() + 4, 1, descPlace.height() - 8), field), 0);
   }
@@ -141,6 +142,49 @@ TEST_F(TypicalRoadTest, EnterFilterPickTypeSaveConfirmAndClose) {
   // Close the window with its own close button.
   Click(Control(w, "sbtFechar"));
   EXPECT_EQ(Cli_MXT04400::frmPedidoInsp, nullptr);
+}
+
+// The screen measures a text by the font it draws it in: proportional, UTF-8 read as characters,
+// bold wider than plain.
+TEST_F(TypicalRoadTest, TheScreensTextMeasureIsItsFonts) {
+  const ui::TCanvas& measure = Measure();
+  for (const char* text : {"Ação", "WWW", "iii", "Pedido de Inspeção"}) {
+    const QFontMetricsF metrics(gui::QtCanvas::FontFor(0));
+    EXPECT_EQ(measure.TextWidth(text), static_cast<int>(std::ceil(metrics.horizontalAdvance(QString::fromUtf8(text)))))
+        << text;
+  }
+  EXPECT_GT(measure.TextWidth("WWW"), 2 * measure.TextWidth("iii"));
+  ui::TFont bold;
+  bold.Style = ui::fsBold;
+  EXPECT_GT(measure_.Canvas(bold).TextWidth("Pedido"), measure_.Canvas(ui::TFont{}).TextWidth("Pedido"));
+  EXPECT_GE(measure.TextHeight("Ag"), 11);
+}
+
+// A click in proportional text puts the caret between the characters the screen shows there, and
+// the caret is drawn at that place.
+TEST_F(TypicalRoadTest, AClickPutsTheCaretBetweenTheCharactersShown) {
+  const std::string number = Plant(moduletest::PlantedRequest());
+  EnterOnScreen();
+  TfrmPedidoInsp& w = Window();
+  ASSERT_GE(ClickRow(number, 1), 0);
+  ChooseTab(1);
+  auto& desc = dynamic_cast<ui::TCustomEdit&>(*w.FindComponent("dbeDesc"));
+  const QRect place = Place(desc);
+  Click(desc);
+  Key(w, Qt::Key_A, Qt::ControlModifier);
+  Keys(w, "iiiWWW");
+  ASSERT_EQ(desc.Text(), "iiiWWW");
+  for (int pos : {1, 3, 4, 6}) {
+    // Just right of the place between two characters; narrow "i" and wide "W" alike.
+    ClickAt(w, QPoint(place.left() + desc.PositionX(pos, Measure()) + 1, place.center().y()));
+    EXPECT_EQ(desc.CaretPos(), pos);
+    EXPECT_EQ(desc.SelLength(), 0);
+    QImage picture = Picture(w);
+    const int caretX = place.left() + desc.PositionX(pos, Measure());
+    QRgb field = picture.pixel(place.right() - 3, place.top() + 3);
+    EXPECT_GT(Ink(picture, QRect(caretX, place.top() + 4, 1, place.height() - 8), field), 0) << pos;
+  }
+  w.cdsAuditoria.Cancel();
 }
 
 // A lookup button's pick list is a real dialog: the person moves down its table with the keyboard

@@ -186,6 +186,42 @@ TEST(TextMetrics, AlignedTextIsCutToItsRectangleByTheCanvasMetrics) {
   }
 }
 
+// The caret is drawn, and a click is mapped to a character, by the canvas's widths and the
+// edit's alignment, so a screen font places both between the characters it draws.
+TEST(TextMetrics, EditCaretFollowsTheCanvasWidthsAndTheAlignment) {
+  struct Row {
+    TAlignment alignment;
+    int start;      // x of position 0 on the wide canvas (edit 120 wide, text 40)
+    int clickAt;    // a click's x
+    int position;   // the character it lands before
+  };
+  const Row rows[] = {
+      {TAlignment::LeftJustify, 3, 27, 2},     // 23 is nearer than 33
+      {TAlignment::LeftJustify, 3, 29, 3},
+      {TAlignment::RightJustify, 76, 77, 0},
+      {TAlignment::RightJustify, 76, 200, 4},  // past the end: after the last character
+      {TAlignment::Center, 40, 0, 0},          // before the start: the first position
+  };
+  for (const Row& row : rows) {
+    demo::DemoForm form;
+    form.Show();
+    form.edtNome.Alignment = row.alignment;
+    form.edtNome.SetText("Ação");
+    form.PersonFocus(form.edtNome);
+    WideFontCanvas wide;
+    EXPECT_EQ(form.edtNome.PositionX(0, wide), row.start);
+    EXPECT_EQ(form.edtNome.PositionX(2, wide), row.start + 20);
+    EXPECT_EQ(form.edtNome.PositionAt(row.clickAt, wide), row.position) << row.clickAt;
+    form.edtNome.SetSel(row.position);
+    form.edtNome.Paint(wide);
+    ASSERT_EQ(wide.Calls().back().op, "Line");
+    EXPECT_EQ(wide.Calls().back().rect.Left, row.start + 10 * row.position) << "the painted caret";
+  }
+  demo::DemoForm form;
+  form.edtNome.SetText("Ação");
+  EXPECT_EQ(form.edtNome.PositionX(2, TRecordingCanvas()), 3 + 12) << "the built-in font: six pixels a character";
+}
+
 TEST(RecordingCanvas, KeepsEveryCallWithTheColoursInForce) {
   TRecordingCanvas c;
   c.PushFrame({0, 0}, {0, 0, 10, 10}, "dbgItens");
