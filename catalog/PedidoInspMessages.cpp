@@ -81,7 +81,8 @@ const std::vector<std::string>& PedidoInspMessages() {
       "PriorConc_inv|Existe atividade de menor prioridade já concluida.",
       "DtIni_Maior|Data início deve ser maior ou igual a data do pedido.",
       "Situ_NAnda|Situação está cancelada, não pode ser alterada.",
-      "Est_Irreg|Não existe quantidade em estoque para o produto no almoxarifado %s. Transferência de estoque não foi realizada.",
+      "Est_Irreg|Não existe quantidade em estoque para o produto no almoxarifado %s. Transferência de estoque não foi "
+      "realizada.",
       "AlmoxOrig_Cad|Almoxarifado de matéria prima / insumos não cadastrado para produto.",
       "AlmoxDest_Cad|Almoxarifado de matéria prima / insumos para produção não cadastrado para o produto.",
       "LancRef|Lanc.Ref. Conclusão de inspeção. Nr Pedido: ",

@@ -107,34 +107,52 @@ const Lines kInspecaoMSSQL = {
 };
 
 const Lines kOperador = {
-    "SELECT", "CDOPERADOR, NMOPERADOR", "FROM", "OPERADOR,", "PARAM(:P_CDOPERADOR)CDOPERA", "WHERE",
-    "(CDOPERADOR = NVLSTR(CDOPERA.PARAM, CDOPERADOR))", "ORDER BY", "CDOPERADOR",
+    "SELECT",
+    "CDOPERADOR, NMOPERADOR",
+    "FROM",
+    "OPERADOR,",
+    "PARAM(:P_CDOPERADOR)CDOPERA",
+    "WHERE",
+    "(CDOPERADOR = NVLSTR(CDOPERA.PARAM, CDOPERADOR))",
+    "ORDER BY",
+    "CDOPERADOR",
 };
 
 const Lines kOperadorOracle = {
-    "SELECT", "CDOPERADOR, NMOPERADOR", "FROM", "OPERADOR", "WHERE",
-    "(CDOPERADOR = NVL(:P_CDOPERADOR, CDOPERADOR))", "ORDER BY", "CDOPERADOR",
+    "SELECT",   "CDOPERADOR, NMOPERADOR",
+    "FROM",     "OPERADOR",
+    "WHERE",    "(CDOPERADOR = NVL(:P_CDOPERADOR, CDOPERADOR))",
+    "ORDER BY", "CDOPERADOR",
 };
 
 const Lines kOperadorMSSQL = {
-    "SELECT", "CDOPERADOR, NMOPERADOR", "FROM", "OPERADOR", "WHERE",
-    "(CDOPERADOR = ISNULL(:P_CDOPERADOR, CDOPERADOR))", "ORDER BY", "CDOPERADOR",
+    "SELECT",   "CDOPERADOR, NMOPERADOR",
+    "FROM",     "OPERADOR",
+    "WHERE",    "(CDOPERADOR = ISNULL(:P_CDOPERADOR, CDOPERADOR))",
+    "ORDER BY", "CDOPERADOR",
 };
 
 // The procedure's alias is the column's name: CDSETOR.PARAM is the procedure's column.
 const Lines kSetor = {
-    "SELECT", "CDSETOR, NMSETOR", "FROM", "SETOR,", "PARAM(:P_CDSETOR)CDSETOR", "WHERE",
-    "(CDSETOR = NVLSTR(CDSETOR.PARAM, CDSETOR))", "ORDER BY", "CDSETOR",
+    "SELECT",
+    "CDSETOR, NMSETOR",
+    "FROM",
+    "SETOR,",
+    "PARAM(:P_CDSETOR)CDSETOR",
+    "WHERE",
+    "(CDSETOR = NVLSTR(CDSETOR.PARAM, CDSETOR))",
+    "ORDER BY",
+    "CDSETOR",
 };
 
 const Lines kSetorOracle = {
-    "SELECT", "CDSETOR, NMSETOR", "FROM", "SETOR", "WHERE", "(CDSETOR = NVL(:P_CDSETOR, CDSETOR))", "ORDER BY",
-    "CDSETOR", "",
+    "SELECT",   "CDSETOR, NMSETOR", "FROM", "SETOR", "WHERE", "(CDSETOR = NVL(:P_CDSETOR, CDSETOR))",
+    "ORDER BY", "CDSETOR",          "",
 };
 
 const Lines kSetorMSSQL = {
-    "SELECT", "CDSETOR, NMSETOR", "FROM", "SETOR", "WHERE", "(CDSETOR = ISNULL(:P_CDSETOR, CDSETOR))", "ORDER BY",
-    "CDSETOR", "",
+    "SELECT",   "CDSETOR, NMSETOR", "FROM", "SETOR", "WHERE", "(CDSETOR = ISNULL(:P_CDSETOR, CDSETOR))",
+    "ORDER BY", "CDSETOR",          "",
 };
 
 const Lines kInspUltNv = {
@@ -166,8 +184,10 @@ const Lines kInspUltNvMSSQL = {
 };
 
 const Lines kFornecedor = {
-    "SELECT", "CDFORNECED, IDTPIJURFORN, NRINSJURFORN, NMFANTFORN,", "NMRAZSOCFORN", "FROM", "FORNECEDOR",
-    "ORDER BY", "CDFORNECED",
+    "SELECT",       "CDFORNECED, IDTPIJURFORN, NRINSJURFORN, NMFANTFORN,",
+    "NMRAZSOCFORN", "FROM",
+    "FORNECEDOR",   "ORDER BY",
+    "CDFORNECED",
 };
 
 const Lines kVdFornecedor = {
@@ -292,9 +312,8 @@ TLookupQueries::TLookupQueries(db::TSqlConnection* connection)
 }
 
 std::vector<lib::TADOIBQuery*> TLookupQueries::Queries() {
-  return {&qryResposta,  &qryVdResposta, &qryVdInspecao, &qryVdOperador,   &qryVdSetor,
-          &qryInspecao,  &qryOperador,   &qrySetor,      &qryInspUltNv,    &qryFornecedor,
-          &qryVdFornecedor, &qryEquipProd, &qryVdEquipProd};
+  return {&qryResposta, &qryVdResposta, &qryVdInspecao, &qryVdOperador,   &qryVdSetor,   &qryInspecao,   &qryOperador,
+          &qrySetor,    &qryInspUltNv,  &qryFornecedor, &qryVdFornecedor, &qryEquipProd, &qryVdEquipProd};
 }
 
 }  // namespace data

@@ -74,7 +74,8 @@ TfrmFiltroPedIns::TfrmFiltroPedIns(ui::TComponent* owner, std::string name)
       chbMatPrima(Placed<ui::TCheckBox>(*this, grbProcesso, "chbMatPrima", "Matéria Prima", 8, 16, 140)),
       chbProdProc(Placed<ui::TCheckBox>(*this, grbProcesso, "chbProdProc", "Produto em processo", 8, 36, 140)),
       chbProdAcabado(Placed<ui::TCheckBox>(*this, grbProcesso, "chbProdAcabado", "Produto acabado", 8, 56, 140)),
-      chbMatEmbalagem(Placed<ui::TCheckBox>(*this, grbProcesso, "chbMatEmbalagem", "Material de Embalagem", 8, 76, 140)),
+      chbMatEmbalagem(
+          Placed<ui::TCheckBox>(*this, grbProcesso, "chbMatEmbalagem", "Material de Embalagem", 8, 76, 140)),
       GroupBox2(Placed<ui::TGroupBox>(*this, grbFiltro, "GroupBox2", "OP", 324, 90, 108)),
       rbtTOP(Placed<ui::TRadioButton>(*this, GroupBox2, "rbtTOP", "Todos", 8, 16, 60)),
       rbtLOP(Placed<ui::TRadioButton>(*this, GroupBox2, "rbtLOP", "Lista", 8, 36, 60)),
@@ -132,9 +133,14 @@ void TfrmFiltroPedIns::DeclareQueries() {
   qryProduto.Connection = &host::dtmDBGeral().adcGeral();
   qryProduto.AddField("CDARVPROD", db::TFieldType::String, 20).DisplayLabel = "Código";
   qryProduto.AddField("NMPRODUTO", db::TFieldType::String, 50).DisplayLabel = "Nome";
-  const std::vector<std::string> produtoDefault = {"SELECT", "CDARVPROD, NMPRODUTO", "FROM", "PRODUTO,",
-                                                   "PARAM(:P_CDARVPROD)ARVPROD", "WHERE",
-                                                   "(CDARVPROD = NVLSTR(ARVPROD.PARAM, CDARVPROD))", "ORDER BY",
+  const std::vector<std::string> produtoDefault = {"SELECT",
+                                                   "CDARVPROD, NMPRODUTO",
+                                                   "FROM",
+                                                   "PRODUTO,",
+                                                   "PARAM(:P_CDARVPROD)ARVPROD",
+                                                   "WHERE",
+                                                   "(CDARVPROD = NVLSTR(ARVPROD.PARAM, CDARVPROD))",
+                                                   "ORDER BY",
                                                    "CDARVPROD"};
   qryProduto.SetText(TDialect::Default, produtoDefault);
   qryProduto.SetText(TDialect::InterBase, produtoDefault);
@@ -149,7 +155,8 @@ void TfrmFiltroPedIns::DeclareQueries() {
   code.Required = true;
   qrySetor.AddField("NMSETOR", db::TFieldType::String, 30).DisplayLabel = "Nome";
   const std::vector<std::string> setor = {"SELECT", "CDSETOR, NMSETOR", "FROM", "SETOR", "ORDER BY", "CDSETOR"};
-  for (TDialect d : {TDialect::Default, TDialect::Oracle, TDialect::MSSQL, TDialect::InterBase}) qrySetor.SetText(d, setor);
+  for (TDialect d : {TDialect::Default, TDialect::Oracle, TDialect::MSSQL, TDialect::InterBase})
+    qrySetor.SetText(d, setor);
 }
 
 void TfrmFiltroPedIns::WireEvents() {

@@ -133,7 +133,7 @@ class TfrmFiltroPedIns : public lib::TfrmFiltroPadrao {
 namespace Cli_MXT04401 {
 
 extern TfrmFiltroPedIns* frmFiltroPedIns;
-extern bool boIdCriado;  // the dialog was closed at least once, so its next activation restores it
+extern bool boIdCriado;         // the dialog was closed at least once, so its next activation restores it
 extern std::string stSetor;     // sector selection of the list-selection dialog
 extern std::string stOP;        // production-order selection
 extern std::string stSituacao;  // status criterion: "T" or "_1".."_5" joined

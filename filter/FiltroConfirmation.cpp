@@ -84,7 +84,6 @@ void TfrmFiltroPedIns::GetAuditoria() {
   const lib::TServerResult result = main.NetPedidoInsp.AppServer().Call(
       "GetAuditoria", Zelmora::FiliProc(), lib::Ref(stArgOP), lib::Ref(stArgOPTodos), lib::Ref(stArgProcesso),
       lib::Ref(stArgProcTodos), lib::Ref(stArgSetor), lib::Ref(stArgSetorTodos), lib::Ref(stArgSituacao),
-      lib::Ref(stArgProdIni), lib::Ref(stArgProdFim), lib::Ref(stArgProdTodos), lib::Ref(dtArgIni),
-      lib::Ref(dtArgFim));
+      lib::Ref(stArgProdIni), lib::Ref(stArgProdFim), lib::Ref(stArgProdTodos), lib::Ref(dtArgIni), lib::Ref(dtArgFim));
   main.cdsAuditoria.SetData(Consiste::CheckResultServ(result, true, 0));
 }

@@ -39,9 +39,15 @@ void TfrmFiltroPedIns::Atualiza_Filtro(bool restore) {
     bool& flag;
     ui::TCheckBox& box;
   };
-  const Box boxes[] = {{d.boMatPrima, chbMatPrima},   {d.boProdProc, chbProdProc},   {d.boProdAcabado, chbProdAcabado},
-                       {d.boMatEmbalagem, chbMatEmbalagem}, {d.boPendente, chbPendente}, {d.boAndamento, chbAndamento},
-                       {d.boCancelado, chbCancelado}, {d.boOK, chbOK},               {d.boNaoOK, chbNaoOK}};
+  const Box boxes[] = {{d.boMatPrima, chbMatPrima},
+                       {d.boProdProc, chbProdProc},
+                       {d.boProdAcabado, chbProdAcabado},
+                       {d.boMatEmbalagem, chbMatEmbalagem},
+                       {d.boPendente, chbPendente},
+                       {d.boAndamento, chbAndamento},
+                       {d.boCancelado, chbCancelado},
+                       {d.boOK, chbOK},
+                       {d.boNaoOK, chbNaoOK}};
   if (restore) {
     Choose(d.boListaSetor ? rbtListaSetor : rbtTodosSetor);
     Cli_MXT04401::stSetor = d.stListaSetor;

@@ -72,7 +72,8 @@ void FormSurface::paintEvent(QPaintEvent*) {
     canvas.CaretShown = screen_.CaretShown();
     canvas.PushFrame({0, 0}, ui::Bounds(0, 0, width(), height()), form_.Name());
     form_.Paint(canvas);
-    for (const ui::TControl* child : form_.Controls()) ui::PaintControlTree(*child, canvas, {child->Left(), child->Top()});
+    for (const ui::TControl* child : form_.Controls())
+      ui::PaintControlTree(*child, canvas, {child->Left(), child->Top()});
     canvas.PopFrame();
   }
   painter.drawPixmap(0, 0, frame_);
@@ -205,7 +206,8 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
       a->setChecked(static_cast<int>(i) == combo->ItemIndex());
       a->setData(static_cast<int>(i));
     }
-    QPoint below = mapToGlobal(QPoint(hit.local.X == 0 ? at.x() : at.x() - hit.local.X, at.y() - hit.local.Y + combo->Height()));
+    QPoint below =
+        mapToGlobal(QPoint(hit.local.X == 0 ? at.x() : at.x() - hit.local.X, at.y() - hit.local.Y + combo->Height()));
     if (QAction* chosen = list.exec(below)) {
       int index = chosen->data().toInt();
       screen_.Act([&] { combo->PersonSelect(index); });
@@ -304,7 +306,10 @@ bool FormSurface::Clipboard(int key) {
   // A password never leaves its edit: copying and cutting it do nothing.
   const bool secret = edit->PasswordChar != 0;
   switch (key) {
-    case Qt::Key_A: edit->PersonSelectAll(); screen_.Refresh(); return true;
+    case Qt::Key_A:
+      edit->PersonSelectAll();
+      screen_.Refresh();
+      return true;
     case Qt::Key_C:
       if (edit->SelLength() > 0 && !secret) clip->setText(QString::fromStdString(edit->SelText()));
       return true;

@@ -83,10 +83,8 @@ QtCanvas::QtCanvas(QPainter& painter) : p_(painter) {}
 void QtCanvas::Prepare() {
   ui::TRect clip = SurfaceClip();
   p_.resetTransform();
-  if (clip.Right - clip.Left < 1 << 29)
-    p_.setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()));
-  else
-    p_.setClipping(false);
+  if (clip.Right - clip.Left < 1 << 29) p_.setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()));
+  else p_.setClipping(false);
   p_.translate(Origin().X, Origin().Y);
 }
 

@@ -85,11 +85,13 @@ ui::TModalResult QtDialogs::DoMessage(const std::string& caption, const std::str
     QMessageBox::ButtonRole role;
     ui::TModalResult result;
   };
-  static const Choice choices[] = {
-      {ui::mbYes, "&Sim", QMessageBox::YesRole, ui::mrYes},         {ui::mbNo, "&Não", QMessageBox::NoRole, ui::mrNo},
-      {ui::mbOK, "OK", QMessageBox::AcceptRole, ui::mrOk},          {ui::mbCancel, "Cancelar", QMessageBox::RejectRole, ui::mrCancel},
-      {ui::mbAbort, "&Anular", QMessageBox::RejectRole, ui::mrAbort}, {ui::mbRetry, "&Repetir", QMessageBox::AcceptRole, ui::mrRetry},
-      {ui::mbIgnore, "&Ignorar", QMessageBox::AcceptRole, ui::mrIgnore}};
+  static const Choice choices[] = {{ui::mbYes, "&Sim", QMessageBox::YesRole, ui::mrYes},
+                                   {ui::mbNo, "&Não", QMessageBox::NoRole, ui::mrNo},
+                                   {ui::mbOK, "OK", QMessageBox::AcceptRole, ui::mrOk},
+                                   {ui::mbCancel, "Cancelar", QMessageBox::RejectRole, ui::mrCancel},
+                                   {ui::mbAbort, "&Anular", QMessageBox::RejectRole, ui::mrAbort},
+                                   {ui::mbRetry, "&Repetir", QMessageBox::AcceptRole, ui::mrRetry},
+                                   {ui::mbIgnore, "&Ignorar", QMessageBox::AcceptRole, ui::mrIgnore}};
   std::vector<std::pair<QAbstractButton*, ui::TModalResult>> made;
   for (const Choice& c : choices) {
     if (!(buttons & c.bit)) continue;
@@ -177,8 +179,14 @@ void QtDialogs::DoPreviewReport(const ui::TReportDocument& report) {
     previous->setEnabled(index > 0);
     next->setEnabled(index + 1 < count);
   };
-  QObject::connect(previous, &QPushButton::clicked, &dialog, [&] { --index; show(); });
-  QObject::connect(next, &QPushButton::clicked, &dialog, [&] { ++index; show(); });
+  QObject::connect(previous, &QPushButton::clicked, &dialog, [&] {
+    --index;
+    show();
+  });
+  QObject::connect(next, &QPushButton::clicked, &dialog, [&] {
+    ++index;
+    show();
+  });
   show();
   dialog.resize(900, 700);
   dialog.exec();

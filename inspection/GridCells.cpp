@@ -17,7 +17,8 @@ void AddColumns(ui::TDBGrid& grid, std::span<const ColumnRow> columns) {
 
 void ColumnButton(ui::TDBGrid& grid, const char* field, bool button) {
   const int index = Consiste::IndiceCol(grid, field);
-  if (index >= 0) grid.Column(index).ButtonStyle = button ? ui::TColumnButtonStyle::Ellipsis : ui::TColumnButtonStyle::None;
+  if (index >= 0)
+    grid.Column(index).ButtonStyle = button ? ui::TColumnButtonStyle::Ellipsis : ui::TColumnButtonStyle::None;
 }
 
 void DrawIcon(ui::TCanvas& canvas, const ui::TRect& cell, const ui::TBitmap* picture) {

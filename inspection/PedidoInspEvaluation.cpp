@@ -23,10 +23,8 @@ bool NaFaixa(const std::string& kind, double value, double lower, double upper) 
 }  // namespace
 
 void TfrmPedidoInsp::CopiaValor(db::TField& to, const db::TField& from) {
-  if (from.IsNull())
-    to.Clear();
-  else
-    to.SetAsString(from.AsString());
+  if (from.IsNull()) to.Clear();
+  else to.SetAsString(from.AsString());
 }
 
 bool TfrmPedidoInsp::PodeTerPlano() {
@@ -36,9 +34,10 @@ bool TfrmPedidoInsp::PodeTerPlano() {
 
 bool TfrmPedidoInsp::PlanoDoItem() {
   // The plan held may be another row's: every limit calculation reads its own item's plan.
-  LoadFromServer(Lookups->cdsPesqPlano, "GetPesqPlano",
-                 {cdsAuditoria.FieldByName("CDPRODUTO").AsString(), cdsItemInsAudit.FieldByName("CDTIPOAMOS").AsString(),
-                  cdsAuditoria.FieldByName("QTPRODLOTE").AsFloat()});
+  LoadFromServer(
+      Lookups->cdsPesqPlano, "GetPesqPlano",
+      {cdsAuditoria.FieldByName("CDPRODUTO").AsString(), cdsItemInsAudit.FieldByName("CDTIPOAMOS").AsString(),
+       cdsAuditoria.FieldByName("QTPRODLOTE").AsFloat()});
   return !Lookups->cdsPesqPlano.IsEmpty();
 }
 
@@ -128,17 +127,16 @@ void TfrmPedidoInsp::qryItemInsAuditCalcFields(db::TDataSet& ds) {
   if (tipo == "NADA" && PodeTerPlano()) {
     const bool plano = PlanoDoItem();
     const std::string descricao = ds.FieldByName("DSLIMIINSP").AsString();
-    if (!EmptyString(descricao))
-      texto = descricao;
-    else if (plano)
-      texto = msgPadrao.Msg("qnca") + db::FloatToStr(Lookups->cdsPesqPlanoQTNCONFACEIT.AsFloat());
+    if (!EmptyString(descricao)) texto = descricao;
+    else if (plano) texto = msgPadrao.Msg("qnca") + db::FloatToStr(Lookups->cdsPesqPlanoQTNCONFACEIT.AsFloat());
   }
   limite.SetAsString(db::utf8::Sub(texto, 0, limite.Size));
 }
 
 void TfrmPedidoInsp::qryRespostaVRPONTRESINSGetText(db::TField& sender, std::string& text, bool) {
   const std::string score = sender.IsNull() ? std::string() : db::FloatToStr(sender.AsFloat());
-  text = score == "0" ? msgPadrao.Msg("Correto") : score == "1" ? msgPadrao.Msg("Aceitável")
-                                                 : score == "2" ? msgPadrao.Msg("Errada")
-                                                                : std::string();
+  text = score == "0"   ? msgPadrao.Msg("Correto")
+         : score == "1" ? msgPadrao.Msg("Aceitável")
+         : score == "2" ? msgPadrao.Msg("Errada")
+                        : std::string();
 }

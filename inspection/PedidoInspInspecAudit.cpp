@@ -10,8 +10,8 @@
 
 namespace {
 
-using PedidoInspRotinas::TemCINS;
 using Consiste::EmptyString;
+using PedidoInspRotinas::TemCINS;
 
 // A date-time field without a moment: no value, or the empty day count 0.
 bool SemMomento(const db::TField& field) { return field.IsNull() || field.AsDateTime() == 0; }
@@ -170,7 +170,8 @@ db::DataPacket TfrmPedidoInsp::EnviaInspecAudit(const std::vector<lib::TCallArg>
   try {
     std::vector<lib::TCallArg> all{lib::TCallArg(cdsInspecAudit.Delta())};
     all.insert(all.end(), args.begin(), args.end());
-    db::DataPacket answer = Consiste::CheckResultServ(NetPedidoInsp.AppServer().CallArgs("SetInspecAudit", all), true, 0);
+    db::DataPacket answer =
+        Consiste::CheckResultServ(NetPedidoInsp.AppServer().CallArgs("SetInspecAudit", all), true, 0);
     Showavi::DeactiveShowAvi();
     return answer;
   } catch (...) {
@@ -197,10 +198,8 @@ void TfrmPedidoInsp::cdsInspecAuditAfterPost(db::TDataSet& ds) {
       cdsInspecAudit.SetData(std::move(stored));
       if (cdsInspecAudit.LogChanges) cdsInspecAudit.MergeChangeLog();
       // The server numbers a new row one past the highest of the request, so it is the last one.
-      if (novo)
-        cdsInspecAudit.Last();
-      else
-        cdsInspecAudit.Locate("NRINSPECAUDI", {db::Variant(numero)}, 0);
+      if (novo) cdsInspecAudit.Last();
+      else cdsInspecAudit.Locate("NRINSPECAUDI", {db::Variant(numero)}, 0);
     }
   }
   if (Cli_MXT04400::boControle) {

@@ -12,8 +12,8 @@
 
 namespace {
 
-using PedidoInspRotinas::TemCINS;
 using PedidoInspRotinas::CampoAtual;
+using PedidoInspRotinas::TemCINS;
 
 bool Digito(ui::TKey key) { return (key >= '0' && key <= '9') || (key >= ui::VK_NUMPAD0 && key <= ui::VK_NUMPAD9); }
 
@@ -21,9 +21,9 @@ bool Digito(ui::TKey key) { return (key >= '0' && key <= '9') || (key >= ui::VK_
 
 void TfrmPedidoInsp::BuildInspecAuditGrid() {
   static constexpr GridCells::ColumnRow kColumns[] = {
-      {"IDINSPCONC", "Sit.", 20, true},           {"CDARVINSPEC", "Inspeção", 190, false},
-      {"DTINIRINSAUD", "Dt. Início", 0, false},   {"DTFINRINSAUD", "Dt. Conclusão", 0, false},
-      {"TEMPO", "Tempo Gasto", 68, false},        {"NMOPERADOR", "Operador", 143, true},
+      {"IDINSPCONC", "Sit.", 20, true},          {"CDARVINSPEC", "Inspeção", 190, false},
+      {"DTINIRINSAUD", "Dt. Início", 0, false},  {"DTFINRINSAUD", "Dt. Conclusão", 0, false},
+      {"TEMPO", "Tempo Gasto", 68, false},       {"NMOPERADOR", "Operador", 143, true},
       {"DSINSPECAUDI", "Descrição", 222, false},
   };
   GridCells::AddColumns(dbgInspecAudit, kColumns);
@@ -41,7 +41,9 @@ void TfrmPedidoInsp::BuildInspecAuditGrid() {
   dbgInspecAudit.OnEditButtonClick = [this](ui::TComponent& s) { dbgInspecAuditEditButtonClick(s); };
   dbgInspecAudit.OnDrawColumnCell = [this](ui::TComponent& s, const ui::TRect& r, int c, ui::TColumn& col,
                                            ui::TGridDrawState st) { dbgInspecAuditDrawColumnCell(s, r, c, col, st); };
-  dbgInspecAudit.OnKeyDown = [this](ui::TComponent& s, ui::TKey& k, ui::TShiftState sh) { dbgInspecAuditKeyDown(s, k, sh); };
+  dbgInspecAudit.OnKeyDown = [this](ui::TComponent& s, ui::TKey& k, ui::TShiftState sh) {
+    dbgInspecAuditKeyDown(s, k, sh);
+  };
   dtsInspecAudit.OnStateChange = [this](db::TDataSource& s) { dtsInspecAuditStateChange(s); };
 }
 
@@ -69,10 +71,8 @@ void TfrmPedidoInsp::dbgInspecAuditColEnter(ui::TComponent&) {
   bool editing = true;
   if (field == "CDARVINSPEC") editing = cdsInspecAudit.State() == db::TDataSetState::Insert;
   if (field == "IDINSPCONC" || field == "TEMPO") editing = false;
-  if (editing)
-    dbgInspecAudit.Options |= ui::dgEditing;
-  else
-    dbgInspecAudit.Options &= ~static_cast<ui::TGridOptions>(ui::dgEditing);
+  if (editing) dbgInspecAudit.Options |= ui::dgEditing;
+  else dbgInspecAudit.Options &= ~static_cast<ui::TGridOptions>(ui::dgEditing);
 }
 
 void TfrmPedidoInsp::dbgInspecAuditColExit(ui::TComponent&) {
@@ -110,7 +110,8 @@ void TfrmPedidoInsp::dbgInspecAuditEditButtonClick(ui::TComponent&) {
   if (field == "CDARVINSPEC" && cdsInspecAudit.State() == db::TDataSetState::Insert) {
     lib::TADOIBQuery& query = Lookups->qryInspecao;
     query.Close();
-    query.ParamByName("P_CDNVINSPECAO").SetAsString(std::to_string(Zelmora::DBPictObj(Zelmora::kTipoInspecao).GetTtNiveis() - 1));
+    query.ParamByName("P_CDNVINSPECAO")
+        .SetAsString(std::to_string(Zelmora::DBPictObj(Zelmora::kTipoInspecao).GetTtNiveis() - 1));
     query.ParamByName("P_CDARVINSPEC").Clear();
     query.Open();
     if (Pesquisa::Pesquisar(Lookups->dtsInspecao, msgPadrao.Msg("Analise") + "|" + msgPadrao.Msg("AnaliseN_Cad"))) {

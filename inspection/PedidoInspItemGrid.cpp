@@ -80,10 +80,8 @@ void TfrmPedidoInsp::dbgItemColEnter(ui::TComponent&) {
   if (field == "VRRESPINSAUD") editing = tipo == "TEXT" ? false : tipo == "NADA" ? plano() : true;
   if (field == "CDRESPINSPEC") editing = tipo == "TEXT";
   if (field == "DSOBSINSAUDI") editing = tipo == "NADA" && !plano();
-  if (editing)
-    dbgItem.Options |= ui::dgEditing;
-  else
-    dbgItem.Options &= ~static_cast<ui::TGridOptions>(ui::dgEditing);
+  if (editing) dbgItem.Options |= ui::dgEditing;
+  else dbgItem.Options &= ~static_cast<ui::TGridOptions>(ui::dgEditing);
 }
 
 void TfrmPedidoInsp::dbgItemColExit(ui::TComponent&) {
@@ -134,7 +132,8 @@ void TfrmPedidoInsp::dbgItemEditButtonClick(ui::TComponent&) {
   if (field == "CDARVINSPEC") {
     lib::TADOIBQuery& query = Lookups->qryInspUltNv;
     query.Close();
-    query.ParamByName("P_CDNVINSPECAO").SetAsString(std::to_string(Zelmora::DBPictObj(Zelmora::kTipoInspecao).GetTtNiveis()));
+    query.ParamByName("P_CDNVINSPECAO")
+        .SetAsString(std::to_string(Zelmora::DBPictObj(Zelmora::kTipoInspecao).GetTtNiveis()));
     query.ParamByName("P_CDARVINSPEC").SetAsString(cdsInspecAudit.FieldByName("CDARVINSPEC").AsString());
     query.Open();
     if (Pesquisa::Pesquisar(Lookups->dtsinspUltNiv, msgPadrao.Msg("Analise"))) {
@@ -166,7 +165,8 @@ void TfrmPedidoInsp::dbgItemDrawColumnCell(ui::TComponent&, const ui::TRect& rec
     std::string text;
     // While its code is typed the cell shows the code; otherwise the name.
     if (!item.FieldByName(names.tested).IsNull())
-      text = dbgItem.EditorMode() && state == ui::gdSelected ? field->DisplayText() : item.FieldByName(names.name).AsString();
+      text = dbgItem.EditorMode() && state == ui::gdSelected ? field->DisplayText()
+                                                             : item.FieldByName(names.name).AsString();
     if (!EmptyString(field->AsString())) GridCells::DrawText(canvas, rect, text);
     return;
   }

@@ -82,9 +82,10 @@ void TfrmPedidoInsp::Vd_InspUltNiv(bool required) {
   const std::string parent = db::Trim(cdsInspecAudit.FieldByName("CDARVINSPEC").AsString());
   const std::string prefix = db::Trim(tree.AsString()).substr(0, structure.TamAcNivel(levels - 1));
   if (prefix != parent) fail("NivAnt_Inv");
-  LoadFromServer(Lookups->cdsVdInspUltNiv, "GetVdInspUltNiv",
-                 {cdsInspecAudit.FieldByName("CDFILIAL").AsString(), cdsInspecAudit.FieldByName("NRAUDITORIA").AsString(),
-                  cdsInspecAudit.FieldByName("NRINSPECAUDI").AsString(), tree.AsString()});
+  LoadFromServer(
+      Lookups->cdsVdInspUltNiv, "GetVdInspUltNiv",
+      {cdsInspecAudit.FieldByName("CDFILIAL").AsString(), cdsInspecAudit.FieldByName("NRAUDITORIA").AsString(),
+       cdsInspecAudit.FieldByName("NRINSPECAUDI").AsString(), tree.AsString()});
   if (!Lookups->cdsVdInspUltNiv.IsEmpty()) fail("Inspec_jcad");
 }
 

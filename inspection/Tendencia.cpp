@@ -100,12 +100,14 @@ bool TfrmTendencia::Atualiza() {
   if (code.empty()) return Falha(edtInspecao, "Informe a inspeção.");
   lib::TADOIBQuery& query = pedido_.Lookups->qryVdInspecao;
   query.Close();
-  query.ParamByName("P_CDNVINSPECAO").SetAsString(std::to_string(Zelmora::DBPictObj(Zelmora::kTipoInspecao).GetTtNiveis()));
+  query.ParamByName("P_CDNVINSPECAO")
+      .SetAsString(std::to_string(Zelmora::DBPictObj(Zelmora::kTipoInspecao).GetTtNiveis()));
   query.ParamByName("P_CDARVINSPEC").SetAsString(code);
   query.Open();
   if (query.IsEmpty()) return Falha(edtInspecao, "Inspeção " + code + " não cadastrada.");
   if (pedido_.Lookups->qryVdInspecaoIDTPRESPINSP.AsString() != "VALR")
-    return Falha(edtInspecao, "A inspeção " + code + " não é do tipo Valor: não há resultados medidos para a tendência.");
+    return Falha(edtInspecao,
+                 "A inspeção " + code + " não é do tipo Valor: não há resultados medidos para a tendência.");
   const std::string inspection = pedido_.Lookups->qryVdInspecaoCDINSPECAO.AsString();
   const std::string inspectionName = pedido_.Lookups->qryVdInspecaoNMINSPECAO.AsString();
 
@@ -170,8 +172,8 @@ void TfrmTendencia::Mostra(const db::DataPacket& results, const db::DataPacket& 
   lblFora.SetCaption(lines[4]);
   lblVeredito.SetCaption(capacidade_.veredito);
   lblVeredito.Font.Color = capacidade_.veredito == "Processo capaz" ? ui::clGreen
-                           : capacidade_.veredito == "—"             ? ui::clBlack
-                                                                     : ui::clRed;
+                           : capacidade_.veredito == "—"            ? ui::clBlack
+                                                                    : ui::clRed;
   lblMotivo.SetCaption(capacidade_.motivo);
 }
 
@@ -188,11 +190,12 @@ std::vector<std::string> TfrmTendencia::LinhasCapacidade() const {
   else if (faixa_.upper) faixa += "abaixo de " + Numero(*faixa_.upper);
   else faixa += "—";
   std::string fora = "Fora da faixa: " + std::to_string(capacidade_.foraFaixa) + " de " + n;
-  fora += "; estimativa: " + (capacidade_.partesFora ? db::FormatFloat("0.00", *capacidade_.partesFora * 100) + " %" : "—");
+  fora +=
+      "; estimativa: " + (capacidade_.partesFora ? db::FormatFloat("0.00", *capacidade_.partesFora * 100) + " %" : "—");
   return {
-      "Valores: " + n + "; Média: " + Numero(carta_.media) + "; LSC: " + Numero(carta_.lsc) + "; LIC: " +
-          Numero(carta_.lic) + "; Amplitude média: " + Numero(carta_.amplitudeMedia) + "; Fora de controle: " +
-          std::to_string(beyond) + "; Em sequência: " + std::to_string(inRun),
+      "Valores: " + n + "; Média: " + Numero(carta_.media) + "; LSC: " + Numero(carta_.lsc) +
+          "; LIC: " + Numero(carta_.lic) + "; Amplitude média: " + Numero(carta_.amplitudeMedia) +
+          "; Fora de controle: " + std::to_string(beyond) + "; Em sequência: " + std::to_string(inRun),
       faixa,
       "Cp: " + Indice(capacidade_.cp),
       "Cpk: " + Indice(capacidade_.cpk),
@@ -204,8 +207,9 @@ std::vector<std::string> TfrmTendencia::LinhasCapacidade() const {
 void TfrmPedidoInsp::mnuTendenciaClick(ui::TComponent&) {
   if (!cdsItemInsAudit.Active() || cdsItemInsAudit.IsEmpty() ||
       cdsItemInsAudit.FieldByName("IDTPRESPINSP").AsString() != "VALR") {
-    ui::Dialogs().ShowInformation("A tendência do resultado é mostrada para um item do tipo Valor: escolha um na aba "
-                                  "de itens de inspeção.");
+    ui::Dialogs().ShowInformation(
+        "A tendência do resultado é mostrada para um item do tipo Valor: escolha um na aba "
+        "de itens de inspeção.");
     return;
   }
   auto& form = ui::Application().CreateForm<TfrmTendencia>("frmTendencia", *this);

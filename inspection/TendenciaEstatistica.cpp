@@ -88,7 +88,8 @@ Capacidade CalculaCapacidade(const Carta& carta, const Faixa& faixa) {
   for (double v : carta.valores)
     if (!faixa.Contem(v)) ++cap.foraFaixa;
   if (carta.valores.size() < kMinimoCapacidade) {
-    cap.motivo = "Poucos valores para a capacidade: são necessários pelo menos " + std::to_string(kMinimoCapacidade) + ".";
+    cap.motivo =
+        "Poucos valores para a capacidade: são necessários pelo menos " + std::to_string(kMinimoCapacidade) + ".";
     return cap;
   }
   if (carta.amplitudeMedia <= 0) {

@@ -41,8 +41,8 @@ struct Carta {
   std::vector<double> amplitudes;  // |x[i] - x[i-1]| for i >= 1; one fewer than the values
   double media = 0;
   double amplitudeMedia = 0;
-  double lsc = 0, lic = 0;     // control limits of the individuals
-  double lscAmplitude = 0;     // upper control limit of the moving ranges (the lower is 0)
+  double lsc = 0, lic = 0;       // control limits of the individuals
+  double lscAmplitude = 0;       // upper control limit of the moving ranges (the lower is 0)
   std::vector<bool> foraLimite;  // beyond a control limit
   std::vector<bool> sequencia;   // part of a run of eight or more on one side of the mean
   bool Marcado(std::size_t i) const { return foraLimite[i] || sequencia[i]; }
@@ -52,12 +52,12 @@ struct Carta {
 Carta CalculaCarta(const std::vector<double>& valores);
 
 struct Capacidade {
-  std::size_t foraFaixa = 0;          // values outside the accepted range
-  std::optional<double> sigma;        // short-term, from the mean moving range
-  std::optional<double> cp, cpk;      // cp only for a range with both sides
-  std::optional<double> partesFora;   // estimated share outside the range (0..1), normal model
-  std::string veredito;               // "Processo capaz", "Processo não capaz" or "—"
-  std::string motivo;                 // why there are no figures; empty when there are
+  std::size_t foraFaixa = 0;         // values outside the accepted range
+  std::optional<double> sigma;       // short-term, from the mean moving range
+  std::optional<double> cp, cpk;     // cp only for a range with both sides
+  std::optional<double> partesFora;  // estimated share outside the range (0..1), normal model
+  std::string veredito;              // "Processo capaz", "Processo não capaz" or "—"
+  std::string motivo;                // why there are no figures; empty when there are
 };
 Capacidade CalculaCapacidade(const Carta& carta, const Faixa& faixa);
 

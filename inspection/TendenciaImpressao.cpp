@@ -35,8 +35,9 @@ class TImpressaoTendencia : public lib::TPdfDocument {
     canvas.TextOut(chart.Width() - canvas.TextWidth(printed), 0, printed);
     const int line = canvas.TextHeight("Ag") + 4;
     canvas.TextOut(0, line, "Produto: " + form_.edtProduto.Text() + " - " + form_.NomeProduto());
-    canvas.TextOut(0, 2 * line, "Inspeção: " + form_.edtInspecao.Text() + " - " + form_.NomeInspecao() +
-                                    ", últimos " + form_.edtQuantidade.Text() + " resultados");
+    canvas.TextOut(0, 2 * line,
+                   "Inspeção: " + form_.edtInspecao.Text() + " - " + form_.NomeInspecao() + ", últimos " +
+                       form_.edtQuantidade.Text() + " resultados");
     const int top = 3 * line + 4;
     canvas.PushFrame({0, top}, ui::Bounds(0, top, chart.Width(), chart.Height()), chart.Name());
     chart.Paint(canvas);

@@ -10,5 +10,4 @@ void IniProc() { Cli_MXT04400::CriaPedidoInsp(); }
 void CriaPedidoInsp() { Cli_MXT04400::CriaPedidoInsp(); }
 void CriaFiltroPedIns() { Cli_MXT04401::CriaFiltroPedIns(); }
 void CriaRelPedidoInsp() { Cli_MXT04402::CriaRelPedidoInsp(); }
-
 }

@@ -8,5 +8,4 @@ void IniProc();
 void CriaPedidoInsp();
 void CriaFiltroPedIns();
 void CriaRelPedidoInsp();
-
 }

@@ -138,10 +138,11 @@ void TfrmRelPedidoInsp::DeclareQueries() {
   qryProduto.Connection = &host::dtmDBGeral().adcGeral();
   qryProduto.AddField("CDARVPROD", db::TFieldType::String, 20).DisplayLabel = "Código";
   qryProduto.AddField("NMPRODUTO", db::TFieldType::String, 50).DisplayLabel = "Nome";
-  const std::vector<std::string> produtoDefault = {"SELECT", "CDARVPROD,", "NMPRODUTO", "FROM", "PRODUTO,",
-                                                   "PARAM(:P_CDARVPROD)ARVPROD", "WHERE",
-                                                   "CDARVPROD = NVLSTR(ARVPROD.PARAM, CDARVPROD)", "ORDER BY",
-                                                   "CDARVPROD"};
+  const std::vector<std::string> produtoDefault = {"SELECT",    "CDARVPROD,",
+                                                   "NMPRODUTO", "FROM",
+                                                   "PRODUTO,",  "PARAM(:P_CDARVPROD)ARVPROD",
+                                                   "WHERE",     "CDARVPROD = NVLSTR(ARVPROD.PARAM, CDARVPROD)",
+                                                   "ORDER BY",  "CDARVPROD"};
   qryProduto.SetText(TDialect::Default, produtoDefault);
   qryProduto.SetText(TDialect::InterBase, produtoDefault);
   qryProduto.SetText(TDialect::Oracle, {"SELECT", "CDARVPROD,", "NMPRODUTO", "FROM", "PRODUTO", "WHERE",
@@ -155,7 +156,8 @@ void TfrmRelPedidoInsp::DeclareQueries() {
   code.Required = true;
   qrySetor.AddField("NMSETOR", db::TFieldType::String, 30).DisplayLabel = "Nome";
   const std::vector<std::string> setor = {"SELECT", "CDSETOR, NMSETOR", "FROM", "SETOR", "ORDER BY", "CDSETOR"};
-  for (TDialect d : {TDialect::Default, TDialect::Oracle, TDialect::MSSQL, TDialect::InterBase}) qrySetor.SetText(d, setor);
+  for (TDialect d : {TDialect::Default, TDialect::Oracle, TDialect::MSSQL, TDialect::InterBase})
+    qrySetor.SetText(d, setor);
 }
 
 void TfrmRelPedidoInsp::WireEvents() {
@@ -173,7 +175,9 @@ void TfrmRelPedidoInsp::WireEvents() {
     rbtListaSetorKeyDown(s, k, sh);
   };
   btpSetor.OnClick = [this](ui::TComponent& s) { btpSetorClick(s); };
-  rpddPadrao.BeforeGetQueryParams = [this](std::vector<lib::TParam>& p, bool& h) { rpddPadraoBeforeGetQueryParams(p, h); };
+  rpddPadrao.BeforeGetQueryParams = [this](std::vector<lib::TParam>& p, bool& h) {
+    rpddPadraoBeforeGetQueryParams(p, h);
+  };
 }
 
 void TfrmRelPedidoInsp::FormCreate(ui::TComponent& sender) {

@@ -88,7 +88,7 @@ class TfrmRelPedidoInsp : public lib::TfrmDadosGerRel {
 namespace Cli_MXT04402 {
 
 extern TfrmRelPedidoInsp* frmRelPedidoInsp;
-extern bool boIdCriado;  // the report dialog exists
+extern bool boIdCriado;         // the report dialog exists
 extern std::string stSetor;     // sector selection of the list-selection dialog
 extern std::string stSituacao;  // status list of the last report run: "1_", "2_", ... joined
 

@@ -22,8 +22,7 @@ void TfrmRelPedidoInsp::Valida() {
     // A text that is no date is reported with this dialog's own message below.
     try {
       date->CheckValidDate();
-    } catch (const lib::EConvertError&) {
-    }
+    } catch (const lib::EConvertError&) {}
     if (!(date->GetDate() > 0)) fail(date, Consiste::Format(msgPadrao.Msg("DATA_INV"), {date->RawText()}));
   }
   Vd_Produto(medProdIni);

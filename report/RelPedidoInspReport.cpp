@@ -30,7 +30,8 @@ void TfrmRelPedidoInsp::rpddPadraoBeforeGetQueryParams(std::vector<lib::TParam>&
   set("P_DTFIM", db::Variant::FromDateTime(db::DateOf(depFim.GetDate())));
   set("P_INICIO", db::Variant(todosProdutos ? std::string() : ini));
   // Every code that begins with the final code falls inside the range.
-  set("P_FIM", db::Variant(todosProdutos ? std::string() : fin + Consiste::Replicate("z", 10 - static_cast<int>(fin.size()))));
+  set("P_FIM",
+      db::Variant(todosProdutos ? std::string() : fin + Consiste::Replicate("z", 10 - static_cast<int>(fin.size()))));
   set("P_TDPRODUTO", db::Variant(std::string(todosProdutos ? "T" : "")));
   set("P_IDSTATUSAUDI", db::Variant(situacao.empty() ? std::string("T") : situacao));
 }

@@ -82,7 +82,8 @@ void Separator(TfrmPedidoInsp& form, ui::TMenuItem& menu, const char* name) { En
 TfrmPedidoInsp::TfrmPedidoInsp(ui::TComponent* owner, std::string name)
     : lib::TfrmPadraoGrid(owner, std::move(name)),
       sbtFiltro(FlatButton(*this, panMenu, "sbtFiltro", "Filtrar", 310, ToolGlyphs::Filtrar())),
-      sbtGeraTarefa(FlatButton(*this, panMenu, "sbtGeraTarefa", "Gerar Tarefas Programadas", 335, ToolGlyphs::Tarefas())),
+      sbtGeraTarefa(
+          FlatButton(*this, panMenu, "sbtGeraTarefa", "Gerar Tarefas Programadas", 335, ToolGlyphs::Tarefas())),
       imgPendente(Icon(*this, panMenu, "imgPendente", StatusIcons::Pendente())),
       imgAndamento(Icon(*this, panMenu, "imgAndamento", StatusIcons::Andamento())),
       imgCancelado(Icon(*this, panMenu, "imgCancelado", StatusIcons::Cancelado())),
@@ -100,7 +101,8 @@ TfrmPedidoInsp::TfrmPedidoInsp(ui::TComponent* owner, std::string name)
                     Entry(*this, mnuOperacao, "mnuPedidoAna", "&Pedido de Inspeção"))),
       mnuFormulrio(Entry(*this, mnuOperacao, "mnuFormulrio", "&Formulário")),
       mnuItensAna(Entry(*this, mnuOperacao, "mnuItensAna", "&Ítens de Inspeção")),
-      mnuFiltrar((Separator(*this, mnuManutencao, "mnuSepFiltro"), Entry(*this, mnuManutencao, "mnuFiltrar", "Filtrar"))),
+      mnuFiltrar(
+          (Separator(*this, mnuManutencao, "mnuSepFiltro"), Entry(*this, mnuManutencao, "mnuFiltrar", "Filtrar"))),
       mnuGeraTarefa(Entry(*this, mnuManutencao, "mnuGeraTarefa", "Gerar Tarefas Programadas")),
       mnuHistorico(Entry(*this, mnuManutencao, "mnuHistorico", "Histórico")),
       mnuTendencia((Separator(*this, mnuOperacao, "mnuSepTendencia"),

@@ -442,8 +442,8 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
 namespace Cli_MXT04400 {
 
 extern TfrmPedidoInsp* frmPedidoInsp;
-extern bool boIdCriado;    // the maintenance window exists
-extern bool boControle;    // handlers that post or reload on their own silence the others while false
+extern bool boIdCriado;     // the maintenance window exists
+extern bool boControle;     // handlers that post or reload on their own silence the others while false
 extern bool boConcAnalise;  // the request being saved is concluded OK with a stock transfer
 extern bool boIdInsert;     // an insert of a request inspection began
 extern int inTotal;         // item total of the current request inspection, as the server counted it

@@ -15,9 +15,9 @@
 
 namespace {
 
+using Consiste::EmptyString;
 using PedidoInspRotinas::AteMinutos;
 using PedidoInspRotinas::TemCINS;
-using Consiste::EmptyString;
 
 // A time edit with nothing typed: blank, or only the mask's colon.
 bool SemHora(const ui::TMaskEdit& edit) {
@@ -81,8 +81,7 @@ void TfrmPedidoInsp::cdsAuditoriaNewRecord(db::TDataSet& ds) {
 void TfrmPedidoInsp::cdsAuditoriaAfterInsert(db::TDataSet&) { dbeProduto.SetFocus(); }
 
 void TfrmPedidoInsp::cdsAuditoriaBeforeEdit(db::TDataSet&) {
-  if (TemCINS() && Cli_MXT04400::boControle)
-    pgcPadrao.SetActivePage(&tshDados);
+  if (TemCINS() && Cli_MXT04400::boControle) pgcPadrao.SetActivePage(&tshDados);
 }
 
 // --- delete
@@ -199,11 +198,10 @@ void TfrmPedidoInsp::cdsAuditoriaBeforePost(db::TDataSet& ds) {
     const double conclusao = dataConc.IsNull() ? AteMinutos(Lib90500::DtServ("H")) : dataConc.AsDateTime();
     ds.FieldByName("DTFINREALAUD").SetAsDateTime(conclusao);
     // Without any inspection start there is no time spent to count.
-    if (dataIni.IsNull())
-      ds.FieldByName("QTHRAUDIT").Clear();
+    if (dataIni.IsNull()) ds.FieldByName("QTHRAUDIT").Clear();
     else
-      ds.FieldByName("QTHRAUDIT").SetAsFloat(
-          Lib08100::StTimeToReal(Consiste::SubtDataHora(dataIni.AsDateTime(), conclusao)));
+      ds.FieldByName("QTHRAUDIT")
+          .SetAsFloat(Lib08100::StTimeToReal(Consiste::SubtDataHora(dataIni.AsDateTime(), conclusao)));
   }
 }
 
@@ -257,10 +255,8 @@ void TfrmPedidoInsp::cdsAuditoriaAfterOpen(db::TDataSet& ds) {
 
 void TfrmPedidoInsp::MostraHoras() {
   db::TField& horaPrev = cdsAuditoria.FieldByName("HORAPREVFIM");
-  if (horaPrev.IsNull())
-    medHoraPrev.SetText("");
-  else
-    medHoraPrev.SetText(db::FormatDateTime("hh:nn", horaPrev.AsDateTime()));
+  if (horaPrev.IsNull()) medHoraPrev.SetText("");
+  else medHoraPrev.SetText(db::FormatDateTime("hh:nn", horaPrev.AsDateTime()));
   medHora.SetText(db::FormatDateTime("hh:nn", cdsAuditoria.FieldByName("HORA").AsDateTime()));
 }
 

@@ -13,7 +13,7 @@ struct ShownColumn {
 };
 constexpr ShownColumn kColumns[] = {
     {"DTHISTORICO", "Data e hora", 120}, {"NMOPERADOR", "Operador", 140}, {"NMOPERACAO", "Operação", 110},
-    {"NMTABELA", "Tabela", 90},          {"DSCHAVE", "Registro", 150},   {"NMCOLUNA", "Campo", 100},
+    {"NMTABELA", "Tabela", 90},          {"DSCHAVE", "Registro", 150},    {"NMCOLUNA", "Campo", 100},
     {"DSANTERIOR", "Antes", 140},        {"DSNOVO", "Depois", 140},
 };
 

@@ -157,9 +157,9 @@ void TfrmPedidoInsp::BuildHeaderControls() {
   lblSit.SetBounds(180, 150, 90, 13);
   dbcSit.SetBounds(180, 166, 140, 21);
 
-  ui::TWinControl* tabOrder[] = {&dbeProduto, &dbeLote,     &dbeSubLote, &dbeCdProdAnte,   &dbcProcesso,
+  ui::TWinControl* tabOrder[] = {&dbeProduto, &dbeLote,     &dbeSubLote,    &dbeCdProdAnte,   &dbcProcesso,
                                  &dbcSit,     &dbeSetor,    &dbeEquipaProd, &dbeNRINSJURFORN, &dbdData,
-                                 &medHora,    &dbdDataPrev, &medHoraPrev, &dbeDesc};
+                                 &medHora,    &dbdDataPrev, &medHoraPrev,   &dbeDesc};
   for (int i = 0; i < static_cast<int>(std::size(tabOrder)); ++i) tabOrder[i]->SetTabOrder(i);
 }
 

@@ -5,7 +5,7 @@
 #include "request/Cli_MXT04400.h"
 
 void TfrmPedidoInsp::dbgPadraoDrawColumnCell(ui::TComponent&, const ui::TRect& rect, int, ui::TColumn& column,
-                                            ui::TGridDrawState) {
+                                             ui::TGridDrawState) {
   db::TField* field = column.Field();
   if (!field || field->FieldName != "IDSTATUSAUDI" || field->AsString().empty()) return;
   const ui::TImage* icons[] = {&imgPendente, &imgAndamento, &imgCancelado, &imgOK, &imgCancela};

@@ -63,8 +63,8 @@ void TfrmPedidoInsp::dtsPadraoStateChange(db::TDataSource& sender) {
   const ui::TTabSheet* page = pgcPadrao.ActivePage();
   const bool requestEditing = Editando();
   // The request being inserted counts: a new request typed into an empty list keeps the data tab.
-  const bool listEmpty = !cdsAuditoria.Active() ||
-                         (cdsAuditoria.IsEmpty() && cdsAuditoria.State() != db::TDataSetState::Insert);
+  const bool listEmpty =
+      !cdsAuditoria.Active() || (cdsAuditoria.IsEmpty() && cdsAuditoria.State() != db::TDataSetState::Insert);
   if (page == &tshPadrao || page == &tshDados) {
     if (listEmpty && page != &tshPadrao) pgcPadrao.SetActivePage(&tshPadrao);
 
@@ -73,7 +73,7 @@ void TfrmPedidoInsp::dtsPadraoStateChange(db::TDataSource& sender) {
     Usable(dbcSit, !inserting, ui::clInfoBk);
     Usable(lblSit, !inserting, ui::clBtnFace);
     for (ui::TControl* c : std::initializer_list<ui::TControl*>{&dbeProduto, &btpProduto, &lblProduto, &dbeLote,
-                                                                 &lblLote, &btpLote, &dbeSubLote})
+                                                                &lblLote, &btpLote, &dbeSubLote})
       Usable(*c, inserting, ui::clWindow);
     lblProduto.SetColor(ui::clBtnFace);
     lblLote.SetColor(ui::clBtnFace);
@@ -81,8 +81,8 @@ void TfrmPedidoInsp::dtsPadraoStateChange(db::TDataSource& sender) {
     btpLote.SetColor(ui::clBtnFace);
 
     // A request of a production order keeps the moment the order gave it.
-    const bool withoutOrder = !cdsAuditoria.Active() ||
-                              Consiste::EmptyString(cdsAuditoria.FieldByName("NRORDPROD").AsString());
+    const bool withoutOrder =
+        !cdsAuditoria.Active() || Consiste::EmptyString(cdsAuditoria.FieldByName("NRORDPROD").AsString());
     Usable(dbdData, withoutOrder, ui::clWindow);
     Usable(medHora, withoutOrder, ui::clWindow);
     lblData.SetEnabled(withoutOrder);

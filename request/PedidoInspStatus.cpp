@@ -37,7 +37,8 @@ void TfrmPedidoInsp::SitConc() {
     return;
   }
   dbgInspecAudit.SetFocus();
-  if (const int col = Consiste::IndiceCol(dbgInspecAudit, "DTFINRINSAUD"); col >= 0) dbgInspecAudit.SetSelectedIndex(col);
+  if (const int col = Consiste::IndiceCol(dbgInspecAudit, "DTFINRINSAUD"); col >= 0)
+    dbgInspecAudit.SetSelectedIndex(col);
   Consiste::MensErro(msgPadrao.Msg("Insp_nConc"), true);
 }
 
@@ -51,9 +52,9 @@ void TfrmPedidoInsp::Verifica_Conclusao() {
   const std::string subOrder = Campo(cdsAuditoria, "NRSUBORDPROD");
   const bool semOrdem = Consiste::EmptyString(order);
   auto upLote = [&](lib::TCallArg situacao) {
-    Consiste::CheckResultServ(NetPedidoInsp.AppServer().Call("GetUp_Lote", std::move(situacao), Zelmora::FiliProc(),
-                                                             lot, subLot, product),
-                              true, 0);
+    Consiste::CheckResultServ(
+        NetPedidoInsp.AppServer().Call("GetUp_Lote", std::move(situacao), Zelmora::FiliProc(), lot, subLot, product),
+        true, 0);
   };
 
   LoadFromServer(cdsSitPend, "GetSitPend", {branch, number});
@@ -88,7 +89,8 @@ void TfrmPedidoInsp::Verifica_Conclusao() {
 }
 
 void TfrmPedidoInsp::LotePorItens() {
-  LoadFromServer(cdsVerifItemAudit, "GetVerifItemAudit", {Campo(cdsAuditoria, "CDFILIAL"), Campo(cdsAuditoria, "NRAUDITORIA")});
+  LoadFromServer(cdsVerifItemAudit, "GetVerifItemAudit",
+                 {Campo(cdsAuditoria, "CDFILIAL"), Campo(cdsAuditoria, "NRAUDITORIA")});
   if (Campo(cdsAuditoria, "NRLOTEESTQ").empty() || !Consiste::EmptyString(Campo(cdsAuditoria, "NRORDPROD"))) return;
   Consiste::CheckResultServ(
       NetPedidoInsp.AppServer().Call("GetUp_Lote", db::Variant(cdsVerifItemAudit.IsEmpty() ? "A" : "I"),

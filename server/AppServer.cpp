@@ -54,7 +54,6 @@ double TodayAtNoon() {
   return db::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) + 0.5;
 }
 
-
 // The same answer for every wrong part, so a guess learns nothing about the others.
 constexpr const char* kLoginRefused = "Operador, senha ou filial não conferem.";
 
@@ -74,7 +73,8 @@ void CheckScope(const Scope& scope, const Session& session, const Args& args, co
     throw ENotAllowed("O operador " + argument(scope.operatorArg) + " não é o operador da sessão (" +
                       session.operatorCode + "); " + operation + " não foi executada.");
   if (scope.right && !session.HasRight(scope.right))
-    throw ENotAllowed(std::string("Operador sem direito \"") + scope.right + "\"; " + operation + " não foi executada.");
+    throw ENotAllowed(std::string("Operador sem direito \"") + scope.right + "\"; " + operation +
+                      " não foi executada.");
 }
 
 }  // namespace
@@ -147,25 +147,26 @@ net::RpcResponse AppServer::Handle(const net::RpcRequest& request, int worker, n
       InstallAuditTrail(*opened);
       db = std::move(opened);
     } catch (const db::Exception& e) {
-      return Logged(net::kErrOperationFailed, "Não foi possível abrir o banco de dados do servidor de aplicação", e.what());
+      return Logged(net::kErrOperationFailed, "Não foi possível abrir o banco de dados do servidor de aplicação",
+                    e.what());
     }
   }
   return Execute(request, *db, peer);
 }
 
 net::RpcResponse AppServer::Login(const db::VariantList& params, db::TSqlConnection& db, net::RpcPeer& peer) {
-  if (params.size() != 3)
-    return Failure(net::kErrInvalidArguments, "Login espera filial, operador e senha.");
+  if (params.size() != 3) return Failure(net::kErrInvalidArguments, "Login espera filial, operador e senha.");
   const std::string branch = db::Trim(Text(params, 0)), operatorCode = db::Trim(Text(params, 1));
   const std::string password = Text(params, 2);
   peer.state.reset();
   if (const auto wait = sessions_.WaitBeforeLogin(operatorCode))
-    return Failure(net::kErrNotLoggedIn, "Muitas tentativas sem sucesso; tente de novo em " +
-                                             std::to_string(wait->count()) + " segundo(s).");
+    return Failure(net::kErrNotLoggedIn,
+                   "Muitas tentativas sem sucesso; tente de novo em " + std::to_string(wait->count()) + " segundo(s).");
   try {
-    const auto found = db.Query("SELECT O.DSSENHAOPER, O.IDSITOPER, F.CDFILIAL FROM OPERADOR O"
-                                " LEFT JOIN FILIAL F ON F.CDFILIAL = ? WHERE O.CDOPERADOR = ?",
-                                {branch, operatorCode});
+    const auto found = db.Query(
+        "SELECT O.DSSENHAOPER, O.IDSITOPER, F.CDFILIAL FROM OPERADOR O"
+        " LEFT JOIN FILIAL F ON F.CDFILIAL = ? WHERE O.CDOPERADOR = ?",
+        {branch, operatorCode});
     // An unknown operator costs a hash check too, so the answer's time does not tell who exists.
     static const std::string kNobodysHash = HashPassword(RandomSecret());
     const bool ok = !found.empty() && VerifyPassword(found[0][0].AsString(), password) &&

@@ -21,13 +21,13 @@ double LocalMoment();
 struct AppServerOptions {
   std::string databasePath;  // SQLite file, created when missing
   std::string address = "127.0.0.1";
-  std::uint16_t port = 0;  // 0: the system picks a free port
-  bool demo = false;       // fill a database without data with the demo plant
-  double demoAnchorDay = 0;  // the demo plant's "today" as a day count; 0: today at noon
-  int threads = 4;         // calls served at once; one database connection each
+  std::uint16_t port = 0;                            // 0: the system picks a free port
+  bool demo = false;                                 // fill a database without data with the demo plant
+  double demoAnchorDay = 0;                          // the demo plant's "today" as a day count; 0: today at noon
+  int threads = 4;                                   // calls served at once; one database connection each
   std::size_t maxMessage = net::kDefaultMaxMessage;  // largest request read
   std::size_t maxAnswer = net::kDefaultMaxAnswer;    // largest answer sent
-  net::ConnectionLimits limits;  // idle timeout, deadlines, connection caps
+  net::ConnectionLimits limits;                      // idle timeout, deadlines, connection caps
   int busyTimeoutMs = 5000;
   // A session unused this long is closed; its client must log in again.
   std::chrono::seconds sessionIdle = std::chrono::minutes(30);

@@ -54,7 +54,8 @@ std::string Trigger(const Table& t, const char* action) {
   const std::string row = action[0] == 'E' ? "OLD" : "NEW";
   auto ref = [](const std::string& rec, const std::string& col) { return rec + ".\"" + col + "\""; };
   std::string key;
-  for (const auto& k : t.key) key += (key.empty() ? "" : " || '/' || ") + std::string("COALESCE(") + ref(row, k) + ", '')";
+  for (const auto& k : t.key)
+    key += (key.empty() ? "" : " || '/' || ") + std::string("COALESCE(") + ref(row, k) + ", '')";
   const std::string branch = t.Has("CDFILIAL") ? ref(row, "CDFILIAL") : "NULL";
   const std::string request = t.Has("NRAUDITORIA") ? ref(row, "NRAUDITORIA") : "NULL";
   std::string values;
@@ -65,7 +66,8 @@ std::string Trigger(const Table& t, const char* action) {
               " AS ANTES, " + after + " AS DEPOIS";
   }
   return "CREATE TEMP TRIGGER IF NOT EXISTS \"HIST_" + t.name + "_" + action + "\" AFTER " + kind + " ON main.\"" +
-         t.name + "\" BEGIN INSERT INTO HISTORICO (DTHISTORICO, CDOPERADOR, NMOPERACAO, IDACAO, NMTABELA, DSCHAVE,"
+         t.name +
+         "\" BEGIN INSERT INTO HISTORICO (DTHISTORICO, CDOPERADOR, NMOPERACAO, IDACAO, NMTABELA, DSCHAVE,"
          " CDFILIAL, NRAUDITORIA, NMCOLUNA, VRANTERIOR, VRNOVO) SELECT C.DTCONTEXTO, C.CDOPERADOR, C.NMOPERACAO, '" +
          action + "', " + Quote(t.name) + ", " + key + ", " + branch + ", " + request +
          ", V.COL, V.ANTES, V.DEPOIS FROM CONTEXTOHIST C, (" + values + ") V WHERE V.ANTES IS NOT V.DEPOIS; END";
@@ -81,7 +83,7 @@ std::string Shown(const std::string& column, const Variant& v) {
 
 Variant GetHistorico(CallContext& ctx, Args& args) {
   static const std::vector<db::FieldDef> fields = {
-      {"DTHISTORICO", db::TFieldType::DateTime}, {"CDOPERADOR", db::TFieldType::String, 12},
+      {"DTHISTORICO", db::TFieldType::DateTime},  {"CDOPERADOR", db::TFieldType::String, 12},
       {"NMOPERADOR", db::TFieldType::String, 40}, {"NMOPERACAO", db::TFieldType::String, 40},
       {"IDACAO", db::TFieldType::String, 1},      {"NMTABELA", db::TFieldType::String, 20},
       {"DSCHAVE", db::TFieldType::String, 60},    {"NMCOLUNA", db::TFieldType::String, 20},
@@ -96,8 +98,8 @@ Variant GetHistorico(CallContext& ctx, Args& args) {
   packet.fields = fields;
   for (const auto& r : rows) {
     const std::string column = r[7].AsString();
-    packet.rows.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], Variant(Shown(column, r[8])),
-                           Variant(Shown(column, r[9]))});
+    packet.rows.push_back(
+        {r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], Variant(Shown(column, r[8])), Variant(Shown(column, r[9]))});
   }
   return PacketResult(packet);
 }

@@ -22,17 +22,51 @@ constexpr const char* kOrderInProgress = "A";
 // The request record as the list shows it, one column per field in this order.
 const std::vector<FieldDef>& RequestFields() {
   static const std::vector<FieldDef> fields = {
-      {"NRINSJURFORN", S, 20}, {"DTINCLAUDIT", D}, {"DATA", D}, {"HORA", D}, {"NMRAZSOCFORN", S, 40},
-      {"DTFINPREVAUD", D}, {"DATAPREVFIM", D}, {"HORAPREVFIM", D}, {"NRLOTEESTQ", S, 20}, {"NRSUBLOTE", S, 4},
-      {"CDPRODUTO", S, 10}, {"NRORDPROD", S, 10}, {"OP_SUBOP", S, 12}, {"NRSUBORDPROD", S, 1},
-      {"CDEQUIPPRO", S, 10}, {"VRAPRPRODAUD", F}, {"IDSTATUSAUDI", S, 1}, {"CDOPEINCAUDI", S, 12},
-      {"DSREFEAUDIT", S, 60}, {"NMEQUIPPRO", S, 40}, {"CDFILIAL", S, 4}, {"NRAUDITORIA", S, 10},
-      {"CDSETEXECAUD", S, 4}, {"IDORIGAUDIT", S, 3}, {"CDFORNECED", S, 21}, {"NMOPERADOR", S, 40},
-      {"NMPRODUTO", S, 50}, {"CDARVPROD", S, 20}, {"SGUNIDADE", S, 10}, {"NMSETOR", S, 30},
-      {"NMFANTFORN", S, 40}, {"IDTPAUDITADO", S, 1}, {"DTFINREALAUD", D}, {"QTHRAUDIT", F},
-      {"IDLIBERAUDIT", S, 1}, {"IDSITORDPROD", S, 1}, {"CDETAPAPROD", S, 10}, {"DTVALILOTE", D},
-      {"NRLOTEFORN", S, 20}, {"QTPRODLOTE", F}, {"CDPRODANTE", S, 10}, {"CDARVPRODANTE", S, 20},
-      {"NMPRODANTE", S, 50}, {"CDFILIALNF", S, 4}, {"IDTPIJURFORN", S, 1},
+      {"NRINSJURFORN", S, 20},
+      {"DTINCLAUDIT", D},
+      {"DATA", D},
+      {"HORA", D},
+      {"NMRAZSOCFORN", S, 40},
+      {"DTFINPREVAUD", D},
+      {"DATAPREVFIM", D},
+      {"HORAPREVFIM", D},
+      {"NRLOTEESTQ", S, 20},
+      {"NRSUBLOTE", S, 4},
+      {"CDPRODUTO", S, 10},
+      {"NRORDPROD", S, 10},
+      {"OP_SUBOP", S, 12},
+      {"NRSUBORDPROD", S, 1},
+      {"CDEQUIPPRO", S, 10},
+      {"VRAPRPRODAUD", F},
+      {"IDSTATUSAUDI", S, 1},
+      {"CDOPEINCAUDI", S, 12},
+      {"DSREFEAUDIT", S, 60},
+      {"NMEQUIPPRO", S, 40},
+      {"CDFILIAL", S, 4},
+      {"NRAUDITORIA", S, 10},
+      {"CDSETEXECAUD", S, 4},
+      {"IDORIGAUDIT", S, 3},
+      {"CDFORNECED", S, 21},
+      {"NMOPERADOR", S, 40},
+      {"NMPRODUTO", S, 50},
+      {"CDARVPROD", S, 20},
+      {"SGUNIDADE", S, 10},
+      {"NMSETOR", S, 30},
+      {"NMFANTFORN", S, 40},
+      {"IDTPAUDITADO", S, 1},
+      {"DTFINREALAUD", D},
+      {"QTHRAUDIT", F},
+      {"IDLIBERAUDIT", S, 1},
+      {"IDSITORDPROD", S, 1},
+      {"CDETAPAPROD", S, 10},
+      {"DTVALILOTE", D},
+      {"NRLOTEFORN", S, 20},
+      {"QTPRODLOTE", F},
+      {"CDPRODANTE", S, 10},
+      {"CDARVPRODANTE", S, 20},
+      {"NMPRODANTE", S, 50},
+      {"CDFILIALNF", S, 4},
+      {"IDTPIJURFORN", S, 1},
   };
   return fields;
 }
@@ -98,8 +132,10 @@ db::Variant GetAuditoria(CallContext& ctx, Args& args) {
     params.emplace_back(prodFim);
   }
   // A selection that does not parse matches nothing.
-  if (!Todos(setorTodos)) AddInList(sql, params, "A.CDSETEXECAUD", db::ParseSelection(setor).value_or(std::vector<std::string>{}));
-  if (!Todos(opTodos)) AddInList(sql, params, "A.NRORDPROD", db::ParseSelection(op).value_or(std::vector<std::string>{}));
+  if (!Todos(setorTodos))
+    AddInList(sql, params, "A.CDSETEXECAUD", db::ParseSelection(setor).value_or(std::vector<std::string>{}));
+  if (!Todos(opTodos))
+    AddInList(sql, params, "A.NRORDPROD", db::ParseSelection(op).value_or(std::vector<std::string>{}));
   sql += "\nORDER BY A.DTINCLAUDIT, A.NRAUDITORIA";
   return QueryPacketResult(ctx.Db(), sql, params, RequestFields());
 }

@@ -22,12 +22,12 @@ constexpr std::int64_t kLastNumber = 9999999999;  // ten digits
 // the split fields (DATA, HORA, DATAPREVFIM, HORAPREVFIM, OP_SUBOP) are neither compared nor written.
 using Column = StoredColumn;
 constexpr Column kColumns[] = {
-    {"IDORIGAUDIT", false},  {"IDSTATUSAUDI", false}, {"IDTPAUDITADO", false}, {"DTINCLAUDIT", true},
-    {"DTFINPREVAUD", true},  {"DTFINREALAUD", true},  {"QTHRAUDIT", true},     {"CDOPEINCAUDI", false},
-    {"DSREFEAUDIT", false},  {"CDPRODUTO", false},    {"CDPRODANTE", false},   {"NRLOTEESTQ", false},
-    {"NRSUBLOTE", false},    {"CDFILIALNF", false},   {"NRORDPROD", false},    {"NRSUBORDPROD", false},
-    {"CDETAPAPROD", false},  {"CDEQUIPPRO", false},   {"VRAPRPRODAUD", true},  {"CDSETEXECAUD", false},
-    {"CDFORNECED", false},   {"IDLIBERAUDIT", false},
+    {"IDORIGAUDIT", false}, {"IDSTATUSAUDI", false}, {"IDTPAUDITADO", false}, {"DTINCLAUDIT", true},
+    {"DTFINPREVAUD", true}, {"DTFINREALAUD", true},  {"QTHRAUDIT", true},     {"CDOPEINCAUDI", false},
+    {"DSREFEAUDIT", false}, {"CDPRODUTO", false},    {"CDPRODANTE", false},   {"NRLOTEESTQ", false},
+    {"NRSUBLOTE", false},   {"CDFILIALNF", false},   {"NRORDPROD", false},    {"NRSUBORDPROD", false},
+    {"CDETAPAPROD", false}, {"CDEQUIPPRO", false},   {"VRAPRPRODAUD", true},  {"CDSETEXECAUD", false},
+    {"CDFORNECED", false},  {"IDLIBERAUDIT", false},
 };
 constexpr std::size_t kStatus = 1;  // IDSTATUSAUDI in kColumns
 constexpr std::size_t kOrder = 14;  // NRORDPROD in kColumns
@@ -107,9 +107,7 @@ class RequestSave {
  private:
   const Variant& Field(const Row& row, const char* name) const { return FieldOf(delta_, row, name); }
   bool Carries(const char* name) const { return delta_.IndexOf(name) >= 0; }
-  bool Carries(const Column& c) const {
-    return Carries(c.name) || (IsSupplier(c) && Carries("NRINSJURFORN"));
-  }
+  bool Carries(const Column& c) const { return Carries(c.name) || (IsSupplier(c) && Carries("NRINSJURFORN")); }
   static bool IsSupplier(const Column& c) { return std::string_view(c.name) == "CDFORNECED"; }
 
   // A row's own key; the key values beside the packet when the row has none.
@@ -197,9 +195,10 @@ class RequestSave {
     if (!db_.Query("SELECT 1 FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND IDINSPCONC = 'P' LIMIT 1", k)
              .empty())
       throw ENotAllowed(kPendingInspections);
-    const auto counts = db_.Query("SELECT COUNT(*), COALESCE(SUM(CASE WHEN IDINSPCONC = 'S' THEN 1 ELSE 0 END), 0)"
-                                  " FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ?",
-                                  k)[0];
+    const auto counts = db_.Query(
+        "SELECT COUNT(*), COALESCE(SUM(CASE WHEN IDINSPCONC = 'S' THEN 1 ELSE 0 END), 0)"
+        " FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ?",
+        k)[0];
     const bool allOk = counts[0].AsInt() > 0 && counts[0].AsInt() == counts[1].AsInt();
     if (to == "4" && !allOk) throw ENotAllowed(kNotConcludedOk);
     if (to == "5" && allOk) throw ENotAllowed(kNotConcludedNotOk);
@@ -256,8 +255,8 @@ class RequestSave {
 
   void Modify(const Row& original, const Row& current) {
     const Key key = KeyOf(original);
-    ctx_.RequireRight("CINS", "Operador sem direito \"CINS\": o pedido " + db::Trim(key.number) +
-                                  " não pode ser alterado.");
+    ctx_.RequireRight("CINS",
+                      "Operador sem direito \"CINS\": o pedido " + db::Trim(key.number) + " não pode ser alterado.");
     const auto stored = Stored(key);
     if (!stored) Gone(key);
     CheckUnchanged(key, original, *stored);
@@ -323,9 +322,10 @@ db::Variant SetAuditoria(CallContext& ctx, Args& args) {
     if (!save.ConcludedOk(key))
       throw ENotAllowed("A transferência de estoque só é feita quando o próprio envio conclui o pedido " +
                         db::Trim(key.number) + " como Concluído OK; nada foi gravado.");
-    const auto stored = ctx.Db().Query("SELECT CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, NRORDPROD FROM AUDITORIA"
-                                       " WHERE CDFILIAL = ? AND NRAUDITORIA = ?",
-                                       {key.branch, key.number})[0];
+    const auto stored = ctx.Db().Query(
+        "SELECT CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, NRORDPROD FROM AUDITORIA"
+        " WHERE CDFILIAL = ? AND NRAUDITORIA = ?",
+        {key.branch, key.number})[0];
     if (IsBlank(stored[1]) || !IsBlank(stored[3]))
       throw ENotAllowed("O pedido " + db::Trim(key.number) +
                         " não tem lote ou tem ordem de produção: não há transferência de estoque; nada foi gravado.");
@@ -361,7 +361,8 @@ db::Variant GetPrxAuditoria(CallContext& ctx, Args& args) { return Variant(NextR
 
 std::string NextRequestNumber(db::TSqlConnection& db, const std::string& branch) {
   CheckBranch(db, branch);
-  db.Execute("INSERT INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES (?, 0) ON CONFLICT (CDFILIAL) DO NOTHING", {branch});
+  db.Execute("INSERT INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES (?, 0) ON CONFLICT (CDFILIAL) DO NOTHING",
+             {branch});
   std::int64_t next = db.Query("SELECT NRULTAUDIT FROM SEQAUDITORIA WHERE CDFILIAL = ?", {branch})[0][0].AsInt() + 1;
   if (!db.Query("SELECT 1 FROM AUDITORIA WHERE CDFILIAL = ? AND NRAUDITORIA = ?", {branch, Pad(next, 10)}).empty()) {
     // Requests stored past the sequence (by another program): go on after the highest ten-digit number.

@@ -41,9 +41,13 @@ void Args::Check(const ArgSchema& schema) const {
     switch (kind) {
       case 's': (void)Str(i); break;
       case 'i': (void)Int(i); break;
-      case 'I': if (!nil) (void)Int(i); break;
+      case 'I':
+        if (!nil) (void)Int(i);
+        break;
       case 'f': (void)Float(i); break;
-      case 'F': if (!nil) (void)Float(i); break;
+      case 'F':
+        if (!nil) (void)Float(i);
+        break;
       case 'd': (void)Date(i); break;
       case 'b': (void)Bool(i); break;
       case 'p':

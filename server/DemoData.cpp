@@ -134,7 +134,8 @@ struct BranchSpec {
   const char* name;
   const char* city;
 };
-const BranchSpec kBranches[] = {{"0001", "Matriz - Curitiba", "Curitiba"}, {"0002", "Filial Ponta Grossa", "Ponta Grossa"}};
+const BranchSpec kBranches[] = {{"0001", "Matriz - Curitiba", "Curitiba"},
+                                {"0002", "Filial Ponta Grossa", "Ponta Grossa"}};
 const char* const kCompany = "Biscoitos Araucária Indústria de Alimentos Ltda";
 
 struct OperatorSpec {
@@ -145,10 +146,10 @@ struct OperatorSpec {
 };
 // Codes are the index + 1, zero-padded to the 12 digits of the operator field.
 const OperatorSpec kOperators[] = {
-    {"Carla Menezes", "0001", true, "CINS CEST"},   {"Roberto Tavares", "0001", true, "CINS"},
-    {"Juliana Freitas", "0001", true, "CINS"},      {"Marcos Oliveira", "0001", true, "CPRD CEST"},
-    {"Patrícia Lima", "0001", true, ""},            {"Eduardo Santos", "0002", true, "CINS CEST"},
-    {"Fernanda Rocha", "0002", true, "CPRD"},       {"Antônio Barbosa", "0001", false, ""},
+    {"Carla Menezes", "0001", true, "CINS CEST"}, {"Roberto Tavares", "0001", true, "CINS"},
+    {"Juliana Freitas", "0001", true, "CINS"},    {"Marcos Oliveira", "0001", true, "CPRD CEST"},
+    {"Patrícia Lima", "0001", true, ""},          {"Eduardo Santos", "0002", true, "CINS CEST"},
+    {"Fernanda Rocha", "0002", true, "CPRD"},     {"Antônio Barbosa", "0001", false, ""},
 };
 std::string OperatorCode(int index) { return Pad(index + 1, 12); }
 const int kConcluders0001[] = {0, 1, 2};
@@ -161,15 +162,20 @@ const char* const kRights[][2] = {
 };
 
 const char* const kSectors[][2] = {
-    {"0001", "Recebimento"},          {"0002", "Almoxarifado"},
-    {"0003", "Preparo de massas"},    {"0004", "Forneamento"},
-    {"0005", "Embalagem"},            {"0006", "Expedição"},
-    {"0007", "Controle de Qualidade"}, {"0008", "Laboratório Físico-Químico"},
-    {"0009", "Laboratório Microbiológico"}, {"0010", "Manutenção"},
+    {"0001", "Recebimento"},
+    {"0002", "Almoxarifado"},
+    {"0003", "Preparo de massas"},
+    {"0004", "Forneamento"},
+    {"0005", "Embalagem"},
+    {"0006", "Expedição"},
+    {"0007", "Controle de Qualidade"},
+    {"0008", "Laboratório Físico-Químico"},
+    {"0009", "Laboratório Microbiológico"},
+    {"0010", "Manutenção"},
 };
 
 const char* const kUnits[][2] = {
-    {"KG", "Quilograma"}, {"G", "Grama"},   {"UN", "Unidade"}, {"CX", "Caixa"},
+    {"KG", "Quilograma"}, {"G", "Grama"},    {"UN", "Unidade"}, {"CX", "Caixa"},
     {"PCT", "Pacote"},    {"BOB", "Bobina"}, {"L", "Litro"},    {"DZ", "Dúzia"},
 };
 
@@ -202,14 +208,10 @@ struct EquipmentSpec {
 };
 // Codes are the index + 1, zero-padded to the 10 digits of the equipment field.
 const EquipmentSpec kEquipment[] = {
-    {"MIS-01", "Misturadora horizontal 500 kg", "0003"},
-    {"MIS-02", "Misturadora vertical 200 kg", "0003"},
-    {"LAM-01", "Laminadora e cortadora rotativa", "0003"},
-    {"FOR-01", "Forno contínuo a gás 60 m", "0004"},
-    {"EMB-01", "Empacotadora horizontal flow-pack", "0005"},
-    {"DET-01", "Detector de metais", "0005"},
-    {"BAL-01", "Balança de plataforma 1.000 kg", "0001"},
-    {"EST-01", "Estufa de secagem laboratorial", "0008"},
+    {"MIS-01", "Misturadora horizontal 500 kg", "0003"},        {"MIS-02", "Misturadora vertical 200 kg", "0003"},
+    {"LAM-01", "Laminadora e cortadora rotativa", "0003"},      {"FOR-01", "Forno contínuo a gás 60 m", "0004"},
+    {"EMB-01", "Empacotadora horizontal flow-pack", "0005"},    {"DET-01", "Detector de metais", "0005"},
+    {"BAL-01", "Balança de plataforma 1.000 kg", "0001"},       {"EST-01", "Estufa de secagem laboratorial", "0008"},
     {"MED-01", "Medidor de umidade por infravermelho", "0008"},
 };
 std::string EquipmentCode(int index) { return Pad(index + 1, 10); }
@@ -220,8 +222,10 @@ struct WarehouseSpec {
   const char* kind;
 };
 const WarehouseSpec kWarehouses[] = {
-    {"MP01", "Almoxarifado de matéria-prima", "M"}, {"EM01", "Almoxarifado de embalagens", "E"},
-    {"PR01", "Almoxarifado de produção", "P"},      {"PA01", "Almoxarifado de produto acabado", "A"},
+    {"MP01", "Almoxarifado de matéria-prima", "M"},
+    {"EM01", "Almoxarifado de embalagens", "E"},
+    {"PR01", "Almoxarifado de produção", "P"},
+    {"PA01", "Almoxarifado de produto acabado", "A"},
     {"EX01", "Expedição", "X"},
 };
 
@@ -229,8 +233,8 @@ const WarehouseSpec kWarehouses[] = {
 struct ProductSpec {
   const char* tree;
   const char* name;
-  const char* unit;   // leaves only
-  bool transfer;      // leaves only: origin and destination warehouses for the stock transfer
+  const char* unit;  // leaves only
+  bool transfer;     // leaves only: origin and destination warehouses for the stock transfer
 };
 const ProductSpec kProducts[] = {
     {"1", "Matérias-primas", nullptr, false},
@@ -342,142 +346,405 @@ AnswerSpec Std(const char* name, double score) { return {name, nullptr, kNone, k
 const std::vector<InspectionSpec>& Inspections() {
   static const std::vector<InspectionSpec> list = {
       {"QUA", "01", "Recebimento de matérias-primas e embalagens", nullptr, nullptr, true, nullptr, nullptr, {}},
-      {"QUA", "0101", "Análise físico-química de farinhas e amidos", nullptr, nullptr, true, nullptr,
-       "Coletar 1 kg de amostra composta de pelo menos 5 sacos do lote.", {}},
-      {"QUA", "0101001", "Umidade (%)", "VALR", nullptr, true, nullptr,
+      {"QUA",
+       "0101",
+       "Análise físico-química de farinhas e amidos",
+       nullptr,
+       nullptr,
+       true,
+       nullptr,
+       "Coletar 1 kg de amostra composta de pelo menos 5 sacos do lote.",
+       {}},
+      {"QUA",
+       "0101001",
+       "Umidade (%)",
+       "VALR",
+       nullptr,
+       true,
+       nullptr,
        "Método de estufa a 130 °C por 1 hora, amostra de 5 g em duplicata.",
        {{"Umidade dentro do padrão", "=", 10.0, 14.0, 0},
         {"Umidade no limite de tolerância", "=", 14.0, 14.5, 1},
         {"Umidade acima do limite", ">", 14.5, 14.5, 2},
         {"Umidade abaixo do esperado", "<", 10.0, 10.0, 1}}},
-      {"QUA", "0101002", "Glúten úmido (%)", "VALR", nullptr, true, nullptr,
+      {"QUA",
+       "0101002",
+       "Glúten úmido (%)",
+       "VALR",
+       nullptr,
+       true,
+       nullptr,
        "Lavagem de 10 g de farinha em solução salina a 2 %.",
-       {{"Glúten abaixo do mínimo", "<", 24, 24, 2}, {"Glúten adequado", "=", 24, 32, 0}, {"Glúten elevado", ">", 32, 32, 1}}},
-      {"QUA", "0101003", "Cor e aspecto", "TEXT", nullptr, true, nullptr, nullptr,
+       {{"Glúten abaixo do mínimo", "<", 24, 24, 2},
+        {"Glúten adequado", "=", 24, 32, 0},
+        {"Glúten elevado", ">", 32, 32, 1}}},
+      {"QUA",
+       "0101003",
+       "Cor e aspecto",
+       "TEXT",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {Std("Branca, característica", 0), Std("Levemente creme", 1), Std("Escura ou com pontos pretos", 2)}},
-      {"QUA", "0101004", "Matérias estranhas (amostragem)", "NADA", "025", true, "Ausência de insetos vivos",
+      {"QUA",
+       "0101004",
+       "Matérias estranhas (amostragem)",
+       "NADA",
+       "025",
+       true,
+       "Ausência de insetos vivos",
        "Peneirar cada amostra e contar as que tiverem insetos, fragmentos ou sujidades.",
-       {Std("Lote aprovado na amostragem", 0), Std("Aprovado com ressalva", 1), Std("Lote reprovado na amostragem", 2)}},
-      {"QUA", "0101005", "Acidez graxa (mg KOH/100 g)", "VALR", nullptr, false, nullptr, nullptr,
+       {Std("Lote aprovado na amostragem", 0), Std("Aprovado com ressalva", 1),
+        Std("Lote reprovado na amostragem", 2)}},
+      {"QUA",
+       "0101005",
+       "Acidez graxa (mg KOH/100 g)",
+       "VALR",
+       nullptr,
+       false,
+       nullptr,
+       nullptr,
        {{"Dentro do padrão", "<", 50, 50, 0}, {"No limite", "=", 50, 50, 1}, {"Acima do padrão", ">", 50, 50, 2}}},
       {"QUA", "0102", "Análise de açúcares e xaropes", nullptr, nullptr, true, nullptr, nullptr, {}},
-      {"QUA", "0102001", "Umidade (%)", "VALR", nullptr, true, nullptr, nullptr,
+      {"QUA",
+       "0102001",
+       "Umidade (%)",
+       "VALR",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {{"Conforme", "=", 0, 0.04, 0}, {"Tolerável", "=", 0.04, 0.06, 1}, {"Não conforme", ">", 0.06, 0.06, 2}}},
-      {"QUA", "0102002", "Cor ICUMSA (UI)", "VALR", nullptr, true, nullptr, nullptr,
+      {"QUA",
+       "0102002",
+       "Cor ICUMSA (UI)",
+       "VALR",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {{"Cor dentro da especificação", "<", 45, 45, 0},
         {"Cor tolerável", "=", 45, 100, 1},
         {"Cor fora da especificação", ">", 100, 100, 2}}},
-      {"QUA", "0102003", "Integridade da sacaria", "TEXT", nullptr, true, nullptr, nullptr,
+      {"QUA",
+       "0102003",
+       "Integridade da sacaria",
+       "TEXT",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {Std("Sacaria íntegra e limpa", 0), Std("Sacaria suja, sem rasgos", 1), Std("Sacaria rasgada ou molhada", 2)}},
       {"QUA", "0103", "Análise de recebimento de ingredientes", nullptr, nullptr, true, nullptr, nullptr, {}},
-      {"QUA", "0103001", "Temperatura de recebimento (°C)", "VALR", nullptr, true, nullptr, nullptr,
+      {"QUA",
+       "0103001",
+       "Temperatura de recebimento (°C)",
+       "VALR",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {{"Temperatura adequada", "=", 0, 25, 0},
         {"Temperatura elevada", "=", 25, 30, 1},
         {"Temperatura acima do limite", ">", 30, 30, 2}}},
-      {"QUA", "0103002", "Odor e sabor", "TEXT", nullptr, true, nullptr, nullptr,
+      {"QUA",
+       "0103002",
+       "Odor e sabor",
+       "TEXT",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {Std("Característicos", 0), Std("Levemente alterados", 1), Std("Rançoso ou estranho", 2)}},
-      {"QUA", "0103003", "Laudo do fornecedor", "NADA", nullptr, true, nullptr,
-       "Conferir número do lote, validade e resultados do certificado de análise.", {}},
-      {"QUA", "0103004", "Embalagens violadas (amostragem)", "NADA", "040", true, nullptr, nullptr,
-       {Std("Sem embalagens violadas", 0), Std("Violação dentro do aceitável", 1), Std("Violação acima do aceitável", 2)}},
+      {"QUA",
+       "0103003",
+       "Laudo do fornecedor",
+       "NADA",
+       nullptr,
+       true,
+       nullptr,
+       "Conferir número do lote, validade e resultados do certificado de análise.",
+       {}},
+      {"QUA",
+       "0103004",
+       "Embalagens violadas (amostragem)",
+       "NADA",
+       "040",
+       true,
+       nullptr,
+       nullptr,
+       {Std("Sem embalagens violadas", 0), Std("Violação dentro do aceitável", 1),
+        Std("Violação acima do aceitável", 2)}},
       {"QUA", "0104", "Inspeção de recebimento de embalagens", nullptr, nullptr, true, nullptr, nullptr, {}},
-      {"QUA", "0104001", "Gramatura (g/m²)", "VALR", nullptr, true, nullptr, nullptr,
+      {"QUA",
+       "0104001",
+       "Gramatura (g/m²)",
+       "VALR",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {{"Gramatura conforme", "=", 27.5, 32.5, 0},
         {"Gramatura abaixo do mínimo", "<", 27.5, 27.5, 2},
         {"Gramatura acima do máximo", ">", 32.5, 32.5, 2}}},
-      {"QUA", "0104002", "Impressão e arte conforme padrão", "TEXT", nullptr, true, nullptr, nullptr,
+      {"QUA",
+       "0104002",
+       "Impressão e arte conforme padrão",
+       "TEXT",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {Std("Conforme padrão aprovado", 0), Std("Pequena variação de cor", 1), Std("Arte ou texto incorreto", 2)}},
-      {"QUA", "0104003", "Defeitos visuais (amostragem)", "NADA", "010", true, nullptr,
+      {"QUA",
+       "0104003",
+       "Defeitos visuais (amostragem)",
+       "NADA",
+       "010",
+       true,
+       nullptr,
        "Examinar as bobinas amostradas quanto a rugas, furos, manchas e falhas de impressão.",
        {Std("Sem defeitos relevantes", 0), Std("Defeitos toleráveis", 1), Std("Defeitos acima do aceitável", 2)}},
       {"QUA", "0105", "Análise microbiológica de matérias-primas", nullptr, nullptr, true, nullptr, nullptr, {}},
-      {"QUA", "0105001", "Bolores e leveduras (UFC/g)", "VALR", nullptr, true, nullptr, nullptr,
+      {"QUA",
+       "0105001",
+       "Bolores e leveduras (UFC/g)",
+       "VALR",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {{"Contagem satisfatória", "<", 1000, 1000, 0},
         {"Contagem tolerável", "=", 1000, 5000, 1},
         {"Contagem acima do limite", ">", 5000, 5000, 2}}},
-      {"QUA", "0105002", "Coliformes a 45 °C (NMP/g)", "VALR", nullptr, true, nullptr, nullptr,
+      {"QUA",
+       "0105002",
+       "Coliformes a 45 °C (NMP/g)",
+       "VALR",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {{"Satisfatório", "<", 10, 10, 0}, {"Tolerável", "=", 10, 100, 1}, {"Insatisfatório", ">", 100, 100, 2}}},
-      {"QUA", "0105003", "Salmonella sp. em 25 g", "TEXT", nullptr, true, nullptr, nullptr,
+      {"QUA",
+       "0105003",
+       "Salmonella sp. em 25 g",
+       "TEXT",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {Std("Ausente", 0), Std("Presente", 2)}},
       {"QUA", "02", "Controle de processo", nullptr, nullptr, true, nullptr, nullptr, {}},
       {"QUA", "0201", "Controle de preparo da massa", nullptr, nullptr, true, nullptr, nullptr, {}},
-      {"QUA", "0201001", "Temperatura da massa (°C)", "VALR", nullptr, true, nullptr, nullptr,
+      {"QUA",
+       "0201001",
+       "Temperatura da massa (°C)",
+       "VALR",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {{"Temperatura ideal", "=", 22, 28, 0},
         {"Temperatura tolerável", "=", 20, 30, 1},
         {"Massa muito quente", ">", 30, 30, 2},
         {"Massa muito fria", "<", 20, 20, 2}}},
-      {"QUA", "0201002", "Consistência da massa", "TEXT", nullptr, true, nullptr, nullptr,
+      {"QUA",
+       "0201002",
+       "Consistência da massa",
+       "TEXT",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {Std("Homogênea e elástica", 0), Std("Levemente pegajosa", 1), Std("Quebradiça ou com grumos", 2)}},
       {"QUA", "0201003", "Observações do preparo", "NADA", nullptr, true, nullptr, nullptr, {}},
       {"QUA", "0202", "Controle de forneamento", nullptr, nullptr, true, nullptr, nullptr, {}},
-      {"QUA", "0202001", "Umidade do biscoito (%)", "VALR", nullptr, true, nullptr, nullptr,
+      {"QUA",
+       "0202001",
+       "Umidade do biscoito (%)",
+       "VALR",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {{"Umidade ideal", "=", 1.5, 3.5, 0},
         {"Umidade tolerável", "=", 3.5, 4.5, 1},
         {"Biscoito úmido", ">", 4.5, 4.5, 2},
         {"Biscoito muito seco", "<", 1.5, 1.5, 1}}},
-      {"QUA", "0202002", "Cor de forneamento", "TEXT", nullptr, true, nullptr, nullptr,
+      {"QUA",
+       "0202002",
+       "Cor de forneamento",
+       "TEXT",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {Std("Dourada uniforme", 0), Std("Levemente clara ou escura", 1), Std("Queimada ou crua", 2)}},
-      {"QUA", "0202003", "Espessura (mm)", "VALR", nullptr, true, nullptr, nullptr,
+      {"QUA",
+       "0202003",
+       "Espessura (mm)",
+       "VALR",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {{"Espessura conforme", "=", 5.5, 6.5, 0},
         {"Espessura acima do padrão", ">", 6.5, 6.5, 2},
         {"Espessura abaixo do padrão", "<", 5.5, 5.5, 2}}},
       {"QUA", "0203", "Controle de embalagem em linha", nullptr, nullptr, true, nullptr, nullptr, {}},
-      {"QUA", "0203001", "Desvio do peso nominal (%)", "VALR", nullptr, true, nullptr,
+      {"QUA",
+       "0203001",
+       "Desvio do peso nominal (%)",
+       "VALR",
+       nullptr,
+       true,
+       nullptr,
        "Pesar 10 pacotes seguidos na saída da empacotadora.",
        {{"Peso conforme", "=", 0, 3, 0},
         {"Peso abaixo do nominal, tolerável", "=", -2, 0, 1},
         {"Peso abaixo do tolerável", "<", -2, -2, 2},
         {"Excesso de peso", ">", 3, 3, 1}}},
-      {"QUA", "0203002", "Selagem das embalagens (amostragem)", "NADA", "040", true, nullptr, nullptr,
+      {"QUA",
+       "0203002",
+       "Selagem das embalagens (amostragem)",
+       "NADA",
+       "040",
+       true,
+       nullptr,
+       nullptr,
        {Std("Selagem aprovada", 0), Std("Selagem com ressalva", 1), Std("Selagem reprovada", 2)}},
-      {"QUA", "0203003", "Teste do detector de metais", "TEXT", nullptr, true, nullptr,
+      {"QUA",
+       "0203003",
+       "Teste do detector de metais",
+       "TEXT",
+       nullptr,
+       true,
+       nullptr,
        "Passar os corpos de prova ferroso, não ferroso e inox no início do turno.",
        {Std("Detectou os três corpos de prova", 0), Std("Falhou em um corpo de prova", 2)}},
-      {"QUA", "0203004", "Codificação de lote e validade", "TEXT", nullptr, false, nullptr, nullptr,
+      {"QUA",
+       "0203004",
+       "Codificação de lote e validade",
+       "TEXT",
+       nullptr,
+       false,
+       nullptr,
+       nullptr,
        {Std("Legível e correta", 0), Std("Ilegível ou incorreta", 2)}},
       {"QUA", "03", "Produto acabado", nullptr, nullptr, true, nullptr, nullptr, {}},
       {"QUA", "0301", "Liberação de produto acabado", nullptr, nullptr, true, nullptr, nullptr, {}},
-      {"QUA", "0301001", "Sabor, odor e textura", "TEXT", nullptr, true, nullptr, nullptr,
-       {Std("Característicos do produto", 0), Std("Pequena alteração de textura", 1), Std("Sabor ou odor estranho", 2)}},
-      {"QUA", "0301002", "Desvio do peso nominal (%)", "VALR", nullptr, true, nullptr, nullptr,
+      {"QUA",
+       "0301001",
+       "Sabor, odor e textura",
+       "TEXT",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
+       {Std("Característicos do produto", 0), Std("Pequena alteração de textura", 1),
+        Std("Sabor ou odor estranho", 2)}},
+      {"QUA",
+       "0301002",
+       "Desvio do peso nominal (%)",
+       "VALR",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {{"Dentro da tolerância", "=", -2, 3, 0},
         {"Abaixo da tolerância", "<", -2, -2, 2},
         {"Acima da tolerância", ">", 3, 3, 1}}},
-      {"QUA", "0301003", "Aparência das embalagens (amostragem)", "NADA", "040", true, nullptr, nullptr,
+      {"QUA",
+       "0301003",
+       "Aparência das embalagens (amostragem)",
+       "NADA",
+       "040",
+       true,
+       nullptr,
+       nullptr,
        {Std("Embalagens aprovadas", 0), Std("Aprovadas com ressalva", 1), Std("Embalagens reprovadas", 2)}},
       {"QUA", "0301004", "Observações gerais", "NADA", nullptr, true, nullptr, nullptr, {}},
       {"QUA", "0302", "Análise microbiológica terceirizada", nullptr, nullptr, false, nullptr, nullptr, {}},
       {"QUA", "0302001", "Laudo do laboratório externo", "NADA", nullptr, true, nullptr, nullptr, {}},
       {"QUA", "04", "Auditorias de boas práticas", nullptr, nullptr, false, nullptr, nullptr, {}},
       {"QUA", "0401", "Auditoria de higiene pessoal", nullptr, nullptr, false, nullptr, nullptr, {}},
-      {"QUA", "0401001", "Uniformes e toucas", "TEXT", nullptr, false, nullptr, nullptr,
+      {"QUA",
+       "0401001",
+       "Uniformes e toucas",
+       "TEXT",
+       nullptr,
+       false,
+       nullptr,
+       nullptr,
        {Std("Conforme", 0), Std("Não conforme", 2)}},
       {"MAN", "01", "Inspeção de equipamentos", nullptr, nullptr, true, nullptr, nullptr, {}},
       {"MAN", "0101", "Inspeção preventiva da misturadora", nullptr, nullptr, true, nullptr, nullptr, {}},
-      {"MAN", "0101001", "Nível de óleo do redutor", "TEXT", nullptr, true, nullptr, nullptr,
+      {"MAN",
+       "0101001",
+       "Nível de óleo do redutor",
+       "TEXT",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {Std("Nível correto", 0), Std("Abaixo do nível", 2)}},
       // Added after the others, so the codes above stay as they were. Every path of the evaluation: overlapping
       // ranges (the first wins), a gap no range covers, a 1.5 score, a plan of 8 samples accepting 1, a sample
       // type without a plan, and a measured value whose answers are not registered yet.
       {"QUA", "0106", "Recebimento de cacau em pó", nullptr, nullptr, true, nullptr, nullptr, {}},
-      {"QUA", "0106001", "Temperatura do palete (°C)", "VALR", nullptr, true, nullptr,
+      {"QUA",
+       "0106001",
+       "Temperatura do palete (°C)",
+       "VALR",
+       nullptr,
+       true,
+       nullptr,
        "Termômetro de espeto no centro do palete. Entre 5 °C e 10 °C há risco de condensação: aguardar 2 horas e medir "
        "de novo.",
        {{"Temperatura adequada", "=", 10, 20, 0},
         {"Temperatura tolerável", "=", 18, 24, 1},
         {"Temperatura acima do limite", ">", 24, 24, 2},
         {"Palete muito frio, risco de condensação", "<", 5, 5, 1.5}}},
-      {"QUA", "0106002", "Cor e aroma", "TEXT", nullptr, true, nullptr, nullptr,
+      {"QUA",
+       "0106002",
+       "Cor e aroma",
+       "TEXT",
+       nullptr,
+       true,
+       nullptr,
+       nullptr,
        {Std("Marrom escuro, aroma característico", 0), Std("Cor levemente clara", 1),
         Std("Aroma fraco, liberação condicional", 1.5), Std("Aroma rançoso ou de mofo", 2)}},
-      {"QUA", "0106003", "Sacos rasgados ou furados (amostragem)", "NADA", "P08", true, nullptr,
+      {"QUA",
+       "0106003",
+       "Sacos rasgados ou furados (amostragem)",
+       "NADA",
+       "P08",
+       true,
+       nullptr,
        "Examinar 8 sacos do lote; aceita-se 1 com dano na embalagem externa.",
        {Std("Sacaria aprovada", 0), Std("Sacaria aprovada com ressalva", 1), Std("Sacaria reprovada", 2)}},
-      {"QUA", "0106004", "Infestação (inspeção visual do lote)", "NADA", "VIS", true, "Ausência de infestação",
-       "Percorrer todo o lote com lanterna; anotar o que for encontrado.", {}},
+      {"QUA",
+       "0106004",
+       "Infestação (inspeção visual do lote)",
+       "NADA",
+       "VIS",
+       true,
+       "Ausência de infestação",
+       "Percorrer todo o lote com lanterna; anotar o que for encontrado.",
+       {}},
       {"QUA", "0106005", "Conferência do laudo do fornecedor", "NADA", nullptr, true, nullptr, nullptr, {}},
-      {"QUA", "0106006", "pH (solução a 10 %)", "VALR", nullptr, true, nullptr,
-       "Faixas de aceitação ainda em definição com o fornecedor.", {}},
+      {"QUA",
+       "0106006",
+       "pH (solução a 10 %)",
+       "VALR",
+       nullptr,
+       true,
+       nullptr,
+       "Faixas de aceitação ainda em definição com o fornecedor.",
+       {}},
   };
   return list;
 }
@@ -589,18 +856,42 @@ struct OrderSpec {
 };
 const std::vector<OrderSpec>& Orders() {
   static const std::vector<OrderSpec> list = {
-      {"0001", "000099", "3020010002", 29.0, 'E',
+      {"0001",
+       "000099",
+       "3020010002",
+       29.0,
+       'E',
        {{"1", 2000, "LT00099", 'E', {{"MIST", 'D'}, {"LAMI", 'D'}, {"FORN", 'D'}, {"EMBA", 'D'}}}}},
-      {"0001", "000101", "3010010001", 20.5, 'E',
+      {"0001",
+       "000101",
+       "3010010001",
+       20.5,
+       'E',
        {{"1", 4800, "LT00101", 'E', {{"MIST", 'D'}, {"LAMI", 'D'}, {"FORN", 'D'}, {"EMBA", 'D'}}}}},
-      {"0001", "000102", "3010020001", 3.5, 'A',
+      {"0001",
+       "000102",
+       "3010020001",
+       3.5,
+       'A',
        {{"1", 3000, "LT00102", 'A', {{"MIST", 'D'}, {"LAMI", 'D'}, {"FORN", 'R'}, {"RECH", '-'}, {"EMBA", '-'}}},
         {"2", 3000, nullptr, 'P', {{"MIST", '-'}, {"LAMI", '-'}, {"FORN", '-'}, {"RECH", '-'}, {"EMBA", '-'}}}}},
-      {"0001", "000103", "3020010001", 1.0, 'A',
+      {"0001",
+       "000103",
+       "3020010001",
+       1.0,
+       'A',
        {{"1", 2500, "LT00104", 'A', {{"MIST", 'R'}, {"LAMI", '-'}, {"FORN", '-'}, {"EMBA", '-'}}}}},
-      {"0001", "000104", "3010010002", 0.2, 'P',
+      {"0001",
+       "000104",
+       "3010010002",
+       0.2,
+       'P',
        {{"1", 2400, nullptr, 'P', {{"MIST", '-'}, {"LAMI", '-'}, {"FORN", '-'}, {"EMBA", '-'}}}}},
-      {"0002", "000201", "3010010001", 2.5, 'A',
+      {"0002",
+       "000201",
+       "3010010001",
+       2.5,
+       'A',
        {{"1", 2000, "LT00201", 'A', {{"MIST", 'D'}, {"LAMI", 'D'}, {"FORN", 'R'}, {"EMBA", '-'}}}}},
   };
   return list;
@@ -701,8 +992,12 @@ const std::vector<RequestSpec>& Requests() {
 }
 
 const char* const kObservations[] = {
-    "Sem observações.", "Conforme certificado de análise.", "Amostra coletada na doca 2.",
-    "Massa homogênea, sem grumos.", "Laudo anexado ao lote.", "Nada a registrar.",
+    "Sem observações.",
+    "Conforme certificado de análise.",
+    "Amostra coletada na doca 2.",
+    "Massa homogênea, sem grumos.",
+    "Laudo anexado ao lote.",
+    "Nada a registrar.",
 };
 
 // ---------------------------------------------------------------- the generator
@@ -849,8 +1144,7 @@ class DemoBuilder {
       in.active = s.active;
       int a = 0;
       for (const AnswerSpec& as : s.answers)
-        in.answers.push_back({Pad(++a, 5), as.name, as.kind != nullptr ? as.kind : "", as.lower, as.upper,
-                              as.score});
+        in.answers.push_back({Pad(++a, 5), as.name, as.kind != nullptr ? as.kind : "", as.lower, as.upper, as.score});
       if (in.origin == "QUA") qualityTree_[in.tree] = inspections_.size();
       inspections_.push_back(std::move(in));
     }
@@ -891,7 +1185,7 @@ class DemoBuilder {
       for (const Answer& a : in.answers) {
         if (Accepting(a.score) != (wanted == 'S')) continue;
         const double span = std::max(std::fabs(a.upper) * 0.05, 0.01);
-        double v = a.kind == "=" ? a.lower + (a.upper - a.lower) * (0.2 + 0.6 * rng_.Unit())
+        double v = a.kind == "="   ? a.lower + (a.upper - a.lower) * (0.2 + 0.6 * rng_.Unit())
                    : a.kind == ">" ? a.upper + span * (0.5 + rng_.Unit())
                                    : a.upper - span * (0.5 + rng_.Unit());
         // Counts are whole, percentages keep one or two decimals, small fractions three.
@@ -906,9 +1200,12 @@ class DemoBuilder {
           }
         if (first != nullptr && Accepting(first->score) == (wanted == 'S')) candidates.push_back({v, first});
       }
-      if (candidates.empty()) throw std::logic_error("demo data: no value gives " + std::string(1, wanted) + " for " + in.tree);
+      if (candidates.empty())
+        throw std::logic_error("demo data: no value gives " + std::string(1, wanted) + " for " + in.tree);
       // Mostly the first (best) fitting answer, now and then another.
-      const auto& pick = candidates[rng_.Chance(0.75) ? 0 : static_cast<size_t>(rng_.Range(0, static_cast<int>(candidates.size()) - 1))];
+      const auto& pick =
+          candidates[rng_.Chance(0.75) ? 0
+                                       : static_cast<size_t>(rng_.Range(0, static_cast<int>(candidates.size()) - 1))];
       item.value = pick.first;
       item.answer = pick.second->code;
       item.acceptance = Accepting(pick.second->score) ? 'S' : 'N';
@@ -916,8 +1213,10 @@ class DemoBuilder {
       std::vector<const Answer*> fitting;
       for (const Answer& a : in.answers)
         if ((a.score <= 1) == (wanted == 'S')) fitting.push_back(&a);
-      if (fitting.empty()) throw std::logic_error("demo data: no standard answer gives " + std::string(1, wanted) + " for " + in.tree);
-      const Answer* a = fitting[rng_.Chance(0.8) ? 0 : static_cast<size_t>(rng_.Range(0, static_cast<int>(fitting.size()) - 1))];
+      if (fitting.empty())
+        throw std::logic_error("demo data: no standard answer gives " + std::string(1, wanted) + " for " + in.tree);
+      const Answer* a =
+          fitting[rng_.Chance(0.8) ? 0 : static_cast<size_t>(rng_.Range(0, static_cast<int>(fitting.size()) - 1))];
       item.answer = a->code;
       item.acceptance = a->score > 1 ? 'N' : 'S';
     } else {
@@ -988,34 +1287,26 @@ class DemoBuilder {
         r.equipment = EquipmentCode(StepEquipment(s.step));
         if (std::string(s.step) == "MIST") {
           r.dosage = std::round((0.8 + 0.8 * rng_.Unit()) * 1000.0) / 1000.0;
-          r.previousProduct = ProductByTree(r.productCode == ProductByTree("3020010001").code ? "3010010001"
-                                                                                                : "3020010001")
-                                  .code;
+          r.previousProduct =
+              ProductByTree(r.productCode == ProductByTree("3020010001").code ? "3010010001" : "3020010001").code;
         }
       } else if (r.kind == 'E') {
         r.equipment = EquipmentCode(6);
       }
       const std::string firstInspection = std::string(s.inspections).substr(0, 4);
-      if (firstInspection == "0104" || (firstInspection.empty() && r.kind == 'E'))
-        r.sector = "0001";
-      else if (firstInspection == "0105")
-        r.sector = "0009";
-      else if (firstInspection.rfind("01", 0) == 0 || (firstInspection.empty() && r.kind == 'M'))
-        r.sector = "0008";
-      else
-        r.sector = "0007";
-      if (s.description != nullptr)
-        r.description = s.description;
-      else if (task != nullptr)
-        r.description = task->description;
+      if (firstInspection == "0104" || (firstInspection.empty() && r.kind == 'E')) r.sector = "0001";
+      else if (firstInspection == "0105") r.sector = "0009";
+      else if (firstInspection.rfind("01", 0) == 0 || (firstInspection.empty() && r.kind == 'M')) r.sector = "0008";
+      else r.sector = "0007";
+      if (s.description != nullptr) r.description = s.description;
+      else if (task != nullptr) r.description = task->description;
       else if (s.order != nullptr)
-        r.description = "OP " + std::string(s.order) + "/" + s.subOrder + " - " + StepName(s.step) + " - " + product->name;
+        r.description =
+            "OP " + std::string(s.order) + "/" + s.subOrder + " - " + StepName(s.step) + " - " + product->name;
       else if (r.kind == 'A' && s.lot != nullptr)
         r.description = "Liberação do lote " + std::string(s.lot) + " - " + product->name;
-      else if (r.kind == 'A')
-        r.description = "Inspeção de rotina - " + product->name;
-      else
-        r.description = "Recebimento de " + product->name + " - NF " + RandomDigits(rng_, 6);
+      else if (r.kind == 'A') r.description = "Inspeção de rotina - " + product->name;
+      else r.description = "Recebimento de " + product->name + " - NF " + RandomDigits(rng_, 6);
       r.description = CutChars(r.description, 60);
       if (!rng_.Chance(0.1)) r.forecast = std::floor(r.included) + rng_.Range(1, 3) + 17.0 / 24;
 
@@ -1031,7 +1322,8 @@ class DemoBuilder {
         ri.number = Pad(static_cast<long long>(r.inspections.size()) + 1, 3);
         ri.inspection = parent.code;
         ri.operatorCode = r.creator;
-        if (rng_.Chance(0.2)) ri.description = "Amostra coletada em " + std::to_string(rng_.Range(2, 6)) + " pontos do lote";
+        if (rng_.Chance(0.2))
+          ri.description = "Amostra coletada em " + std::to_string(rng_.Range(2, 6)) + " pontos do lote";
         const std::string answering = OperatorCode(concluders[rng_.Range(0, static_cast<int>(concluderCount) - 1)]);
         const auto items = ItemsOf(parent);
         size_t answered = 0, refused = items.size();
@@ -1084,20 +1376,20 @@ class DemoBuilder {
     for (Request& r : requests_) order.push_back(&r);
     std::stable_sort(order.begin(), order.end(), [](const Request* a, const Request* b) {
       return std::string(a->spec->branch) != b->spec->branch ? std::string(a->spec->branch) < b->spec->branch
-                                                            : a->included < b->included;
+                                                             : a->included < b->included;
     });
     for (Request* r : order) r->number = Pad(++lastNumber_[r->spec->branch], 10);
   }
 
   // Sixty daily oven checks of one biscuit in the last months of the year before, numbered after every
   // other request, whose thickness (0202003, accepted 5,5 to 6,5 mm) holds near 6,00 mm and then drifts up
-  // by 0,025 mm a day over the last 24, a few past the range: the trend chart's demo. Built after everything else has drawn
-  // from the generator, so the rest of the plant stays as it was.
+  // by 0,025 mm a day over the last 24, a few past the range: the trend chart's demo. Built after everything else has
+  // drawn from the generator, so the rest of the plant stays as it was.
   void BuildTrendSeries() {
-    static const RequestSpec kAccepted = {"0001", 0, '4', nullptr, nullptr, kTrendProduct, nullptr, nullptr, nullptr,
-                                          "0202:S", nullptr, nullptr, 3};
-    static const RequestSpec kRefused = {"0001", 0, '5', nullptr, nullptr, kTrendProduct, nullptr, nullptr, nullptr,
-                                         "0202:N", nullptr, nullptr, 3};
+    static const RequestSpec kAccepted = {"0001",  0,        '4',     nullptr, nullptr, kTrendProduct, nullptr, nullptr,
+                                          nullptr, "0202:S", nullptr, nullptr, 3};
+    static const RequestSpec kRefused = {"0001",  0,        '5',     nullptr, nullptr, kTrendProduct, nullptr, nullptr,
+                                         nullptr, "0202:N", nullptr, nullptr, 3};
     const Product& product = ProductByTree(kTrendProduct);
     const Inspection& oven = InspectionByTree("0202");
     const Inspection& thickness = InspectionByTree("0202003");
@@ -1162,8 +1454,7 @@ class DemoBuilder {
       if (!l.spec->stocked) continue;
       const char* where = StockWarehouse(p.kind);
       std::vector<std::pair<std::string, double>> parts;
-      if (l.spec->subLots.empty())
-        parts.push_back({" ", l.spec->quantity});
+      if (l.spec->subLots.empty()) parts.push_back({" ", l.spec->quantity});
       else
         for (const SubLotSpec& sub : l.spec->subLots) parts.push_back({sub.code, sub.quantity});
       for (const auto& [subLot, quantity] : parts) {
@@ -1177,8 +1468,9 @@ class DemoBuilder {
         m.quantity = quantity;
         m.moment = ToMinute(l.made + 2.0 / 24);
         m.moment = std::min(m.moment, Ago(0.1));
-        m.reference = l.spec->supplier >= 0 ? "Entrada do lote " + std::string(l.spec->lot) + " - NF " + RandomDigits(rng_, 6)
-                                            : "Produção do lote " + std::string(l.spec->lot);
+        m.reference = l.spec->supplier >= 0
+                          ? "Entrada do lote " + std::string(l.spec->lot) + " - NF " + RandomDigits(rng_, 6)
+                          : "Produção do lote " + std::string(l.spec->lot);
         movements_.push_back(m);
       }
     }
@@ -1190,10 +1482,8 @@ class DemoBuilder {
       if (s.lot == nullptr || s.status == '3') continue;
       Lot& lot = FindLot(s.branch, s.lot, r->productCode);
       char situation = s.status == '4' ? 'A' : s.status == '5' ? 'R' : 'I';
-      if (s.subLot != nullptr)
-        lot.subSituation[s.subLot] = situation;
-      else
-        lot.situation = situation;
+      if (s.subLot != nullptr) lot.subSituation[s.subLot] = situation;
+      else lot.situation = situation;
       if (s.status != '4' || s.order != nullptr) continue;
       const Product& p = ProductByTree(lot.spec->product);
       if (p.origin.empty()) continue;
@@ -1222,7 +1512,8 @@ class DemoBuilder {
   void WriteCatalogues() {
     Rng ids(kSeed + 1);
     const std::string companyBase = RandomDigits(ids, 8);
-    Inserter branches(conn_, "FILIAL", {"CDFILIAL", "NMFILIAL", "NMRAZSOCFILI", "NRINSJURFILI", "NMCIDADE", "SGESTADO"});
+    Inserter branches(conn_, "FILIAL",
+                      {"CDFILIAL", "NMFILIAL", "NMRAZSOCFILI", "NRINSJURFILI", "NMCIDADE", "SGESTADO"});
     for (const BranchSpec& b : kBranches)
       branches.Row({b.code, b.name, kCompany, CompleteCnpj(companyBase + b.code), b.city, "PR"});
 
@@ -1242,7 +1533,8 @@ class DemoBuilder {
     Inserter units(conn_, "UNIDADE", {"SGUNIDADE", "NMUNIDADE"});
     for (const auto& u : kUnits) units.Row({u[0], u[1]});
 
-    Inserter suppliers(conn_, "FORNECEDOR", {"CDFORNECED", "IDTPIJURFORN", "NRINSJURFORN", "NMFANTFORN", "NMRAZSOCFORN"});
+    Inserter suppliers(conn_, "FORNECEDOR",
+                       {"CDFORNECED", "IDTPIJURFORN", "NRINSJURFORN", "NMFANTFORN", "NMRAZSOCFORN"});
     for (size_t i = 0; i < std::size(kSuppliers); ++i) {
       const SupplierSpec& s = kSuppliers[i];
       std::string number;
@@ -1254,14 +1546,16 @@ class DemoBuilder {
 
     Inserter equipment(conn_, "EQUIPAPROD", {"CDEQUIPPRO", "SGEQUIPPRO", "NMEQUIPPRO", "CDSETOR"});
     for (size_t i = 0; i < std::size(kEquipment); ++i)
-      equipment.Row({EquipmentCode(static_cast<int>(i)), kEquipment[i].abbreviation, kEquipment[i].name, kEquipment[i].sector});
+      equipment.Row(
+          {EquipmentCode(static_cast<int>(i)), kEquipment[i].abbreviation, kEquipment[i].name, kEquipment[i].sector});
 
     Inserter warehouses(conn_, "ALMOXARIF", {"CDFILIAL", "CDALMOXARIF", "NMALMOXARIF", "IDTPALMOX"});
     for (const BranchSpec& b : kBranches)
       for (const WarehouseSpec& w : kWarehouses) warehouses.Row({b.code, w.code, w.name, w.kind});
 
-    Inserter products(conn_, "PRODUTO", {"CDPRODUTO", "CDARVPROD", "CDNVPROD", "NMPRODUTO", "SGUNIDADE", "IDTPPRODUTO",
-                                         "CDEANPROD", "CDDUNPROD", "CDALMOXMP", "CDALMOXPRD", "IDSITPROD"});
+    Inserter products(conn_, "PRODUTO",
+                      {"CDPRODUTO", "CDARVPROD", "CDNVPROD", "NMPRODUTO", "SGUNIDADE", "IDTPPRODUTO", "CDEANPROD",
+                       "CDDUNPROD", "CDALMOXMP", "CDALMOXPRD", "IDSITPROD"});
     for (const std::string& tree : productOrder_) {
       const Product& p = products_.at(tree);
       products.Row({p.code, p.tree, std::to_string(p.level), p.name, Text(p.unit), std::string(1, p.kind), Text(p.ean),
@@ -1276,10 +1570,12 @@ class DemoBuilder {
         planRows.Row({plan.code, row.lotFrom, row.lotTo, row.sampleSize, row.accepted});
     }
 
-    Inserter inspections(conn_, "INSPECAO", {"CDINSPECAO", "IDORIGINSPEC", "CDARVINSPEC", "CDNVINSPECAO", "NMINSPECAO",
-                                             "IDSITINSPEC", "IDTPRESPINSP", "CDTIPOAMOS", "DSLIMIINSP", "TXDESCINSPEC"});
-    Inserter answers(conn_, "RESPOSINSPEC", {"CDINSPECAO", "CDRESPINSPEC", "NMRESPINSPEC", "IDFAIXRESINS",
-                                             "VRINIFAIXRES", "VRFINFAIXRES", "VRPONTRESINS"});
+    Inserter inspections(conn_, "INSPECAO",
+                         {"CDINSPECAO", "IDORIGINSPEC", "CDARVINSPEC", "CDNVINSPECAO", "NMINSPECAO", "IDSITINSPEC",
+                          "IDTPRESPINSP", "CDTIPOAMOS", "DSLIMIINSP", "TXDESCINSPEC"});
+    Inserter answers(
+        conn_, "RESPOSINSPEC",
+        {"CDINSPECAO", "CDRESPINSPEC", "NMRESPINSPEC", "IDFAIXRESINS", "VRINIFAIXRES", "VRFINFAIXRES", "VRPONTRESINS"});
     const auto& specs = Inspections();
     for (size_t i = 0; i < inspections_.size(); ++i) {
       const Inspection& in = inspections_[i];
@@ -1296,37 +1592,43 @@ class DemoBuilder {
   }
 
   void WriteStockAndOrders() {
-    Inserter lots(conn_, "LOTEESTQ", {"CDFILIAL", "NRLOTEESTQ", "CDPRODUTO", "NRLOTEFORN", "CDFORNECED", "DTFABRLOTE",
-                                      "DTVALILOTE", "QTPRODLOTE", "IDSITLOTE"});
-    Inserter subLots(conn_, "SUBLOTE", {"CDFILIAL", "NRLOTEESTQ", "CDPRODUTO", "NRSUBLOTE", "DTVALILOTE", "QTPRODLOTE",
-                                        "IDSITLOTE"});
+    Inserter lots(conn_, "LOTEESTQ",
+                  {"CDFILIAL", "NRLOTEESTQ", "CDPRODUTO", "NRLOTEFORN", "CDFORNECED", "DTFABRLOTE", "DTVALILOTE",
+                   "QTPRODLOTE", "IDSITLOTE"});
+    Inserter subLots(conn_, "SUBLOTE",
+                     {"CDFILIAL", "NRLOTEESTQ", "CDPRODUTO", "NRSUBLOTE", "DTVALILOTE", "QTPRODLOTE", "IDSITLOTE"});
     for (const Lot& l : lots_) {
       const LotSpec& s = *l.spec;
       std::string supplierLot, supplier;
       if (s.supplier >= 0) {
         supplier = SupplierCode(s.supplier);
-        supplierLot = std::string(1, static_cast<char>('A' + rng_.Range(0, 25))) + RandomDigits(rng_, 2) + "-" + RandomDigits(rng_, 4);
+        supplierLot = std::string(1, static_cast<char>('A' + rng_.Range(0, 25))) + RandomDigits(rng_, 2) + "-" +
+                      RandomDigits(rng_, 4);
       }
       lots.Row({s.branch, s.lot, l.productCode, Text(supplierLot), Text(supplier), l.made, l.expiry, s.quantity,
                 std::string(1, l.situation)});
       for (const SubLotSpec& sub : s.subLots)
-        subLots.Row({s.branch, s.lot, l.productCode, sub.code, l.expiry, sub.quantity, std::string(1, l.subSituation.at(sub.code))});
+        subLots.Row({s.branch, s.lot, l.productCode, sub.code, l.expiry, sub.quantity,
+                     std::string(1, l.subSituation.at(sub.code))});
     }
 
     Inserter stock(conn_, "ESTOQUE", {"CDFILIAL", "CDALMOXARIF", "CDPRODUTO", "NRLOTEESTQ", "NRSUBLOTE", "QTESTOQUE"});
-    for (const auto& [key, quantity] : stock_)
-      stock.Row({key[0], key[1], key[2], key[3], key[4], quantity});
-    Inserter movements(conn_, "MOVESTOQUE", {"CDFILIAL", "DTMOVESTQ", "CDPRODUTO", "NRLOTEESTQ", "NRSUBLOTE", "CDALMOXORIG",
-                                             "CDALMOXDEST", "QTMOVESTQ", "DSREFMOVESTQ", "CDOPERADOR", "NRAUDITORIA"});
+    for (const auto& [key, quantity] : stock_) stock.Row({key[0], key[1], key[2], key[3], key[4], quantity});
+    Inserter movements(conn_, "MOVESTOQUE",
+                       {"CDFILIAL", "DTMOVESTQ", "CDPRODUTO", "NRLOTEESTQ", "NRSUBLOTE", "CDALMOXORIG", "CDALMOXDEST",
+                        "QTMOVESTQ", "DSREFMOVESTQ", "CDOPERADOR", "NRAUDITORIA"});
     for (const Movement& m : movements_)
       movements.Row({m.branch, m.moment, m.product, m.lot, m.subLot, Text(m.from), Text(m.to), m.quantity, m.reference,
                      Text(m.operatorCode), Text(m.request)});
 
-    Inserter orders(conn_, "ORDPROD", {"CDFILIAL", "NRORDPROD", "CDPRODUTO", "QTPRODORD", "DTABERORDP", "IDSITORDPROD"});
-    Inserter subOrders(conn_, "SUBORDPROD", {"CDFILIAL", "NRORDPROD", "NRSUBORDPROD", "CDPRODUTO", "QTPRODSUB", "NRLOTEESTQ",
-                                             "IDSITORDPROD", "DTCONCQUALI"});
-    Inserter steps(conn_, "ETAPAORDPROD", {"CDFILIAL", "NRORDPROD", "NRSUBORDPROD", "CDETAPAPROD", "NRSEQETAPA", "CDEQUIPPRO",
-                                           "DTINIETAPA", "DTFINETAPA"});
+    Inserter orders(conn_, "ORDPROD",
+                    {"CDFILIAL", "NRORDPROD", "CDPRODUTO", "QTPRODORD", "DTABERORDP", "IDSITORDPROD"});
+    Inserter subOrders(conn_, "SUBORDPROD",
+                       {"CDFILIAL", "NRORDPROD", "NRSUBORDPROD", "CDPRODUTO", "QTPRODSUB", "NRLOTEESTQ", "IDSITORDPROD",
+                        "DTCONCQUALI"});
+    Inserter steps(conn_, "ETAPAORDPROD",
+                   {"CDFILIAL", "NRORDPROD", "NRSUBORDPROD", "CDETAPAPROD", "NRSEQETAPA", "CDEQUIPPRO", "DTINIETAPA",
+                    "DTFINETAPA"});
     for (const OrderSpec& o : Orders()) {
       const std::string product = ProductByTree(o.product).code;
       const double opened = Ago(o.openedDaysAgo);
@@ -1338,8 +1640,9 @@ class DemoBuilder {
         double quality = kNone;
         if (sub.situation == 'E')
           for (const Request& r : requests_)
-            if (r.spec->order != nullptr && std::string(r.spec->order) == o.order && std::string(r.spec->subOrder) == sub.sub &&
-                !std::isnan(r.concluded) && (std::isnan(quality) || r.concluded > quality))
+            if (r.spec->order != nullptr && std::string(r.spec->order) == o.order &&
+                std::string(r.spec->subOrder) == sub.sub && !std::isnan(r.concluded) &&
+                (std::isnan(quality) || r.concluded > quality))
               quality = r.concluded;
         subOrders.Row({o.branch, o.order, sub.sub, product, sub.quantity, Text(sub.lot != nullptr ? sub.lot : ""),
                        std::string(1, sub.situation), Moment(quality)});
@@ -1349,33 +1652,34 @@ class DemoBuilder {
           double start = kNone, end = kNone;
           const Request* atStep = nullptr;
           for (const Request& r : requests_)
-            if (r.spec->order != nullptr && std::string(r.spec->order) == o.order && std::string(r.spec->subOrder) == sub.sub &&
-                std::string(r.spec->step) == st.step)
+            if (r.spec->order != nullptr && std::string(r.spec->order) == o.order &&
+                std::string(r.spec->subOrder) == sub.sub && std::string(r.spec->step) == st.step)
               atStep = &r;
           if (st.state != '-') {
             start = ToMinute(clock);
             if (atStep != nullptr && !atStep->inspections.empty() && !std::isnan(atStep->inspections.front().start))
               start = atStep->inspections.front().start;
-            else if (atStep != nullptr)
-              start = atStep->included;
+            else if (atStep != nullptr) start = atStep->included;
             if (st.state == 'D') {
-              end = atStep != nullptr && !std::isnan(atStep->concluded) ? atStep->concluded : ToMinute(start + 150.0 / 1440);
+              end = atStep != nullptr && !std::isnan(atStep->concluded) ? atStep->concluded
+                                                                        : ToMinute(start + 150.0 / 1440);
               clock = end + 20.0 / 1440;
             }
           }
-          steps.Row({o.branch, o.order, sub.sub, st.step, ++sequence, EquipmentCode(StepEquipment(st.step)), Moment(start),
-                     Moment(end)});
+          steps.Row({o.branch, o.order, sub.sub, st.step, ++sequence, EquipmentCode(StepEquipment(st.step)),
+                     Moment(start), Moment(end)});
         }
       }
     }
   }
 
   void WriteRequests() {
-    Inserter requests(conn_, "AUDITORIA",
-                      {"CDFILIAL", "NRAUDITORIA", "IDORIGAUDIT", "IDSTATUSAUDI", "IDTPAUDITADO", "DTINCLAUDIT",
-                       "DTFINPREVAUD", "DTFINREALAUD", "QTHRAUDIT", "CDOPEINCAUDI", "DSREFEAUDIT", "CDPRODUTO",
-                       "CDPRODANTE", "NRLOTEESTQ", "NRSUBLOTE", "CDFILIALNF", "NRORDPROD", "NRSUBORDPROD", "CDETAPAPROD",
-                       "CDEQUIPPRO", "VRAPRPRODAUD", "CDSETEXECAUD", "CDFORNECED", "IDLIBERAUDIT", "NRTAREFA"});
+    Inserter requests(
+        conn_, "AUDITORIA",
+        {"CDFILIAL",     "NRAUDITORIA", "IDORIGAUDIT",  "IDSTATUSAUDI", "IDTPAUDITADO", "DTINCLAUDIT", "DTFINPREVAUD",
+         "DTFINREALAUD", "QTHRAUDIT",   "CDOPEINCAUDI", "DSREFEAUDIT",  "CDPRODUTO",    "CDPRODANTE",  "NRLOTEESTQ",
+         "NRSUBLOTE",    "CDFILIALNF",  "NRORDPROD",    "NRSUBORDPROD", "CDETAPAPROD",  "CDEQUIPPRO",  "VRAPRPRODAUD",
+         "CDSETEXECAUD", "CDFORNECED",  "IDLIBERAUDIT", "NRTAREFA"});
     Inserter inspections(conn_, "INSPECAUDIT",
                          {"CDFILIAL", "NRAUDITORIA", "NRINSPECAUDI", "CDINSPECAO", "DSINSPECAUDI", "IDNOVAAMOSTR",
                           "DTINIRINSAUD", "DTFINRINSAUD", "IDINSPCONC", "QTHRINSAUD", "CDOPECONCINS", "CDOPERADOR"});
@@ -1386,17 +1690,36 @@ class DemoBuilder {
     for (const Request& r : requests_) order.push_back(&r);
     std::stable_sort(order.begin(), order.end(), [](auto a, auto b) {
       return std::string(a->spec->branch) != b->spec->branch ? std::string(a->spec->branch) < b->spec->branch
-                                                            : a->number < b->number;
+                                                             : a->number < b->number;
     });
     for (const Request* r : order) {
       const RequestSpec& s = *r->spec;
       const std::string branch = s.branch;
-      requests.Row({branch, r->number, "QUA", std::string(1, s.status), std::string(1, r->kind), r->included,
-                    Moment(r->forecast), Moment(r->concluded), Moment(r->hours), r->creator, r->description,
-                    r->productCode, Text(r->previousProduct), Text(s.lot != nullptr ? s.lot : ""), r->subLot, branch,
-                    Text(s.order != nullptr ? s.order : ""), Text(s.subOrder != nullptr ? s.subOrder : ""),
-                    Text(s.step != nullptr ? s.step : ""), Text(r->equipment), Moment(r->dosage), r->sector,
-                    Text(r->supplier), r->release, Text(s.task != nullptr ? s.task : "")});
+      requests.Row({branch,
+                    r->number,
+                    "QUA",
+                    std::string(1, s.status),
+                    std::string(1, r->kind),
+                    r->included,
+                    Moment(r->forecast),
+                    Moment(r->concluded),
+                    Moment(r->hours),
+                    r->creator,
+                    r->description,
+                    r->productCode,
+                    Text(r->previousProduct),
+                    Text(s.lot != nullptr ? s.lot : ""),
+                    r->subLot,
+                    branch,
+                    Text(s.order != nullptr ? s.order : ""),
+                    Text(s.subOrder != nullptr ? s.subOrder : ""),
+                    Text(s.step != nullptr ? s.step : ""),
+                    Text(r->equipment),
+                    Moment(r->dosage),
+                    r->sector,
+                    Text(r->supplier),
+                    r->release,
+                    Text(s.task != nullptr ? s.task : "")});
       for (const RequestInspection& ri : r->inspections) {
         inspections.Row({branch, r->number, ri.number, ri.inspection, Text(ri.description), "N", Moment(ri.start),
                          Moment(ri.end), std::string(1, ri.conclusion), ri.hours, Text(ri.concluder), ri.operatorCode});
@@ -1410,9 +1733,9 @@ class DemoBuilder {
   }
 
   void WriteTasks() {
-    Inserter tasks(conn_, "TAREFAPROG", {"CDFILIAL", "NRTAREFA", "IDORIGTAREFA", "CDPRODUTO", "CDSETOR", "CDINSPECAO",
-                                         "IDTPAUDITADO", "DSTAREFA", "QTDIASPERIOD", "DTULTTAREFA", "DTPROXTAREFA",
-                                         "IDSITTAREFA", "IDLIBERAUDIT"});
+    Inserter tasks(conn_, "TAREFAPROG",
+                   {"CDFILIAL", "NRTAREFA", "IDORIGTAREFA", "CDPRODUTO", "CDSETOR", "CDINSPECAO", "IDTPAUDITADO",
+                    "DSTAREFA", "QTDIASPERIOD", "DTULTTAREFA", "DTPROXTAREFA", "IDSITTAREFA", "IDLIBERAUDIT"});
     for (const TaskSpec& t : kTasks) {
       const Product& p = ProductByTree(t.product);
       const double last = Ago(t.lastRunDaysAgo);
@@ -1440,7 +1763,8 @@ class DemoBuilder {
 
 void FillDemoData(db::TSqlConnection& conn, double anchorDay) {
   if (!SchemaIsEmpty(conn))
-    throw db::EDatabaseError("O banco de dados já contém dados ou não tem o esquema; os dados de demonstração não foram gravados.");
+    throw db::EDatabaseError(
+        "O banco de dados já contém dados ou não tem o esquema; os dados de demonstração não foram gravados.");
   conn.Begin();
   try {
     DemoBuilder(conn, anchorDay).Run();
@@ -1457,8 +1781,8 @@ void FillBulkRequests(db::TSqlConnection& conn, const std::string& branch, int c
     throw db::EDatabaseError("Filial " + branch + " não cadastrada.");
   const auto products = conn.Query(
       "SELECT CDPRODUTO, IDTPPRODUTO FROM PRODUTO WHERE SGUNIDADE IS NOT NULL AND IDSITPROD = 'A' ORDER BY CDPRODUTO");
-  const auto lots = conn.Query("SELECT NRLOTEESTQ, CDPRODUTO FROM LOTEESTQ WHERE CDFILIAL = ? ORDER BY NRLOTEESTQ, CDPRODUTO",
-                               {branch});
+  const auto lots = conn.Query(
+      "SELECT NRLOTEESTQ, CDPRODUTO FROM LOTEESTQ WHERE CDFILIAL = ? ORDER BY NRLOTEESTQ, CDPRODUTO", {branch});
   const auto sectors = conn.Query("SELECT CDSETOR FROM SETOR ORDER BY CDSETOR");
   const auto operators = conn.Query("SELECT CDOPERADOR FROM OPERADOR WHERE IDSITOPER = 'A' ORDER BY CDOPERADOR");
   if (products.empty() || sectors.empty() || operators.empty())
@@ -1491,8 +1815,9 @@ void FillBulkRequests(db::TSqlConnection& conn, const std::string& branch, int c
       const double included = ToMinute(from - (i + 1) * (30.0 / 1440));
       const bool concluded = status == '4' || status == '5';
       const std::string nr = Pad(++number, 10);
-      requests.Row({branch, nr, "QUA", std::string(1, status), product[1], included, std::floor(included) + 2 + 17.0 / 24,
-                    concluded ? Variant(included + 0.25) : Variant(), concluded ? Variant(6.0) : Variant(),
+      requests.Row({branch, nr, "QUA", std::string(1, status), product[1], included,
+                    std::floor(included) + 2 + 17.0 / 24, concluded ? Variant(included + 0.25) : Variant(),
+                    concluded ? Variant(6.0) : Variant(),
                     operators[static_cast<size_t>(rng.Range(0, static_cast<int>(operators.size()) - 1))][0],
                     "Pedido de inspeção " + nr, code, Text(lot), " ", branch,
                     sectors[static_cast<size_t>(rng.Range(0, static_cast<int>(sectors.size()) - 1))][0], "S"});

@@ -72,10 +72,11 @@ db::Variant GetPesqResp(CallContext& ctx, Args& args) {
   db::VariantList params = ClassScores(ctx, args, 1);
   const std::string in = Placeholders(params.size());
   params.insert(params.begin(), Variant(args.Str(0)));
-  return PacketResult(QueryPacket(ctx.Db(),
-                                  "SELECT CDRESPINSPEC, NMRESPINSPEC FROM RESPOSINSPEC WHERE CDINSPECAO = ? AND VRPONTRESINS IN (" +
-                                      in + ") ORDER BY VRPONTRESINS, CDRESPINSPEC LIMIT 1",
-                                  params, fields));
+  return PacketResult(
+      QueryPacket(ctx.Db(),
+                  "SELECT CDRESPINSPEC, NMRESPINSPEC FROM RESPOSINSPEC WHERE CDINSPECAO = ? AND VRPONTRESINS IN (" +
+                      in + ") ORDER BY VRPONTRESINS, CDRESPINSPEC LIMIT 1",
+                  params, fields));
 }
 
 }  // namespace

@@ -22,12 +22,13 @@ db::Variant GetInspecAudit(CallContext& ctx, Args& args) { return InspecAuditLis
 // inspection's. Limite is the client's own.
 db::Variant GetItemInsAudit(CallContext& ctx, Args& args) {
   static const std::vector<FieldDef> fields = {
-      {"CDINSPECAO", S, 10},   {"CDRESPINSPEC", S, 5},  {"CDOPERADOR", S, 12},   {"IDOPCACEITIN", S, 1},
-      {"NMINSPECAO", S, 200},  {"NMOPERADOR", S, 40},   {"NMRESPINSPEC", S, 50}, {"CDARVINSPEC", S, 10},
-      {"VRRESPINSAUD", F},     {"IDTPRESPINSP", S, 4},  {"VRPONTRESINS", F},     {"CDFILIAL", S, 4},
-      {"NRAUDITORIA", S, 10},  {"NRINSPECAUDI", S, 3},  {"VRINIFAIXRES", F},     {"VRFINFAIXRES", F},
-      {"IDFAIXRESINS", S, 1},  {"TXDESCINSPEC", TFieldType::Memo}, {"DSOBSINSAUDI", S, 80}, {"CDTIPOAMOS", S, 3},
-      {"DSLIMIINSP", S, 50},
+      {"CDINSPECAO", S, 10},   {"CDRESPINSPEC", S, 5}, {"CDOPERADOR", S, 12},
+      {"IDOPCACEITIN", S, 1},  {"NMINSPECAO", S, 200}, {"NMOPERADOR", S, 40},
+      {"NMRESPINSPEC", S, 50}, {"CDARVINSPEC", S, 10}, {"VRRESPINSAUD", F},
+      {"IDTPRESPINSP", S, 4},  {"VRPONTRESINS", F},    {"CDFILIAL", S, 4},
+      {"NRAUDITORIA", S, 10},  {"NRINSPECAUDI", S, 3}, {"VRINIFAIXRES", F},
+      {"VRFINFAIXRES", F},     {"IDFAIXRESINS", S, 1}, {"TXDESCINSPEC", TFieldType::Memo},
+      {"DSOBSINSAUDI", S, 80}, {"CDTIPOAMOS", S, 3},   {"DSLIMIINSP", S, 50},
   };
   return PacketResult(QueryPacket(ctx.Db(), R"(SELECT
   T.CDINSPECAO, T.CDRESPINSPEC, T.CDOPERADOR, T.IDOPCACEITIN, N.NMINSPECAO, O.NMOPERADOR, R.NMRESPINSPEC,

@@ -20,9 +20,9 @@ using db::Variant;
 // names (CDARVINSPEC, NMINSPECAO, NMOPERADOR) and the client's TEMPO are neither compared nor written.
 using Column = StoredColumn;
 constexpr Column kColumns[] = {
-    {"CDINSPECAO", false}, {"DSINSPECAUDI", false}, {"IDNOVAAMOSTR", false}, {"DTINIRINSAUD", true},
-    {"DTFINRINSAUD", true}, {"IDINSPCONC", false},  {"QTHRINSAUD", true},    {"CDOPECONCINS", false},
-    {"CDOPERADOR", false},
+    {"CDINSPECAO", false},  {"DSINSPECAUDI", false}, {"IDNOVAAMOSTR", false},
+    {"DTINIRINSAUD", true}, {"DTFINRINSAUD", true},  {"IDINSPCONC", false},
+    {"QTHRINSAUD", true},   {"CDOPECONCINS", false}, {"CDOPERADOR", false},
 };
 
 bool IsDate(const Column& c) {
@@ -114,8 +114,8 @@ class InspectionSave {
   }
 
   static const std::string& SelectStored() {
-    static const std::string sql =
-        "SELECT " + ColumnList(kColumns) + " FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ?";
+    static const std::string sql = "SELECT " + ColumnList(kColumns) +
+                                   " FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ?";
     return sql;
   }
 
@@ -149,8 +149,8 @@ class InspectionSave {
     if (db::Trim(key.branch).empty()) key.branch = Field(current, "CDFILIAL").AsString();
     if (db::Trim(key.request).empty()) key.request = Field(current, "NRAUDITORIA").AsString();
     OfSessionBranch(key);
-    ctx_.RequireRight("CINS", "Operador sem direito \"CINS\": a inspeção não foi incluída no pedido " +
-                                  db::Trim(key.request) + ".");
+    ctx_.RequireRight(
+        "CINS", "Operador sem direito \"CINS\": a inspeção não foi incluída no pedido " + db::Trim(key.request) + ".");
     if (db_.Query("SELECT 1 FROM AUDITORIA WHERE CDFILIAL = ? AND NRAUDITORIA = ?", {key.branch, key.request}).empty())
       throw db::EDatabaseError("O pedido " + key.request + " não existe na filial " + key.branch +
                                "; a inspeção não foi gravada.");

@@ -23,8 +23,7 @@ constexpr StoredColumn kColumns[] = {
     {"VRRESPINSAUD", true},  {"DSOBSINSAUDI", false},
 };
 
-constexpr const char* kWhereKey =
-    " WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ? AND CDINSPECAO = ?";
+constexpr const char* kWhereKey = " WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ? AND CDINSPECAO = ?";
 
 // What a column stores: a text of blanks only is no value, so a cleared answer reads as pending.
 Variant StoredValue(const StoredColumn& c, const Variant& v) {
@@ -62,10 +61,11 @@ class ItemSave {
                 db::TrimRight(Field(row, "CDINSPECAO").AsString())};
     if (db::Trim(key.branch).empty() || db::Trim(key.request).empty() || db::Trim(key.number).empty() ||
         db::Trim(key.inspection).empty())
-      throw db::EDatabaseError("O item não traz filial, pedido, inspeção do pedido e inspeção; o item não foi gravado.");
+      throw db::EDatabaseError(
+          "O item não traz filial, pedido, inspeção do pedido e inspeção; o item não foi gravado.");
     if (db::Trim(key.branch) != ctx_.Branch())
-      throw ENotAllowed("O item do pedido " + key.request + " é da filial " + key.branch + ", não da filial da sessão (" +
-                        ctx_.Branch() + "); o item não foi gravado.");
+      throw ENotAllowed("O item do pedido " + key.request + " é da filial " + key.branch +
+                        ", não da filial da sessão (" + ctx_.Branch() + "); o item não foi gravado.");
     return key;
   }
 
@@ -100,9 +100,11 @@ class ItemSave {
   // inspection's, under its tree code; answers its limit description.
   Variant CheckPlace(const ItemKey& key) const {
     const Row parent = RequestInspection(key);
-    const auto rows = db_.Query(
-        "SELECT CDARVINSPEC, CDNVINSPECAO, IDORIGINSPEC, DSLIMIINSP FROM INSPECAO WHERE CDINSPECAO = ?", {key.inspection});
-    if (rows.empty()) throw db::EDatabaseError("Inspeção " + key.inspection + " não cadastrada; o item não foi gravado.");
+    const auto rows =
+        db_.Query("SELECT CDARVINSPEC, CDNVINSPECAO, IDORIGINSPEC, DSLIMIINSP FROM INSPECAO WHERE CDINSPECAO = ?",
+                  {key.inspection});
+    if (rows.empty())
+      throw db::EDatabaseError("Inspeção " + key.inspection + " não cadastrada; o item não foi gravado.");
     const Row& own = rows[0];
     const std::string tree = own[0].AsString(), parentTree = parent[0].AsString();
     const bool under = tree.size() > parentTree.size() && tree.compare(0, parentTree.size(), parentTree) == 0;
@@ -116,12 +118,14 @@ class ItemSave {
   void CheckAcceptance(const ItemKey& key, const Variant& v) const {
     const std::string code = db::Trim(v.AsString());
     if (code != "P" && code != "S" && code != "N")
-      throw db::EDatabaseError("Situação \"" + code + "\" inválida para o item " + Named(key) + "; o item não foi gravado.");
+      throw db::EDatabaseError("Situação \"" + code + "\" inválida para o item " + Named(key) +
+                               "; o item não foi gravado.");
   }
 
   void CheckAnswer(const ItemKey& key, const Variant& answer) const {
     if (answer.IsNull()) return;
-    if (db_.Query("SELECT 1 FROM RESPOSINSPEC WHERE CDINSPECAO = ? AND CDRESPINSPEC = ?", {key.inspection, answer}).empty())
+    if (db_.Query("SELECT 1 FROM RESPOSINSPEC WHERE CDINSPECAO = ? AND CDRESPINSPEC = ?", {key.inspection, answer})
+            .empty())
       throw db::EDatabaseError("A resposta " + answer.AsString() + " não é da inspeção do item " + Named(key) +
                                "; o item não foi gravado.");
   }
@@ -157,7 +161,8 @@ class ItemSave {
     for (std::size_t i = 0; i < std::size(kColumns); ++i) {
       const StoredColumn& c = kColumns[i];
       if (Carries(c.name) && !SameStored(Field(original, c.name), (*stored)[i], c.real))
-        throw db::EDatabaseError("O item " + Named(key) + " foi alterado por outro usuário. Atualize a lista e tente de novo.");
+        throw db::EDatabaseError("O item " + Named(key) +
+                                 " foi alterado por outro usuário. Atualize a lista e tente de novo.");
     }
     return std::move(*stored);
   }
@@ -229,13 +234,13 @@ db::Variant SetItemInsAudit(CallContext& ctx, Args& args) {
 db::Variant GetVdInspUltNiv(CallContext& ctx, Args& args) {
   static const std::vector<db::FieldDef> fields = {{"CDINSPECAO", db::TFieldType::String, 10},
                                                    {"NMINSPECAO", db::TFieldType::String, 200}};
-  return PacketResult(QueryPacket(ctx.Db(), R"(SELECT T.CDINSPECAO, I.NMINSPECAO
+  return PacketResult(
+      QueryPacket(ctx.Db(), R"(SELECT T.CDINSPECAO, I.NMINSPECAO
 FROM ITEMINSAUDIT T
 JOIN INSPECAO I ON I.CDINSPECAO = T.CDINSPECAO
 WHERE T.CDFILIAL = ? AND T.NRAUDITORIA = ? AND T.NRINSPECAUDI = ? AND I.CDARVINSPEC = ?
 ORDER BY T.CDINSPECAO)",
-                                  {Variant(args.Str(0)), Variant(args.Str(1)), Variant(args.Str(2)), Variant(args.Str(3))},
-                                  fields));
+                  {Variant(args.Str(0)), Variant(args.Str(1)), Variant(args.Str(2)), Variant(args.Str(3))}, fields));
 }
 
 }  // namespace

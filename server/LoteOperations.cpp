@@ -13,8 +13,9 @@ constexpr auto S = TFieldType::String;
 
 const std::vector<FieldDef>& LotFields() {
   static const std::vector<FieldDef> fields = {
-      {"LOTESUBLOTE", S, 24},        {"NRLOTEESTQ", S, 20, true}, {"NRSUBLOTE", S, 4, true},
-      {"DTVALILOTE", TFieldType::DateTime}, {"NRLOTEFORN", S, 20},      {"QTPRODLOTE", TFieldType::Float},
+      {"LOTESUBLOTE", S, 24},    {"NRLOTEESTQ", S, 20, true},
+      {"NRSUBLOTE", S, 4, true}, {"DTVALILOTE", TFieldType::DateTime},
+      {"NRLOTEFORN", S, 20},     {"QTPRODLOTE", TFieldType::Float},
   };
   return fields;
 }
@@ -50,7 +51,7 @@ bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::strin
 
 // The lot rows of the branch, of one product or of any (blank), optionally one lot and sub-lot.
 Variant LotRows(CallContext& ctx, const std::string& branch, const std::string& product, const std::string* lot,
-                       const std::string* subLot) {
+                const std::string* subLot) {
   std::string sql = std::string(kLotRows) + (Blank(product) ? kOfAnyProduct : kOfProduct);
   db::VariantList params = {Variant(branch)};
   if (!Blank(product)) params.emplace_back(product);
@@ -66,9 +67,7 @@ Variant LotRows(CallContext& ctx, const std::string& branch, const std::string& 
 
 // GetLote(branch, internal product code or blank): the pick list of the branch's lots of that
 // product (of every product when blank), each lot as a whole and then its sub-lots, in lot order.
-Variant GetLote(CallContext& ctx, Args& args) {
-  return LotRows(ctx, args.Str(0), args.Str(1), nullptr, nullptr);
-}
+Variant GetLote(CallContext& ctx, Args& args) { return LotRows(ctx, args.Str(0), args.Str(1), nullptr, nullptr); }
 
 // GetVdLote(branch, internal product code or empty, lot, sub-lot or empty): that lot of the product
 // (of any product when blank); a blank sub-lot, empty or " " as requests store it, means the lot as

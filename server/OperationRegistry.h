@@ -44,8 +44,8 @@ struct ArgSchema {
 // Every operation needs a session; one with no branch argument reads only what all branches share.
 struct Scope {
   static constexpr int kNone = -1;
-  int branch = kNone;       // 0-based position of the branch argument: must be the session's branch
-  int operatorArg = kNone;  // 0-based position of the operator argument: must be the session's operator
+  int branch = kNone;           // 0-based position of the branch argument: must be the session's branch
+  int operatorArg = kNone;      // 0-based position of the operator argument: must be the session's operator
   const char* right = nullptr;  // a right the session's operator must hold for every call
 };
 

@@ -46,10 +46,8 @@ db::Variant RecomputeStepEnd(CallContext& ctx, Args& args) {
       " MAX(CASE WHEN IDSTATUSAUDI IN ('4', '5') THEN DTFINREALAUD END)"
       " FROM AUDITORIA WHERE CDFILIAL = ? AND NRORDPROD = ? AND NRSUBORDPROD = ? AND CDETAPAPROD = ?",
       key);
-  if (r[0][0].AsInt() > 0)
-    SetStepDate(ctx.Db(), "DTFINETAPA", Variant(), key);
-  else if (!r[0][1].IsNull())
-    SetStepDate(ctx.Db(), "DTFINETAPA", Variant(r[0][1].AsFloat()), key);
+  if (r[0][0].AsInt() > 0) SetStepDate(ctx.Db(), "DTFINETAPA", Variant(), key);
+  else if (!r[0][1].IsNull()) SetStepDate(ctx.Db(), "DTFINETAPA", Variant(r[0][1].AsFloat()), key);
   return {};
 }
 

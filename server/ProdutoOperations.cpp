@@ -17,8 +17,7 @@ constexpr auto S = TFieldType::String;
 
 // What every product lookup answers: tree code, internal code, name.
 const std::vector<FieldDef>& ProductFields() {
-  static const std::vector<FieldDef> fields = {
-      {"CDARVPROD", S, 20}, {"CDPRODUTO", S, 10, true}, {"NMPRODUTO", S, 50}};
+  static const std::vector<FieldDef> fields = {{"CDARVPROD", S, 20}, {"CDPRODUTO", S, 10, true}, {"NMPRODUTO", S, 50}};
   return fields;
 }
 
@@ -56,8 +55,8 @@ std::string LevelArgument(const CallContext& ctx, const Args& args, std::size_t 
       shown = shown.substr(0, cut) + "...";
     }
     throw EArgumentError("Argumento " + std::to_string(i + 1) + " de " + ctx.Operation() +
-                         " deve ser o total de níveis da estrutura de produtos, em texto decimal (recebido \"" +
-                         shown + "\").");
+                         " deve ser o total de níveis da estrutura de produtos, em texto decimal (recebido \"" + shown +
+                         "\").");
   }
   return std::to_string(std::stoi(text));
 }

@@ -40,9 +40,10 @@ ORDER BY C.CDARVINSPEC)",
         informed = db::Variant(plan->samples + db::FloatToStr(row->sampleSize) + " " + plan->accepted +
                                db::FloatToStr(row->accepted));
     }
-    db.Execute("INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN, DSLIMIINSP,"
-               " DSOBSINSAUDI) VALUES (?, ?, ?, ?, 'P', ?, ?)",
-               {branch, request, number, child[0], child[1], informed});
+    db.Execute(
+        "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN, DSLIMIINSP,"
+        " DSOBSINSAUDI) VALUES (?, ?, ?, ?, 'P', ?, ?)",
+        {branch, request, number, child[0], child[1], informed});
   }
 }
 
@@ -50,9 +51,10 @@ std::string AddRequestInspection(db::TSqlConnection& db, const std::string& bran
                                  const std::string& inspection, const std::string& operatorCode) {
   CheckInspectionRegistered(db, inspection);
   const std::string number = NextInspectionNumber(db, branch, request);
-  db.Execute("INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDNOVAAMOSTR, IDINSPCONC,"
-             " QTHRINSAUD, CDOPERADOR) VALUES (?, ?, ?, ?, 'N', 'P', 0, ?)",
-             {branch, request, number, inspection, operatorCode});
+  db.Execute(
+      "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDNOVAAMOSTR, IDINSPCONC,"
+      " QTHRINSAUD, CDOPERADOR) VALUES (?, ?, ?, ?, 'N', 'P', 0, ?)",
+      {branch, request, number, inspection, operatorCode});
   AddInspectionItems(db, branch, request, number, inspection, nullptr);
   return number;
 }

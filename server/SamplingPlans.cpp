@@ -33,9 +33,8 @@ struct LotRange {
   int letter;  // the letter whose plan the row takes
 };
 constexpr LotRange kRanges[] = {
-    {2, 15, 1},        {16, 25, 2},       {26, 50, 3},         {51, 90, 4},
-    {91, 150, 5},      {151, 280, 6},     {281, 500, 7},       {501, 1200, 8},
-    {1201, 3200, 9},   {3201, 10000, 10}, {10001, 35000, 11},  {35001, kOpenLotSize, 12},
+    {2, 15, 1},    {16, 25, 2},    {26, 50, 3},     {51, 90, 4},       {91, 150, 5},       {151, 280, 6},
+    {281, 500, 7}, {501, 1200, 8}, {1201, 3200, 9}, {3201, 10000, 10}, {10001, 35000, 11}, {35001, kOpenLotSize, 12},
 };
 
 // Follows the arrows of a column from a letter to the cell that holds an acceptance number.
@@ -77,7 +76,8 @@ const SamplingPlanRow* FindPlanRow(const SamplingPlan& plan, double lotQuantity)
   return nullptr;
 }
 
-std::optional<SamplingPlanRow> StoredPlanRow(db::TSqlConnection& db, const std::string& sampleType, double lotQuantity) {
+std::optional<SamplingPlanRow> StoredPlanRow(db::TSqlConnection& db, const std::string& sampleType,
+                                             double lotQuantity) {
   if (sampleType.find_first_not_of(' ') == std::string::npos || !(lotQuantity > 0)) return std::nullopt;
   const double units = std::ceil(lotQuantity);
   const auto rows = db.Query(
@@ -86,7 +86,8 @@ std::optional<SamplingPlanRow> StoredPlanRow(db::TSqlConnection& db, const std::
       {db::Variant(sampleType), db::Variant(units), db::Variant(units)});
   if (rows.empty()) return std::nullopt;
   const auto& r = rows[0];
-  return SamplingPlanRow{r[0].AsFloat(), r[1].AsFloat(), static_cast<int>(r[2].AsFloat()), static_cast<int>(r[3].AsFloat())};
+  return SamplingPlanRow{r[0].AsFloat(), r[1].AsFloat(), static_cast<int>(r[2].AsFloat()),
+                         static_cast<int>(r[3].AsFloat())};
 }
 
 }  // namespace server

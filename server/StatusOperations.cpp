@@ -152,9 +152,9 @@ db::Variant GetUp_Lote(CallContext& ctx, Args& args) {
                       "; a situação do lote não foi alterada.");
   int changed = 0;
   if (db::Trim(subLot).empty())
-    changed = ctx.Db().Execute(
-        "UPDATE LOTEESTQ SET IDSITLOTE = ? WHERE CDFILIAL = ? AND NRLOTEESTQ = ? AND CDPRODUTO = ?",
-        {situation, branch, lot, product});
+    changed =
+        ctx.Db().Execute("UPDATE LOTEESTQ SET IDSITLOTE = ? WHERE CDFILIAL = ? AND NRLOTEESTQ = ? AND CDPRODUTO = ?",
+                         {situation, branch, lot, product});
   else
     changed = ctx.Db().Execute(
         "UPDATE SUBLOTE SET IDSITLOTE = ? WHERE CDFILIAL = ? AND NRLOTEESTQ = ? AND CDPRODUTO = ? AND NRSUBLOTE = ?",

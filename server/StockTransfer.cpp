@@ -41,7 +41,8 @@ double LocalNowToTheMinute() {
 std::string RegisteredWarehouse(db::TSqlConnection& db, const std::string& branch, const Variant& code) {
   const std::string c = db::Trim(code.AsString());
   if (c.empty()) return {};
-  return db.Query("SELECT 1 FROM ALMOXARIF WHERE CDFILIAL = ? AND CDALMOXARIF = ?", {branch, c}).empty() ? std::string() : c;
+  return db.Query("SELECT 1 FROM ALMOXARIF WHERE CDFILIAL = ? AND CDALMOXARIF = ?", {branch, c}).empty() ? std::string()
+                                                                                                         : c;
 }
 
 }  // namespace
@@ -52,7 +53,8 @@ void TransferConcludedLot(db::TSqlConnection& db, const ConclusionTransfer& t) {
       " FROM AUDITORIA WHERE CDFILIAL = ? AND NRAUDITORIA = ?",
       {t.branch, t.number});
   if (request.empty())
-    throw db::EDatabaseError("O pedido " + t.number + " não está gravado; a transferência de estoque não foi realizada.");
+    throw db::EDatabaseError("O pedido " + t.number +
+                             " não está gravado; a transferência de estoque não foi realizada.");
   const std::string stockBranch = request[0][0].AsString();
   const std::string product = db::Trim(t.product).empty() ? request[0][1].AsString() : t.product;
   const std::string lot = db::Trim(t.lot).empty() ? request[0][2].AsString() : t.lot;
@@ -60,7 +62,8 @@ void TransferConcludedLot(db::TSqlConnection& db, const ConclusionTransfer& t) {
   const bool wholeLot = db::Trim(subLot).empty();
 
   const auto warehouses = db.Query("SELECT CDALMOXMP, CDALMOXPRD FROM PRODUTO WHERE CDPRODUTO = ?", {product});
-  const std::string origin = warehouses.empty() ? std::string() : RegisteredWarehouse(db, stockBranch, warehouses[0][0]);
+  const std::string origin =
+      warehouses.empty() ? std::string() : RegisteredWarehouse(db, stockBranch, warehouses[0][0]);
   if (origin.empty()) throw db::EDatabaseError(Or(t.originMissing, kDefaultOriginMissing));
   const std::string destination =
       warehouses.empty() ? std::string() : RegisteredWarehouse(db, stockBranch, warehouses[0][1]);
@@ -78,17 +81,20 @@ void TransferConcludedLot(db::TSqlConnection& db, const ConclusionTransfer& t) {
     const Variant& rowSubLot = row[0];
     const Variant quantity(row[1].AsFloat());
     // The emptied row stays with 0, so the lot's history in the warehouse is kept.
-    db.Execute("UPDATE ESTOQUE SET QTESTOQUE = 0 WHERE CDFILIAL = ? AND CDALMOXARIF = ? AND CDPRODUTO = ?"
-               " AND NRLOTEESTQ = ? AND NRSUBLOTE = ?",
-               {stockBranch, origin, product, lot, rowSubLot});
-    db.Execute("INSERT INTO ESTOQUE (CDFILIAL, CDALMOXARIF, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, QTESTOQUE)"
-               " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (CDFILIAL, CDALMOXARIF, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE)"
-               " DO UPDATE SET QTESTOQUE = QTESTOQUE + excluded.QTESTOQUE",
-               {stockBranch, destination, product, lot, rowSubLot, quantity});
-    db.Execute("INSERT INTO MOVESTOQUE (CDFILIAL, DTMOVESTQ, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, CDALMOXORIG, CDALMOXDEST,"
-               " QTMOVESTQ, DSREFMOVESTQ, CDOPERADOR, NRAUDITORIA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               {stockBranch, moment, product, lot, rowSubLot, origin, destination, quantity, reference,
-                t.operatorCode, t.number});
+    db.Execute(
+        "UPDATE ESTOQUE SET QTESTOQUE = 0 WHERE CDFILIAL = ? AND CDALMOXARIF = ? AND CDPRODUTO = ?"
+        " AND NRLOTEESTQ = ? AND NRSUBLOTE = ?",
+        {stockBranch, origin, product, lot, rowSubLot});
+    db.Execute(
+        "INSERT INTO ESTOQUE (CDFILIAL, CDALMOXARIF, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, QTESTOQUE)"
+        " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (CDFILIAL, CDALMOXARIF, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE)"
+        " DO UPDATE SET QTESTOQUE = QTESTOQUE + excluded.QTESTOQUE",
+        {stockBranch, destination, product, lot, rowSubLot, quantity});
+    db.Execute(
+        "INSERT INTO MOVESTOQUE (CDFILIAL, DTMOVESTQ, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, CDALMOXORIG, CDALMOXDEST,"
+        " QTMOVESTQ, DSREFMOVESTQ, CDOPERADOR, NRAUDITORIA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {stockBranch, moment, product, lot, rowSubLot, origin, destination, quantity, reference, t.operatorCode,
+         t.number});
   }
 }
 

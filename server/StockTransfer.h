@@ -8,13 +8,13 @@ namespace server {
 // What the conclusion of a request with a lot moves, and the texts of its refusals as the client sent
 // them (blank texts fall back to the system's own).
 struct ConclusionTransfer {
-  std::string branch;        // the request's branch
-  std::string number;        // the request's number
-  std::string product;       // blank: the stored request's product
-  std::string lot;           // blank: the stored request's lot
-  std::string subLot;        // blank: the whole lot, every sub-lot of it
-  std::string operatorCode;  // who concluded
-  std::string reference;     // the movement's reference, followed by the request number
+  std::string branch;              // the request's branch
+  std::string number;              // the request's number
+  std::string product;             // blank: the stored request's product
+  std::string lot;                 // blank: the stored request's lot
+  std::string subLot;              // blank: the whole lot, every sub-lot of it
+  std::string operatorCode;        // who concluded
+  std::string reference;           // the movement's reference, followed by the request number
   std::string originMissing;       // the product has no registered raw-material warehouse
   std::string destinationMissing;  // the product has no registered production warehouse
   std::string noStock;             // nothing in stock; "%s" is replaced by the origin warehouse

@@ -29,7 +29,8 @@ double NumberInText(const std::string& text, std::string_view column) {
   const std::string trimmed = db::Trim(text);
   double d = 0;
   const auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), d);
-  if (ec != std::errc() || end != trimmed.data() + trimmed.size()) Refuse(column, "deve ser um número ou uma data, não um texto");
+  if (ec != std::errc() || end != trimmed.data() + trimmed.size())
+    Refuse(column, "deve ser um número ou uma data, não um texto");
   return d;
 }
 
@@ -43,7 +44,8 @@ db::Variant ToStored(const db::Variant& v, bool real, std::string_view column) {
     if (!std::isfinite(d)) Refuse(column, "deve ser um número finito");
     return db::Variant(d);
   }
-  if (v.Type() == db::VarType::String && !db::utf8::IsValid(v.TextView())) Refuse(column, "deve ser um texto em UTF-8 válido");
+  if (v.Type() == db::VarType::String && !db::utf8::IsValid(v.TextView()))
+    Refuse(column, "deve ser um texto em UTF-8 válido");
   return v.Type() == db::VarType::String ? v : db::Variant(v.AsString());
 }
 

@@ -21,8 +21,9 @@ using db::Variant;
 // next due date then moves past today, so a second run the same day creates nothing. Answers the requests
 // created (CDFILIAL, NRAUDITORIA, NRTAREFA).
 db::Variant SetGeraTarefas(CallContext& ctx, Args& args) {
-  static const std::vector<FieldDef> fields = {
-      {"CDFILIAL", TFieldType::String, 4}, {"NRAUDITORIA", TFieldType::String, 10}, {"NRTAREFA", TFieldType::String, 6}};
+  static const std::vector<FieldDef> fields = {{"CDFILIAL", TFieldType::String, 4},
+                                               {"NRAUDITORIA", TFieldType::String, 10},
+                                               {"NRTAREFA", TFieldType::String, 6}};
   // Who and where are the session's; the arguments, checked against it, may be blank.
   (void)args.Str(0);
   (void)args.Str(2);

@@ -21,8 +21,8 @@ constexpr std::int64_t kMaxCount = 1000;
 // the start of the request inspection, else the request's own. The inspection's answers go back in the
 // fifth argument as a packet, the same one GetResultado gives.
 db::Variant GetTendencia(CallContext& ctx, Args& args) {
-  static const std::vector<FieldDef> fields = {{"NRAUDITORIA", S, 10}, {"NRINSPECAUDI", S, 3}, {"NRLOTEESTQ", S, 20},
-                                               {"DTRESULTADO", D},     {"VRRESPINSAUD", F}};
+  static const std::vector<FieldDef> fields = {
+      {"NRAUDITORIA", S, 10}, {"NRINSPECAUDI", S, 3}, {"NRLOTEESTQ", S, 20}, {"DTRESULTADO", D}, {"VRRESPINSAUD", F}};
   // The branch argument is the session's or blank: the scope check refused any other.
   (void)args.Str(0);
   const std::string branch = ctx.Branch(), product = args.Str(1), inspection = args.Str(2);
@@ -35,7 +35,8 @@ db::Variant GetTendencia(CallContext& ctx, Args& args) {
     throw EArgumentError("A inspeção " + inspection + " não é de valor medido (VALR); não há tendência a mostrar.");
 
   args.Set(4, PacketResult(AnswerRanges(ctx.Db(), inspection)));
-  return PacketResult(QueryPacket(ctx.Db(), R"(SELECT NRAUDITORIA, NRINSPECAUDI, NRLOTEESTQ, MOMENTO, VRRESPINSAUD FROM (
+  return PacketResult(QueryPacket(ctx.Db(),
+                                  R"(SELECT NRAUDITORIA, NRINSPECAUDI, NRLOTEESTQ, MOMENTO, VRRESPINSAUD FROM (
   SELECT A.NRAUDITORIA, I.NRINSPECAUDI, A.NRLOTEESTQ, COALESCE(IA.DTINIRINSAUD, A.DTINCLAUDIT) AS MOMENTO,
          I.VRRESPINSAUD
   FROM ITEMINSAUDIT I

@@ -92,20 +92,23 @@ int main(int argc, char** argv) {
     Zelmora::SetServidor(appServer.Address(), appServer.Port());
     host::TSession::Enter(host::dtmDBGeral().adcGeral(), branch, operador, settings.Get("senha_demo"));
     // An ended session (idle too long) asks the person to log in again.
-    Zelmora::SetReautenticacao(
-        [] { return host::TfrmLogin::Executa(host::dtmDBGeral().adcGeral(), Zelmora::FiliProc(), Zelmora::Operador()); });
+    Zelmora::SetReautenticacao([] {
+      return host::TfrmLogin::Executa(host::dtmDBGeral().adcGeral(), Zelmora::FiliProc(), Zelmora::Operador());
+    });
     Zelmora::SetPastaOpcoes(settings.Get("opcoes", (configFolder / "opcoes").string()));
     const std::string reportsFolder = settings.Get("relatorios", (dataFolder / "relatorios").string());
     host::InstallShippedReports(MXT_REPORT_DIR, reportsFolder);
     Zelmora::SetPastaRelatorios(reportsFolder);
     host::TModuleLoader loader({settings.Get("modulos", MXT_MODULE_DIR)});
-    Zelmora::SetCarregadorModulos([&loader](const std::string& module, db::VariantList& args) { loader.Run(module, args); });
+    Zelmora::SetCarregadorModulos(
+        [&loader](const std::string& module, db::VariantList& args) { loader.Run(module, args); });
     auto* iniProc = reinterpret_cast<void (*)()>(loader.Symbol("MXT04400", "IniProc"));
     const std::string serverText = appServer.Address() + ":" + std::to_string(appServer.Port());
 
     std::cout << "Banco de demonstração: " << appServer.DatabasePath() << "\n"
               << "Servidor de aplicação " << server::AppServer::kModuleName << " em " << serverText << "\n"
-              << "Filial " << branch << ", operador " << operador << " (" << Zelmora::NomeOperador() << ")" << std::endl;
+              << "Filial " << branch << ", operador " << operador << " (" << Zelmora::NomeOperador() << ")"
+              << std::endl;
     int status = 0;
     if (!windows) {
       ServeUntilStopped();

@@ -31,7 +31,9 @@ DataPacket RequestShapedPacket() {
         case TFieldType::Float: row.push_back(Variant(r * 0.25)); break;
         default:
           if (c % 7 == 3) row.push_back(Variant());
-          else row.push_back(Variant(c < 10 ? std::to_string(1000000000 + r) : "Produto acabado número " + std::to_string(r % 977)));
+          else
+            row.push_back(
+                Variant(c < 10 ? std::to_string(1000000000 + r) : "Produto acabado número " + std::to_string(r % 977)));
       }
     }
     p.rows.push_back(std::move(row));

@@ -34,7 +34,9 @@ db::DataPacket ListPacket(int rows) {
     db::Row row;
     for (int c = 0; c < 12; ++c) {
       if (c >= 1 && c <= 3) row.push_back(db::Variant::FromDateTime(day + r % 365 + 0.5));
-      else row.push_back(db::Variant(c == 6 ? "Caixa de papelão ondulado nº " + std::to_string(r % 977) : std::to_string(r)));
+      else
+        row.push_back(
+            db::Variant(c == 6 ? "Caixa de papelão ondulado nº " + std::to_string(r % 977) : std::to_string(r)));
     }
     p.rows.push_back(std::move(row));
   }
@@ -74,7 +76,8 @@ struct ListWindow {
     gui::QtCanvas canvas(painter);
     canvas.PushFrame({0, 0}, ui::Bounds(0, 0, form.Width(), form.Height()), form.Name());
     form.Paint(canvas);
-    for (const ui::TControl* child : form.Controls()) ui::PaintControlTree(*child, canvas, {child->Left(), child->Top()});
+    for (const ui::TControl* child : form.Controls())
+      ui::PaintControlTree(*child, canvas, {child->Left(), child->Top()});
     canvas.PopFrame();
   }
 

@@ -43,9 +43,9 @@ struct Session {
     o.demo = true;
     o.demoAnchorDay = server::kDemoAnchorDay;
     server = std::make_unique<server::AppServer>(o);
-    server->Operations().Register("Echo", server::ArgSchema::Any(),
-                                  [](server::CallContext&, server::Args& a) { return a.Count() ? a[0] : db::Variant(); },
-                                  server::Access::Read);
+    server->Operations().Register(
+        "Echo", server::ArgSchema::Any(),
+        [](server::CallContext&, server::Args& a) { return a.Count() ? a[0] : db::Variant(); }, server::Access::Read);
     server->Start();
     host::dtmDBGeral().Open(o.databasePath);
     // The demo operator logs in as a person would, at the least hashing cost so the run measures saves.
@@ -92,15 +92,17 @@ struct Session {
   // One item save as the person does it; values alternate so every save changes the item.
   void SaveItem(int i) {
     robot->GridType("dbgItem", i % 2 ? "15" : "16");
-    if (!robot->Click("sbtGravar") || Window().cdsItemInsAudit.Editing()) throw std::runtime_error("save refused: " + robot->LastMessage());
+    if (!robot->Click("sbtGravar") || Window().cdsItemInsAudit.Editing())
+      throw std::runtime_error("save refused: " + robot->LastMessage());
   }
   // Concludes the request inspection on the server and shows it so, so the next save reopens it.
   void ConcludeInspection() {
     TfrmPedidoInsp& w = Window();
     auto conn = db::TSqlConnection::OpenSqlite(folder + "/bench.db");
-    conn->Execute("UPDATE INSPECAUDIT SET IDINSPCONC = 'S', DTFINRINSAUD = DTINIRINSAUD + 0.05"
-                  " WHERE CDFILIAL = '0001' AND NRAUDITORIA = ? AND NRINSPECAUDI = '001'",
-                  {std::string(kRequest)});
+    conn->Execute(
+        "UPDATE INSPECAUDIT SET IDINSPCONC = 'S', DTFINRINSAUD = DTINIRINSAUD + 0.05"
+        " WHERE CDFILIAL = '0001' AND NRAUDITORIA = ? AND NRINSPECAUDI = '001'",
+        {std::string(kRequest)});
     Cli_MXT04400::boControle = false;
     w.cdsInspecAudit.SetData(Consiste::CheckResultServ(
         w.NetPedidoInsp.AppServer().Call("GetInspecAudit", std::string("0001"), std::string(kRequest)), true, 0));

@@ -83,8 +83,8 @@ void BM_RawLoopbackEcho(benchmark::State& state) {
     send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (!ReadAll(fd, back.data(), back.size())) state.SkipWithError("echo failed");
   }
-  gRawNsPerTrip = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                  static_cast<double>(state.iterations());
+  gRawNsPerTrip =
+      std::chrono::duration<double, std::nano>(Clock::now() - start).count() / static_cast<double>(state.iterations());
   close(fd);
   echo.join();
   close(listener);
@@ -128,8 +128,8 @@ void RpcRoundTrip(benchmark::State& state, const char* operation) {
     auto r = client.Call(method, kParams);
     benchmark::DoNotOptimize(r);
   }
-  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                    static_cast<double>(state.iterations());
+  const double ns =
+      std::chrono::duration<double, std::nano>(Clock::now() - start).count() / static_cast<double>(state.iterations());
   if (gRawNsPerTrip > 0) state.counters["x_raw_echo"] = ns / gRawNsPerTrip;
 }
 

@@ -93,7 +93,8 @@ void BM_RequestListToPdf(benchmark::State& state) {
   }
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["pages"] = pages;
-  state.counters["pages_per_s"] = benchmark::Counter(static_cast<double>(pages) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["pages_per_s"] =
+      benchmark::Counter(static_cast<double>(pages) * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["peak_MB_before"] = b.PeakAfterSetup();
   state.counters["peak_MB_after"] = PeakMegabytes();
   state.counters["pdf_MB"] = std::filesystem::file_size(pdf) / (1024.0 * 1024.0);

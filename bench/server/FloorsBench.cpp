@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
   Print("lista ponta a ponta (consulta a cdsAuditoria)", endToEnd, "sqlite3 lendo cada coluna", stepping, 1.2);
 
   // Decoding and loading the same answer against unpacking it.
-  const double unpacking = Median(runs, [&] { benchmark::DoNotOptimize(msgpack::unpack(answer.data(), answer.size())); });
+  const double unpacking =
+      Median(runs, [&] { benchmark::DoNotOptimize(msgpack::unpack(answer.data(), answer.size())); });
   const double loading = Median(runs, [&] { cdsAuditoria.SetData(db::DecodeDataPacket(answer)); });
   Print("decodificar e carregar a resposta", loading, "msgpack::unpack dos mesmos bytes", unpacking, 1.5);
 
@@ -90,9 +91,8 @@ int main(int argc, char** argv) {
   auto conn = db::TSqlConnection::OpenSqlite(all.Path());
   const db::VariantList byStatus = ListArguments("1_2");
   std::size_t filteredRows = 0;
-  const double filtered = Median(runs, [&] {
-    filteredRows = RecordCount(db::DecodeDataPacket(all.RunInProcess(*conn, byStatus).Bytes()));
-  });
+  const double filtered = Median(
+      runs, [&] { filteredRows = RecordCount(db::DecodeDataPacket(all.RunInProcess(*conn, byStatus).Bytes())); });
   auto small = db::TSqlConnection::OpenSqlite(selected.Path());
   std::size_t unfilteredRows = 0;
   const double unfiltered = Median(runs, [&] {

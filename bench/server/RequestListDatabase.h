@@ -106,7 +106,8 @@ class RequestListDatabase {
         conn.Handle(), SQLITE_TRACE_STMT,
         [](unsigned, void* out, void* stmt, void*) {
           char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
-          if (sql && std::string(sql).find("FROM AUDITORIA A") != std::string::npos) *static_cast<std::string*>(out) = sql;
+          if (sql && std::string(sql).find("FROM AUDITORIA A") != std::string::npos)
+            *static_cast<std::string*>(out) = sql;
           sqlite3_free(sql);
           return 0;
         },
@@ -127,7 +128,8 @@ class RequestListDatabase {
 // is also read in its stored kind, as any consumer of the rows must. Answers the rows stepped.
 inline std::int64_t StepAllRows(sqlite3* db, const std::string& sql, bool read, std::int64_t* sink) {
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+    throw std::runtime_error(sqlite3_errmsg(db));
   std::int64_t rows = 0;
   const int columns = sqlite3_column_count(stmt);
   while (sqlite3_step(stmt) == SQLITE_ROW) {

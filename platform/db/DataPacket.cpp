@@ -249,8 +249,8 @@ const char* FieldTypeName(TFieldType t) {
 }
 
 TFieldType FieldTypeFromName(const std::string& name) {
-  static const TFieldType all[] = {TFieldType::String, TFieldType::FixedChar, TFieldType::Float, TFieldType::Integer,
-                                   TFieldType::DateTime, TFieldType::Memo, TFieldType::Boolean};
+  static const TFieldType all[] = {TFieldType::String,   TFieldType::FixedChar, TFieldType::Float,  TFieldType::Integer,
+                                   TFieldType::DateTime, TFieldType::Memo,      TFieldType::Boolean};
   for (auto t : all)
     if (name == FieldTypeName(t)) return t;
   throw EDatabaseError("Tipo de campo desconhecido: " + name);

@@ -58,7 +58,8 @@ bool ReadNumber(const std::string& s, size_t& i, int maxDigits, int& out) {
 }  // namespace
 
 double EncodeDate(int year, int month, int day) {
-  return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpochOffset);
+  return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
+                             kEpochOffset);
 }
 
 double EncodeTime(int hour, int minute, int second, int millisecond) {
@@ -119,7 +120,10 @@ std::string FormatDateTime(const std::string& format, double dayCount) {
       case 'n': out += n >= 2 ? Pad(p.minute, 2) : std::to_string(p.minute); break;
       case 's': out += n >= 2 ? Pad(p.second, 2) : std::to_string(p.second); break;
       case 'z': out += Pad(p.millisecond, 3); break;
-      default: out.append(n ? n : 1, format[i]); n = n ? n : 1; break;
+      default:
+        out.append(n ? n : 1, format[i]);
+        n = n ? n : 1;
+        break;
     }
     i += n;
   }

@@ -84,13 +84,9 @@ std::string EditMask::BlankChar() const {
   return s;
 }
 
-bool EditMask::IsLiteral(int pos) const {
-  return pos >= 0 && pos < Length() && positions_[pos].kind == Kind::Literal;
-}
+bool EditMask::IsLiteral(int pos) const { return pos >= 0 && pos < Length() && positions_[pos].kind == Kind::Literal; }
 
-bool EditMask::IsRequired(int pos) const {
-  return pos >= 0 && pos < Length() && positions_[pos].required;
-}
+bool EditMask::IsRequired(int pos) const { return pos >= 0 && pos < Length() && positions_[pos].required; }
 
 bool EditMask::Fits(const Position& p, char32_t c) const {
   switch (p.kind) {
@@ -134,9 +130,7 @@ std::u32string EditMask::Conform(const std::u32string& text, std::u32string* ove
   return out;
 }
 
-std::string EditMask::EmptyText() const {
-  return Encode(Conform(std::u32string(), nullptr));
-}
+std::string EditMask::EmptyText() const { return Encode(Conform(std::u32string(), nullptr)); }
 
 std::string EditMask::Format(const std::string& value) const {
   if (IsEmpty()) return value;
@@ -311,9 +305,7 @@ EditMask::EditResult EditMask::ClearRange(const std::string& text, int start, in
   return {Encode(shown + overflow), from, to > from};
 }
 
-std::string FormatMaskText(const std::string& mask, const std::string& value) {
-  return EditMask(mask).Format(value);
-}
+std::string FormatMaskText(const std::string& mask, const std::string& value) { return EditMask(mask).Format(value); }
 
 std::string MaskTextValue(const std::string& mask, const std::string& shownText) {
   return EditMask(mask).ValueOf(shownText);

@@ -24,8 +24,8 @@ MsgPackHeadStatus ReadMsgPackHead(const unsigned char* p, std::size_t avail, Msg
   using K = MsgPackItem;
   const unsigned char b = p[0];
   head = MsgPackHead{};
-  int lengthBytes = 0;   // how many head bytes after the type byte hold a length
-  int extraHead = 0;     // an extension's type byte, counted in its head
+  int lengthBytes = 0;  // how many head bytes after the type byte hold a length
+  int extraHead = 0;    // an extension's type byte, counted in its head
   std::uint64_t fixed = 0;
   MsgPackItem::Kind kind = K::Nil;
   if (b <= 0x7f || b >= 0xe0) {
@@ -39,7 +39,8 @@ MsgPackHeadStatus ReadMsgPackHead(const unsigned char* p, std::size_t avail, Msg
   } else {
     switch (b) {
       case 0xc0: kind = K::Nil; break;
-      case 0xc2: case 0xc3: kind = K::Bool; break;
+      case 0xc2:
+      case 0xc3: kind = K::Bool; break;
       case 0xc4: kind = K::Bin, lengthBytes = 1; break;
       case 0xc5: kind = K::Bin, lengthBytes = 2; break;
       case 0xc6: kind = K::Bin, lengthBytes = 4; break;
@@ -48,10 +49,14 @@ MsgPackHeadStatus ReadMsgPackHead(const unsigned char* p, std::size_t avail, Msg
       case 0xc9: kind = K::Ext, lengthBytes = 4, extraHead = 1; break;
       case 0xca: kind = K::Float, fixed = 4; break;
       case 0xcb: kind = K::Float, fixed = 8; break;
-      case 0xcc: case 0xd0: kind = K::Int, fixed = 1; break;
-      case 0xcd: case 0xd1: kind = K::Int, fixed = 2; break;
-      case 0xce: case 0xd2: kind = K::Int, fixed = 4; break;
-      case 0xcf: case 0xd3: kind = K::Int, fixed = 8; break;
+      case 0xcc:
+      case 0xd0: kind = K::Int, fixed = 1; break;
+      case 0xcd:
+      case 0xd1: kind = K::Int, fixed = 2; break;
+      case 0xce:
+      case 0xd2: kind = K::Int, fixed = 4; break;
+      case 0xcf:
+      case 0xd3: kind = K::Int, fixed = 8; break;
       case 0xd4: kind = K::Ext, fixed = 2; break;  // fixext: type byte plus data
       case 0xd5: kind = K::Ext, fixed = 3; break;
       case 0xd6: kind = K::Ext, fixed = 5; break;

@@ -25,8 +25,8 @@ struct MsgPackItem {
 // One item's head as its first bytes declare it, before its body is read.
 struct MsgPackHead {
   MsgPackItem::Kind kind = MsgPackItem::Nil;
-  std::size_t headSize = 1;   // the type byte and any length bytes
-  std::uint64_t body = 0;     // bytes after the head: a number's, a text's, a binary's or an extension's
+  std::size_t headSize = 1;    // the type byte and any length bytes
+  std::uint64_t body = 0;      // bytes after the head: a number's, a text's, a binary's or an extension's
   std::uint64_t children = 0;  // items inside: an array's elements, a map's keys and values
 };
 

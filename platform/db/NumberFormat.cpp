@@ -63,7 +63,8 @@ std::string FormatSection(const std::string& pic, double value) {
     char q = 0;
     for (char c : s) {
       if (q) {
-        if (c == q) q = 0; else out += c;
+        if (c == q) q = 0;
+        else out += c;
       } else if (c == '"' || c == '\'') {
         q = c;
       } else {
@@ -120,7 +121,10 @@ std::string FloatToStr(double value) {
     else if (c == '+') continue;
     else if (c == 'E') {
       out += 'E';
-      if (i + 1 < s.size() && s[i + 1] == '-') { out += '-'; ++i; }
+      if (i + 1 < s.size() && s[i + 1] == '-') {
+        out += '-';
+        ++i;
+      }
       if (i + 1 < s.size() && s[i + 1] == '+') ++i;
       while (i + 2 < s.size() && s[i + 1] == '0') ++i;  // "1E+020" style padding dropped
     } else out += c;

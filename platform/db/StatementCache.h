@@ -40,7 +40,7 @@ class StatementCache {
   std::size_t capacity_;
   std::uint64_t generation_ = 0;
   std::uint64_t idleGeneration_ = 0;  // the generation every idle statement belongs to
-  std::list<Entry> idle_;  // most recently given first
+  std::list<Entry> idle_;             // most recently given first
   std::unordered_map<std::string_view, std::list<Entry>::iterator> bySql_;
 };
 

@@ -129,8 +129,7 @@ void TClientDataSet::RecordDeleted(TRecord&& record) {
   if (!LogChanges || record.status == TRecordStatus::Inserted) return;
   if (record.status == TRecordStatus::Modified)
     deleted_.push_back({record.mergedPos, record.changeSeq, *record.original});
-  else
-    deleted_.push_back({record.mergedPos, nextSeq_++, std::move(record.values)});
+  else deleted_.push_back({record.mergedPos, nextSeq_++, std::move(record.values)});
 }
 
 void TClientDataSet::MarkAllMerged() {

@@ -199,7 +199,8 @@ bool TDataSet::Locate(const std::string& keyFields, const VariantList& values, T
   std::vector<TField*> keys;
   for (const auto& n : SplitNames(keyFields)) keys.push_back(&FieldByName(n));
   if (keys.size() != values.size())
-    throw EDatabaseError("Locate: " + std::to_string(keys.size()) + " campos e " + std::to_string(values.size()) + " valores.");
+    throw EDatabaseError("Locate: " + std::to_string(keys.size()) + " campos e " + std::to_string(values.size()) +
+                         " valores.");
   Fire(BeforeScroll, *this);
   const bool textCompare = options & (loCaseInsensitive | loPartialKey);
   auto matches = [&](const Row& row) {
@@ -298,8 +299,7 @@ void TDataSet::Edit() {
 
 void TDataSet::Post() {
   CheckActive();
-  if (!Editing())
-    throw EDatabaseError(Name + " não está em modo de edição ou inclusão.");
+  if (!Editing()) throw EDatabaseError(Name + " não está em modo de edição ou inclusão.");
   NotifyDataSources(TDataEvent::UpdateData);
   Fire(BeforePost, *this);
   for (const auto& f : fields_) {
@@ -344,8 +344,7 @@ void TDataSet::DiscardEditSilently() noexcept {
   state_ = TDataSetState::Browse;
   try {
     CalculateCurrent();
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 void TDataSet::Delete() {
@@ -432,8 +431,7 @@ void TDataSet::CheckWritable(const TField& field) const {
       throw EDatabaseError("Campo calculado '" + field.FieldName + "' só pode ser escrito no cálculo.");
     return;
   }
-  if (!Editing())
-    throw EDatabaseError(Name + " não está em modo de edição ou inclusão.");
+  if (!Editing()) throw EDatabaseError(Name + " não está em modo de edição ou inclusão.");
   if (field.ReadOnly) throw EDatabaseError("O campo '" + field.Label() + "' não pode ser alterado.");
 }
 
@@ -446,7 +444,8 @@ void TDataSet::FieldChanged(TField& field) {
 
 bool TDataSet::HasCalcFields() const {
   if (!OnCalcFields) return false;
-  return std::any_of(fields_.begin(), fields_.end(), [](const auto& f) { return f->FieldKind == TFieldKind::Calculated; });
+  return std::any_of(fields_.begin(), fields_.end(),
+                     [](const auto& f) { return f->FieldKind == TFieldKind::Calculated; });
 }
 
 void TDataSet::CalculateRow(int index) {

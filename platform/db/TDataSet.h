@@ -38,8 +38,8 @@ enum class TRecordStatus : std::uint8_t { Unchanged, Inserted, Modified };
 struct TRecord {
   Row values;
   TRecordStatus status = TRecordStatus::Unchanged;
-  double mergedPos = -1;  // order key at the last merge; -1 for a record inserted since
-  std::int64_t changeSeq = 0;  // order of the record's first change
+  double mergedPos = -1;                  // order key at the last merge; -1 for a record inserted since
+  std::int64_t changeSeq = 0;             // order of the record's first change
   std::shared_ptr<const Row> original{};  // values at the last merge of a modified record
 };
 
@@ -57,7 +57,7 @@ class TDataSet {
   // --- fields
   // Declares a field; only while the dataset is inactive. Throws EDatabaseError on a duplicate name.
   TField& AddField(const std::string& name, TFieldType type, int size = 0, TFieldKind kind = TFieldKind::Data);
-  TField* FindField(const std::string& name) const;  // without regard to case; null when absent
+  TField* FindField(const std::string& name) const;    // without regard to case; null when absent
   TField& FieldByName(const std::string& name) const;  // throws EDatabaseError when absent
   TField& Field(int index) const { return *fields_[index]; }
   int FieldCount() const { return static_cast<int>(fields_.size()); }
@@ -96,7 +96,7 @@ class TDataSet {
   void Edit();  // on an empty dataset this inserts
   void Post();
   void Cancel();
-  void Delete();  // throws EDatabaseError on an empty dataset
+  void Delete();           // throws EDatabaseError on an empty dataset
   void CheckBrowseMode();  // posts a modified edit, cancels an unmodified one
 
   void DisableControls();

@@ -52,28 +52,34 @@ void TDataSource::DataEvent(TDataEvent event, TField* field) {
   auto stillLinked = [this](TDataLink* l) { return std::find(links_.begin(), links_.end(), l) != links_.end(); };
   switch (event) {
     case TDataEvent::ActiveChange:
-      for (auto* l : links) if (stillLinked(l)) l->ActiveChanged();
+      for (auto* l : links)
+        if (stillLinked(l)) l->ActiveChanged();
       if (OnDataChange) OnDataChange(*this, nullptr);
       break;
     case TDataEvent::StateChange:
-      for (auto* l : links) if (stillLinked(l)) l->EditingChanged();
+      for (auto* l : links)
+        if (stillLinked(l)) l->EditingChanged();
       if (OnStateChange) OnStateChange(*this);
       break;
     case TDataEvent::DataSetChange:
-      for (auto* l : links) if (stillLinked(l)) l->DataSetChanged();
+      for (auto* l : links)
+        if (stillLinked(l)) l->DataSetChanged();
       if (OnDataChange) OnDataChange(*this, nullptr);
       break;
     case TDataEvent::DataSetScroll:
-      for (auto* l : links) if (stillLinked(l)) l->DataSetScrolled();
+      for (auto* l : links)
+        if (stillLinked(l)) l->DataSetScrolled();
       if (OnDataChange) OnDataChange(*this, nullptr);
       break;
     case TDataEvent::RecordChange:
-      for (auto* l : links) if (stillLinked(l)) l->RecordChanged(field);
+      for (auto* l : links)
+        if (stillLinked(l)) l->RecordChanged(field);
       if (OnDataChange) OnDataChange(*this, field);
       break;
     case TDataEvent::UpdateData:
       if (OnUpdateData) OnUpdateData(*this);
-      for (auto* l : links) if (stillLinked(l)) l->UpdateData();
+      for (auto* l : links)
+        if (stillLinked(l)) l->UpdateData();
       break;
     case TDataEvent::CheckBrowseMode: break;
   }

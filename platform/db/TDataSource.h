@@ -15,7 +15,7 @@ class TDataLink {
   TDataSource* DataSource() const { return dataSource_; }
   void SetDataSource(TDataSource* ds);
   TDataSet* DataSet() const;
-  bool Active() const;  // the data source has an open dataset
+  bool Active() const;   // the data source has an open dataset
   bool Editing() const;  // the dataset is in edit or insert
 
   virtual void ActiveChanged() {}

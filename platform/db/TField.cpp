@@ -59,7 +59,8 @@ double TField::AsFloat() const {
 
 std::int64_t TField::AsInteger() const {
   Variant v = Value();
-  if (v.Type() == VarType::Float || v.Type() == VarType::DateTime) return static_cast<std::int64_t>(std::llround(v.AsFloat()));
+  if (v.Type() == VarType::Float || v.Type() == VarType::DateTime)
+    return static_cast<std::int64_t>(std::llround(v.AsFloat()));
   if (v.Type() == VarType::String) return static_cast<std::int64_t>(std::llround(AsFloat()));
   return v.AsInt();
 }
@@ -92,7 +93,8 @@ Variant TField::Coerce(const Variant& v) const {
     case TFieldType::String:
     case TFieldType::FixedChar:
     case TFieldType::Memo: {
-      std::string s = v.Type() == VarType::Float || v.Type() == VarType::DateTime ? FloatToStr(v.AsFloat()) : v.AsString();
+      std::string s =
+          v.Type() == VarType::Float || v.Type() == VarType::DateTime ? FloatToStr(v.AsFloat()) : v.AsString();
       // An empty text is stored as null, so "blank" and "null" read the same.
       if (s.empty()) return {};
       if (Size > 0 && type_ != TFieldType::Memo) s = utf8::Sub(s, 0, Size);
@@ -197,8 +199,6 @@ std::string TField::DefaultText(bool displayText) const {
   return v.AsString();
 }
 
-FieldDef TField::Def() const {
-  return FieldDef{FieldName, type_, IsStringType() ? Size : 0, Required, ProviderFlags};
-}
+FieldDef TField::Def() const { return FieldDef{FieldName, type_, IsStringType() ? Size : 0, Required, ProviderFlags}; }
 
 }  // namespace db

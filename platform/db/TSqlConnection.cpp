@@ -101,10 +101,8 @@ int ParamEof(sqlite3_vtab_cursor* base) { return reinterpret_cast<ParamCursor*>(
 int ParamColumnValue(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int) {
   auto* cursor = reinterpret_cast<ParamCursor*>(base);
   // Both columns answer the argument: PARAM by design, the hidden one so the engine's own checks agree.
-  if (cursor->argument != nullptr)
-    sqlite3_result_value(ctx, cursor->argument);
-  else
-    sqlite3_result_null(ctx);
+  if (cursor->argument != nullptr) sqlite3_result_value(ctx, cursor->argument);
+  else sqlite3_result_null(ctx);
   return SQLITE_OK;
 }
 
@@ -143,14 +141,27 @@ void FirstNotNull(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // when the schema changes; it allows everything.
 int WatchSchemaChanges(void* cache, int action, const char*, const char*, const char*, const char*) {
   switch (action) {
-    case SQLITE_CREATE_INDEX: case SQLITE_CREATE_TABLE: case SQLITE_CREATE_TEMP_INDEX:
-    case SQLITE_CREATE_TEMP_TABLE: case SQLITE_CREATE_TEMP_TRIGGER: case SQLITE_CREATE_TEMP_VIEW:
-    case SQLITE_CREATE_TRIGGER: case SQLITE_CREATE_VIEW: case SQLITE_DROP_INDEX: case SQLITE_DROP_TABLE:
-    case SQLITE_DROP_TEMP_INDEX: case SQLITE_DROP_TEMP_TABLE: case SQLITE_DROP_TEMP_TRIGGER:
-    case SQLITE_DROP_TEMP_VIEW: case SQLITE_DROP_TRIGGER: case SQLITE_DROP_VIEW: case SQLITE_ALTER_TABLE:
-    case SQLITE_CREATE_VTABLE: case SQLITE_DROP_VTABLE: case SQLITE_ATTACH: case SQLITE_DETACH:
-      static_cast<StatementCache*>(cache)->SchemaChanged();
-      break;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH: static_cast<StatementCache*>(cache)->SchemaChanged(); break;
     default: break;
   }
   return SQLITE_OK;
@@ -160,8 +171,7 @@ void RegisterExtensions(sqlite3* db) {
   if (sqlite3_create_module_v2(db, "PARAM", &kParamModule, nullptr, nullptr) != SQLITE_OK) ThrowEngine(db);
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
   for (const char* name : {"NVLSTR", "NVL"})
-    if (sqlite3_create_function_v2(db, name, 2, flags, nullptr, FirstNotNull, nullptr, nullptr, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_create_function_v2(db, name, 2, flags, nullptr, FirstNotNull, nullptr, nullptr, nullptr) != SQLITE_OK)
       ThrowEngine(db);
 }
 
@@ -246,8 +256,7 @@ void TSqlStatement::Bind(int position, const Variant& value) {
       break;
     }
   }
-  if (rc == SQLITE_RANGE)
-    throw EDatabaseError("Parâmetro " + std::to_string(position) + " não existe no comando SQL.");
+  if (rc == SQLITE_RANGE) throw EDatabaseError("Parâmetro " + std::to_string(position) + " não existe no comando SQL.");
   if (rc != SQLITE_OK) ThrowEngine(sqlite3_db_handle(stmt_));
 }
 
@@ -264,8 +273,7 @@ void TSqlStatement::Bind(const std::string& name, const Variant& value) {
       std::string have = ParameterName(i);
       if (have.size() < 2) continue;
       have.erase(0, 1);
-      if (have.size() == wanted.size() &&
-          std::equal(have.begin(), have.end(), wanted.begin(), [](char a, char b) {
+      if (have.size() == wanted.size() && std::equal(have.begin(), have.end(), wanted.begin(), [](char a, char b) {
             return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
           }))
         index = i;
@@ -359,7 +367,8 @@ std::unique_ptr<TSqlConnection> TSqlConnection::OpenSqlite(const std::string& pa
   sqlite3* db = nullptr;
   // NOTE: without the library's per-call locking: a connection serves one thread at a time, and the
   // lock taken by every sqlite3_column_* call costs a tenth of reading a large result.
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
@@ -435,8 +444,7 @@ int TSqlConnection::Execute(const std::string& sql, const std::vector<Variant>& 
     throw EDatabaseError("O comando SQL espera " + std::to_string(stmt.ParameterCount()) + " parâmetro(s) e recebeu " +
                          std::to_string(params.size()) + ".");
   for (size_t i = 0; i < params.size(); ++i) stmt.Bind(static_cast<int>(i) + 1, params[i]);
-  while (stmt.Step()) {
-  }
+  while (stmt.Step()) {}
   return sqlite3_changes(db_);
 }
 
@@ -444,8 +452,7 @@ std::int64_t TSqlConnection::LastInsertRowId() const { return sqlite3_last_inser
 
 void TSqlConnection::RunCached(const std::string& sql) {
   TSqlStatement stmt = Prepare(sql);
-  while (stmt.Step()) {
-  }
+  while (stmt.Step()) {}
 }
 
 void TSqlConnection::Begin() { RunCached("BEGIN IMMEDIATE"); }

@@ -74,7 +74,9 @@ std::string Sub(const std::string& s, int start, int count) {
 // Pairs in Latin extended A where the upper-case letter is even (true) or odd (false).
 namespace {
 
-bool EvenUpperRange(char32_t c) { return (c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177); }
+bool EvenUpperRange(char32_t c) {
+  return (c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+}
 bool OddUpperRange(char32_t c) { return (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E); }
 
 }  // namespace

@@ -88,7 +88,8 @@ std::int64_t Variant::AsInt() const {
     default: {
       // Past this range (or NaN) the conversion is undefined; such a value is no integer at all.
       const double d = AsFloat();
-      if (!(d > -9.2e18 && d < 9.2e18)) throw EDatabaseError("O valor " + AsString() + " não cabe em um número inteiro.");
+      if (!(d > -9.2e18 && d < 9.2e18))
+        throw EDatabaseError("O valor " + AsString() + " não cabe em um número inteiro.");
       return static_cast<std::int64_t>(d);
     }
   }

@@ -18,7 +18,8 @@ int InstallShippedReports(const std::string& shippedFolder, const std::string& r
     const fs::path target = fs::path(reportsFolder) / entry.path().filename();
     if (fs::exists(target)) continue;
     fs::copy_file(entry.path(), target, ec);
-    if (ec) throw db::EDatabaseError("Não foi possível copiar " + entry.path().string() + " para " + reportsFolder + ".");
+    if (ec)
+      throw db::EDatabaseError("Não foi possível copiar " + entry.path().string() + " para " + reportsFolder + ".");
     ++copied;
   }
   return copied;

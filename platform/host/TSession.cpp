@@ -11,8 +11,8 @@ namespace host {
 void TSession::Login(db::TSqlConnection& db, const std::string& branch, const std::string& operador) {
   if (db.Query("SELECT 1 FROM FILIAL WHERE CDFILIAL = ?", {db::Variant(branch)}).empty())
     throw db::EDatabaseError("Filial " + branch + " não cadastrada.");
-  auto rows = db.Query("SELECT NMOPERADOR FROM OPERADOR WHERE CDOPERADOR = ? AND IDSITOPER = 'A'",
-                       {db::Variant(operador)});
+  auto rows =
+      db.Query("SELECT NMOPERADOR FROM OPERADOR WHERE CDOPERADOR = ? AND IDSITOPER = 'A'", {db::Variant(operador)});
   if (rows.empty()) throw db::EDatabaseError("Operador " + operador + " não cadastrado.");
   std::set<std::string> rights;
   for (const auto& r : db.Query("SELECT CDDIREITO FROM OPERDIREITO WHERE CDOPERADOR = ?", {db::Variant(operador)}))

@@ -141,7 +141,8 @@ void TCairoCanvas::BrushCopy(const ui::TRect& dest, const ui::TBitmap& bitmap, c
   cairo_save(cr_);
   cairo_rectangle(cr_, p.X, p.Y, dest.Width(), dest.Height());
   cairo_clip(cr_);
-  const double sx = static_cast<double>(dest.Width()) / source.Width(), sy = static_cast<double>(dest.Height()) / source.Height();
+  const double sx = static_cast<double>(dest.Width()) / source.Width(),
+               sy = static_cast<double>(dest.Height()) / source.Height();
   Paste(cr_, Image(bitmap, ui::ColorToRGB(transparent), ui::ColorToRGB(Brush.Color)), p.X - source.Left * sx,
         p.Y - source.Top * sy, sx, sy);
   cairo_restore(cr_);

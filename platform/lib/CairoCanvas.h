@@ -24,7 +24,8 @@ class TCairoCanvas : public ui::TCanvas {
   void TextRect(const ui::TRect& clip, int x, int y, const std::string& text) override;
   void Draw(int x, int y, const ui::TBitmap& bitmap) override;
   void StretchDraw(const ui::TRect& dest, const ui::TBitmap& bitmap) override;
-  void BrushCopy(const ui::TRect& dest, const ui::TBitmap& bitmap, const ui::TRect& source, ui::TColor transparent) override;
+  void BrushCopy(const ui::TRect& dest, const ui::TBitmap& bitmap, const ui::TRect& source,
+                 ui::TColor transparent) override;
 
  private:
   void Source(ui::TColor color) const;

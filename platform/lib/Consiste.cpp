@@ -150,10 +150,9 @@ void MensErro(const std::string& text, bool stop) {
 db::DataPacket CheckResultServ(const lib::TServerResult& result, bool report, int helpContext) {
   if (result.IsError()) {
     // A failure without a text still tells the person that the server refused.
-    std::string text = result.ErrorMessage().empty()
-                           ? "O servidor de aplicação recusou a operação (código " +
-                                 std::to_string(result.ErrorCode()) + ")."
-                           : result.ErrorMessage();
+    std::string text = result.ErrorMessage().empty() ? "O servidor de aplicação recusou a operação (código " +
+                                                           std::to_string(result.ErrorCode()) + ")."
+                                                     : result.ErrorMessage();
     if (report) MensErro(text, true);
     throw lib::EServerError(result.ErrorCode(), text);
   }

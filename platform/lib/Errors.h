@@ -7,8 +7,8 @@ namespace lib {
 
 using db::EAbort;
 using db::EDatabaseError;
-using db::Exception;
 using db::EPacketError;
+using db::Exception;
 
 // A text that does not convert to the value asked for (a time, a number); the text is Portuguese.
 class EConvertError : public db::Exception {

@@ -8,8 +8,8 @@
 
 namespace Pesqlista {
 
-bool PesquisaLista(db::TDataSource& dataSource, const std::string& keyField, const std::string& caption,
-                   bool selectAll, std::string& selection) {
+bool PesquisaLista(db::TDataSource& dataSource, const std::string& keyField, const std::string& caption, bool selectAll,
+                   std::string& selection) {
   db::TDataSet* ds = dataSource.DataSet();
   if (!ds) {
     auto title = ui::TDialogService::SplitCaption(caption).first;

@@ -14,7 +14,7 @@ namespace Pesqlista {
 // cancel, or an empty list (its empty-list text shown as an information), leaves `selection` as it
 // came and answers false. A selection text in another form opens the dialog with nothing checked
 // and is replaced only on confirmation. A missing key field throws db::EDatabaseError.
-bool PesquisaLista(db::TDataSource& dataSource, const std::string& keyField, const std::string& caption,
-                   bool selectAll, std::string& selection);
+bool PesquisaLista(db::TDataSource& dataSource, const std::string& keyField, const std::string& caption, bool selectAll,
+                   std::string& selection);
 
 }  // namespace Pesqlista

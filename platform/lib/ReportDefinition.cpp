@@ -210,9 +210,10 @@ std::string FormatReportDefinition(const TReportDefinition& d) {
     out << "rotulo = " << name << " | " << Join(pairs, "; ") << "\n";
   }
   for (const auto& c : d.columns)
-    out << "coluna = " << c.field << " | " << c.caption << " | " << db::FloatToStr(c.width) << " | " << AlignName(c.align)
-        << " | " << c.format << "\n";
-  for (const auto& g : d.groups) out << "grupo = " << g.field << " | " << g.header << " | " << Join(g.totals, "; ") << "\n";
+    out << "coluna = " << c.field << " | " << c.caption << " | " << db::FloatToStr(c.width) << " | "
+        << AlignName(c.align) << " | " << c.format << "\n";
+  for (const auto& g : d.groups)
+    out << "grupo = " << g.field << " | " << g.header << " | " << Join(g.totals, "; ") << "\n";
   if (!d.totals.empty()) out << "total = " << Join(d.totals, "; ") << "\n";
   for (const auto& dn : kDialects) {
     auto it = d.queries.find(dn.dialect);

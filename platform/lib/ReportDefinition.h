@@ -39,9 +39,9 @@ struct TReportDefinition {
   std::string title;
   TPageSize pageSize = TPageSize::A4;
   TPageOrientation orientation = TPageOrientation::Portrait;
-  std::vector<std::string> criteria;    // header lines with {PARAMETER} placeholders
-  std::vector<std::string> listParams;  // parameters that bind as a list of values
-  std::map<db::TDialect, std::string> queries;  // the query text of each dialect it supports
+  std::vector<std::string> criteria;                                 // header lines with {PARAMETER} placeholders
+  std::vector<std::string> listParams;                               // parameters that bind as a list of values
+  std::map<db::TDialect, std::string> queries;                       // the query text of each dialect it supports
   std::map<std::string, std::map<std::string, std::string>> labels;  // name -> code -> label
   std::vector<TReportColumn> columns;
   std::vector<TReportGroup> groups;

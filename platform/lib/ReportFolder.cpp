@@ -19,9 +19,8 @@ constexpr const char* kExtension = ".rel";
 
 // Codes become file names, so only letters, digits, '-' and '_' are taken.
 bool PlainCode(const std::string& code) {
-  return !code.empty() && std::all_of(code.begin(), code.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '_';
-  });
+  return !code.empty() &&
+         std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -94,7 +93,9 @@ void TReportFolder::Save(const TReportDefinition& definition) const {
     if (!out) throw db::EDatabaseError("Não foi possível gravar a definição do relatório em " + path + ".");
   }
   fs::rename(temp, path, ec);
-  if (ec) throw db::EDatabaseError("Não foi possível gravar a definição do relatório em " + path + " (" + ec.message() + ").");
+  if (ec)
+    throw db::EDatabaseError("Não foi possível gravar a definição do relatório em " + path + " (" + ec.message() +
+                             ").");
 }
 
 std::string TReportFolder::NewCode(const std::string& family) const {

@@ -45,7 +45,8 @@ std::string FormatReportValue(const TReportDefinition& d, const std::string& for
     for (const auto& code : Codes(value.AsString())) out += (out.empty() ? "" : ", ") + d.Label(format.substr(1), code);
     return out;
   }
-  const double number = value.Type() == db::VarType::String ? db::StrToFloat(value.AsString()).value_or(0) : value.AsFloat();
+  const double number =
+      value.Type() == db::VarType::String ? db::StrToFloat(value.AsString()).value_or(0) : value.AsFloat();
   return IsNumberPicture(format) ? db::FormatFloat(format, number) : db::FormatDateTime(format, number);
 }
 
@@ -116,7 +117,9 @@ class TReportLayout::LineMaker {
         const std::string key = g.column ? ValueText(q.Value(*g.column)) : std::string();
         g = Totals(g.column);
         g.key = key;
-        out.push_back({TReportLineKind::GroupHeader, static_cast<int>(i), {},
+        out.push_back({TReportLineKind::GroupHeader,
+                       static_cast<int>(i),
+                       {},
                        ExpandTemplate(d_->groups[i].header, *d_, [&](const std::string& n) { return Field(q, n); })});
       }
     }
@@ -131,8 +134,7 @@ class TReportLayout::LineMaker {
 
   void End(std::deque<TReportLine>& out) {
     if (started_) CloseGroups(0, out);
-    if (!d_->totals.empty())
-      out.push_back({TReportLineKind::ReportFooter, 0, {}, TotalsText(total_, d_->totals)});
+    if (!d_->totals.empty()) out.push_back({TReportLineKind::ReportFooter, 0, {}, TotalsText(total_, d_->totals)});
   }
 
  private:
@@ -210,7 +212,8 @@ class TReportLayout::LineMaker {
   void CloseGroups(size_t from, std::deque<TReportLine>& out) {
     for (size_t i = groups_.size(); i-- > from;)
       if (!d_->groups[i].totals.empty())
-        out.push_back({TReportLineKind::GroupFooter, static_cast<int>(i), {}, TotalsText(groups_[i], d_->groups[i].totals)});
+        out.push_back(
+            {TReportLineKind::GroupFooter, static_cast<int>(i), {}, TotalsText(groups_[i], d_->groups[i].totals)});
   }
 
   const TReportDefinition* d_;
@@ -222,10 +225,10 @@ class TReportLayout::LineMaker {
 };
 
 struct TReportLayout::Start {
-  long rows = 0;                      // rows read before the page
-  std::optional<LineMaker> maker;     // the groups as they stand then
-  std::deque<TReportLine> pending;    // lines made but not yet placed
-  bool ended = false;                 // the rows ran out
+  long rows = 0;                    // rows read before the page
+  std::optional<LineMaker> maker;   // the groups as they stand then
+  std::deque<TReportLine> pending;  // lines made but not yet placed
+  bool ended = false;               // the rows ran out
 };
 
 TReportLayout::TReportLayout(const TReportDefinition& definition, const TPageGeometry& geometry, QueryFactory openQuery)

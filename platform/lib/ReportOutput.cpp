@@ -45,8 +45,8 @@ void PrintReport(const TPdfDocument& document) {
       SaveReportPdf(document);
     return;
   }
-  const std::filesystem::path pdf =
-      std::filesystem::temp_directory_path() / ("mxt-" + document.FileName() + "-" + std::to_string(::getpid()) + ".pdf");
+  const std::filesystem::path pdf = std::filesystem::temp_directory_path() /
+                                    ("mxt-" + document.FileName() + "-" + std::to_string(::getpid()) + ".pdf");
   {
     Showavi::TShowAviGuard wait(kAviRelatorio);
     document.WritePdf(pdf.string());

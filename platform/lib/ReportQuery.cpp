@@ -55,7 +55,8 @@ TReportQuery::TReportQuery(db::TSqlConnection& connection, const TReportDefiniti
     : text_(ExpandedText(definition, definition.Query(connection.Dialect()), params)),
       stmt_(connection.Prepare(text_)) {
   if (!stmt_.ReadOnly())
-    throw db::EDatabaseError("A consulta do relatório " + definition.code + " altera o banco de dados e não foi executada.");
+    throw db::EDatabaseError("A consulta do relatório " + definition.code +
+                             " altera o banco de dados e não foi executada.");
   for (const auto& p : params) {
     const std::string name = ":" + p.Name;
     if (definition.IsListParam(p.Name)) {

@@ -21,8 +21,7 @@ void Notify(bool wasShowing, int oldKind) noexcept {
   // A renderer that fails must not turn a finished server call into a failure.
   try {
     s.hook(Showing(), CurrentKind());
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ class TDateEditPlusOf : public Base {
   std::string RawText() const { return this->EditText(); }
 
   // Names of the days of the week from Sunday, for the calendar and DayName.
-  std::array<std::string, 7> WeekDayNames{"Domingo", "Segunda-feira", "Terça-feira", "Quarta-feira",
-                                          "Quinta-feira", "Sexta-feira", "Sábado"};
+  std::array<std::string, 7> WeekDayNames{"Domingo",      "Segunda-feira", "Terça-feira", "Quarta-feira",
+                                          "Quinta-feira", "Sexta-feira",   "Sábado"};
   // The week day name of the date shown; empty when the text is blank or not a date.
   std::string DayName() const;
 

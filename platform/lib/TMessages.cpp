@@ -49,7 +49,7 @@ std::string TMessages::Msg(const std::string& key) const {
 }
 
 ui::TModalResult TMessages::ShowMsg(const std::string& key, ui::TMsgDlgType dialogType, ui::TMsgDlgButtons buttons,
-                                   int helpContext) const {
+                                    int helpContext) const {
   std::string caption;
   switch (dialogType) {
     case ui::TMsgDlgType::Warning: caption = "Aviso"; break;

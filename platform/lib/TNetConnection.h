@@ -119,8 +119,8 @@ class TNetConnection {
   std::string ServerName = "MXT04400.rdmPedidoInsp";
   // Off: a failed call or connection answers an error result. On: it throws EServerError.
   bool ThrowException = false;
-  int Timeout = 30000;         // milliseconds a call may take
-  int ConnectTimeout = 5000;   // milliseconds a connection attempt may take
+  int Timeout = 30000;        // milliseconds a call may take
+  int ConnectTimeout = 5000;  // milliseconds a connection attempt may take
   std::function<void(TNetConnection& sender)> BeforeConnect;
 
   bool Connected() const;

@@ -35,9 +35,8 @@ TReportRun::TReportRun(TReportDefinition definition, db::TSqlConnection& connect
         ExpandTemplate(c, definition_, [this](const std::string& n) { return CriterionValue(params_, n); }));
   header_.printedAt = db::FormatDateTime("dd/mm/yyyy hh:nn", printedAt);
   geometry_ = PageGeometry(definition_, static_cast<int>(header_.criteria.size()));
-  layout_ = std::make_unique<TReportLayout>(definition_, geometry_, [this] {
-    return std::make_unique<TReportQuery>(connection_, definition_, params_);
-  });
+  layout_ = std::make_unique<TReportLayout>(
+      definition_, geometry_, [this] { return std::make_unique<TReportQuery>(connection_, definition_, params_); });
 }
 
 ui::TBitmap TReportRun::RenderPage(int index, double zoom) const {

@@ -18,7 +18,8 @@ namespace lib {
 class TReportRun : public ui::TReportDocument, public TPdfDocument {
  public:
   // Runs the counting pass; what the query throws passes on. `printedAt` is the moment shown.
-  TReportRun(TReportDefinition definition, db::TSqlConnection& connection, std::vector<TParam> params, double printedAt);
+  TReportRun(TReportDefinition definition, db::TSqlConnection& connection, std::vector<TParam> params,
+             double printedAt);
   // The layout's query factory holds this run.
   TReportRun(const TReportRun&) = delete;
   TReportRun& operator=(const TReportRun&) = delete;

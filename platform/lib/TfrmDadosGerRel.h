@@ -46,7 +46,7 @@ class TfrmDadosGerRel : public ui::TForm {
  protected:
   // Fills the report list and chooses its first definition.
   virtual void FormCreate(ui::TComponent& sender);
-  virtual void FormActivate(ui::TComponent& sender);  // enables the report buttons by the choice
+  virtual void FormActivate(ui::TComponent& sender);                         // enables the report buttons by the choice
   virtual void FormClose(ui::TComponent& sender, ui::TCloseAction& action);  // the dialog is freed
   virtual void sbtPrintClick(ui::TComponent& sender);
   virtual void sbtPreviewClick(ui::TComponent& sender);

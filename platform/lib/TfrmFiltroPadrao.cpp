@@ -127,7 +127,8 @@ void TfrmFiltroPadrao::btfLoadOpcClick(ui::TComponent&) {
     if (line.compare(0, prefix.size(), prefix) != 0) continue;
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
-    if (auto* c = FindComponent(line.substr(prefix.size(), eq - prefix.size()))) RestoreControl(*c, line.substr(eq + 1));
+    if (auto* c = FindComponent(line.substr(prefix.size(), eq - prefix.size())))
+      RestoreControl(*c, line.substr(eq + 1));
   }
 }
 

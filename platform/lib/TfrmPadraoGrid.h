@@ -62,10 +62,10 @@ class TfrmPadraoGrid : public ui::TForm {
   virtual void FormClose(ui::TComponent& sender, ui::TCloseAction& action);
   // Enables the editing buttons (and their menu entries) by the state of dtsPadrao's dataset.
   virtual void dtsPadraoStateChange(db::TDataSource& sender);
-  virtual void sbtIncluirClick(ui::TComponent& sender);  // appends a record
-  virtual void sbtAlterarClick(ui::TComponent& sender);  // edits the current record
-  virtual void sbtExcluirClick(ui::TComponent& sender);  // deletes it after "Excl" answered yes
-  virtual void sbtGravarClick(ui::TComponent& sender);   // posts the pending edit
+  virtual void sbtIncluirClick(ui::TComponent& sender);    // appends a record
+  virtual void sbtAlterarClick(ui::TComponent& sender);    // edits the current record
+  virtual void sbtExcluirClick(ui::TComponent& sender);    // deletes it after "Excl" answered yes
+  virtual void sbtGravarClick(ui::TComponent& sender);     // posts the pending edit
   virtual void sbtVerificarClick(ui::TComponent& sender);  // reads the list again; the base has no source to read
   virtual void sbtImprimirClick(ui::TComponent& sender);   // the base has no report
   virtual void sbtAjudaClick(ui::TComponent& sender);      // shows the screen's code and caption

@@ -10,7 +10,8 @@ namespace {
 
 constexpr int kZoomPercents[] = {50, 75, 100, 150, 200};
 
-ui::TSpeedButton& Button(ui::TForm& form, ui::TPanel& panel, const char* name, const char* caption, int left, int width) {
+ui::TSpeedButton& Button(ui::TForm& form, ui::TPanel& panel, const char* name, const char* caption, int left,
+                         int width) {
   auto& b = form.Make<ui::TSpeedButton>(name, &panel);
   b.SetCaption(caption);
   b.Flat = true;

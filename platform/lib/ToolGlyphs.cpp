@@ -46,12 +46,20 @@ struct Picture {
 }  // namespace
 
 ui::TBitmap Incluir() {
-  return Picture().Box(6, 2, 9, 13, ui::clGreen).Box(2, 6, 13, 9, ui::clGreen).Box(7, 3, 8, 12, ui::clLime).Box(3, 7, 12, 8, ui::clLime).b;
+  return Picture()
+      .Box(6, 2, 9, 13, ui::clGreen)
+      .Box(2, 6, 13, 9, ui::clGreen)
+      .Box(7, 3, 8, 12, ui::clLime)
+      .Box(3, 7, 12, 8, ui::clLime)
+      .b;
 }
 
 ui::TBitmap Alterar() {
   Picture p;
-  for (int i = 0; i < 9; ++i) p.Line(12 - i, 2 + i, 14 - i, 2 + i, ui::clYellow).Line(11 - i, 2 + i, 11 - i, 2 + i, ui::clBlack).Line(15 - i, 2 + i, 15 - i, 2 + i, ui::clBlack);
+  for (int i = 0; i < 9; ++i)
+    p.Line(12 - i, 2 + i, 14 - i, 2 + i, ui::clYellow)
+        .Line(11 - i, 2 + i, 11 - i, 2 + i, ui::clBlack)
+        .Line(15 - i, 2 + i, 15 - i, 2 + i, ui::clBlack);
   p.Box(13, 1, 14, 2, ui::clRed);
   p.Line(2, 11, 4, 11, ui::clSilver).Line(2, 12, 3, 12, ui::clSilver).Line(1, 13, 2, 13, ui::clBlack);
   return p.b;
@@ -72,7 +80,10 @@ ui::TBitmap Gravar() {
 ui::TBitmap Atualizar() {
   Picture p;
   p.Arc(8, 8, 5.2, 40, 330, ui::clGreen, 2.2);
-  p.Box(10, 1, 14, 1, ui::clGreen).Box(11, 2, 14, 2, ui::clGreen).Box(12, 3, 14, 3, ui::clGreen).Box(13, 4, 14, 5, ui::clGreen);
+  p.Box(10, 1, 14, 1, ui::clGreen)
+      .Box(11, 2, 14, 2, ui::clGreen)
+      .Box(12, 3, 14, 3, ui::clGreen)
+      .Box(13, 4, 14, 5, ui::clGreen);
   return p.b;
 }
 
@@ -90,10 +101,22 @@ ui::TBitmap Imprimir() {
 
 ui::TBitmap Ajuda() {
   return ui::TBitmap::From16Colors({
-      "3333333333333333", "33333CCCCCC33333", "3333CCCCCCCC3333", "333CCC3333CCC333",
-      "333CC333333CC333", "33333333333CC333", "3333333333CCC333", "333333333CCC3333",
-      "33333333CCC33333", "3333333CCC333333", "3333333CC3333333", "3333333333333333",
-      "3333333CC3333333", "3333333CC3333333", "3333333333333333", "3333333333333333",
+      "3333333333333333",
+      "33333CCCCCC33333",
+      "3333CCCCCCCC3333",
+      "333CCC3333CCC333",
+      "333CC333333CC333",
+      "33333333333CC333",
+      "3333333333CCC333",
+      "333333333CCC3333",
+      "33333333CCC33333",
+      "3333333CCC333333",
+      "3333333CC3333333",
+      "3333333333333333",
+      "3333333CC3333333",
+      "3333333CC3333333",
+      "3333333333333333",
+      "3333333333333333",
   });
 }
 

@@ -57,7 +57,7 @@ std::string WebURL();        // application server host
 std::string Sessao();        // the session token; empty before the log-in
 // Runs the host's new log-in after the server ended the session; false when there is none or it failed.
 bool Reautentica();
-int WebPort();               // application server port
+int WebPort();  // application server port
 
 // The edit mask of the tree codes of a kind. Throws EDatabaseError for a kind without a structure.
 std::string DBPict(int kind);

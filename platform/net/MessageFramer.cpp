@@ -65,8 +65,8 @@ MessageFramer::Status MessageFramer::Next(std::string_view& message) {
     start_ = 0;
   }
   ScanState s{pos_, std::move(pending_)};
-  const auto status = ScanObject(reinterpret_cast<const unsigned char*>(buffer_.data() + start_), buffer_.size() - start_,
-                                 maxMessage_, s);
+  const auto status = ScanObject(reinterpret_cast<const unsigned char*>(buffer_.data() + start_),
+                                 buffer_.size() - start_, maxMessage_, s);
   pos_ = s.pos;
   pending_ = std::move(s.pending);
   switch (status) {

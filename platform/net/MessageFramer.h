@@ -33,9 +33,9 @@ class MessageFramer {
  private:
   std::size_t maxMessage_;
   std::string buffer_;
-  std::size_t start_ = 0;  // first byte of the message being framed
-  std::size_t pos_ = 0;    // offset from start_ of the next item not yet scanned
-  std::size_t delivered_ = 0;  // length of the message handed out by the last Next
+  std::size_t start_ = 0;               // first byte of the message being framed
+  std::size_t pos_ = 0;                 // offset from start_ of the next item not yet scanned
+  std::size_t delivered_ = 0;           // length of the message handed out by the last Next
   std::vector<std::uint64_t> pending_;  // items still expected by each open array or map
   Status failed_ = Status::NeedMore;
 };

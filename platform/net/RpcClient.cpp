@@ -181,7 +181,8 @@ RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantLi
   request.params = params;
   const std::string bytes = EncodeRequest(request);
   if (bytes.size() > options_.maxMessage)
-    return RpcResponse::Failure(kErrRequestTooLarge, "A chamada de " + method + " excede o tamanho máximo de mensagem (" +
+    return RpcResponse::Failure(kErrRequestTooLarge, "A chamada de " + method +
+                                                         " excede o tamanho máximo de mensagem (" +
                                                          std::to_string(options_.maxMessage) + " bytes).");
   const auto deadline = Clock::now() + options_.callTimeout;
   if (auto err = SendLocked(bytes, deadline)) return RpcResponse::Failure(err->code, err->message);
@@ -210,9 +211,7 @@ RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantLi
         return RpcResponse::Failure(kErrInvalidResponse, "A resposta de " + method +
                                                              " excede o tamanho máximo de mensagem (" +
                                                              std::to_string(options_.maxAnswer) + " bytes).");
-      case MessageFramer::Status::Invalid:
-        im.Drop();
-        return RpcResponse::Failure(kErrInvalidResponse, kInvalidText);
+      case MessageFramer::Status::Invalid: im.Drop(); return RpcResponse::Failure(kErrInvalidResponse, kInvalidText);
       case MessageFramer::Status::NeedMore: break;
     }
     bool done = false;

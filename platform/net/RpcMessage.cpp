@@ -71,7 +71,8 @@ bool ReadVariant(MsgPackReader& r, db::Variant& out) {
     case MsgPackItem::Nil: out = db::Variant(); return true;
     case MsgPackItem::Bool: out = db::Variant(it.boolean); return true;
     case MsgPackItem::Int:
-      if (it.nonNegative && it.bits > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+      if (it.nonNegative && it.bits > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return false;
       out = db::Variant(static_cast<std::int64_t>(it.bits));
       return true;
     case MsgPackItem::Float: out = db::Variant(it.real); return true;
@@ -82,7 +83,8 @@ bool ReadVariant(MsgPackReader& r, db::Variant& out) {
 }
 
 bool ToUint32(const MsgPackItem& it, std::uint32_t& out) {
-  if (it.kind != MsgPackItem::Int || !it.nonNegative || it.bits > std::numeric_limits<std::uint32_t>::max()) return false;
+  if (it.kind != MsgPackItem::Int || !it.nonNegative || it.bits > std::numeric_limits<std::uint32_t>::max())
+    return false;
   out = static_cast<std::uint32_t>(it.bits);
   return true;
 }

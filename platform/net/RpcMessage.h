@@ -71,13 +71,13 @@ struct RpcResponse {
 // What one framed message from a client turned out to be.
 struct IncomingMessage {
   enum class Kind {
-    Request,       // a request or notification, ready to dispatch
-    BadRequest,    // a request whose msgid is known but whose method or params are malformed
-    Response,      // a response, which a server ignores
-    Invalid,       // not a message of this protocol: the connection is closed
+    Request,     // a request or notification, ready to dispatch
+    BadRequest,  // a request whose msgid is known but whose method or params are malformed
+    Response,    // a response, which a server ignores
+    Invalid,     // not a message of this protocol: the connection is closed
   };
   Kind kind = Kind::Invalid;
-  RpcRequest request;  // for BadRequest only msgid, notification and perhaps method are set
+  RpcRequest request;   // for BadRequest only msgid, notification and perhaps method are set
   int problemCode = 0;  // the error code a BadRequest is answered with
   std::string problem;  // why a BadRequest or Invalid message was refused
 };

@@ -140,9 +140,10 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
       response.msgid = in.request.msgid;
       output_ = EncodeResponse(response);
       if (output_.size() > server_.options_.maxAnswer) {
-        auto tooLarge = RpcResponse::Failure(
-            kErrMessageTooLarge, "A resposta de " + in.request.method.substr(0, 80) + " excede o tamanho máximo de mensagem (" +
-                                     std::to_string(server_.options_.maxAnswer) + " bytes).");
+        auto tooLarge =
+            RpcResponse::Failure(kErrMessageTooLarge, "A resposta de " + in.request.method.substr(0, 80) +
+                                                          " excede o tamanho máximo de mensagem (" +
+                                                          std::to_string(server_.options_.maxAnswer) + " bytes).");
         tooLarge.msgid = in.request.msgid;
         output_ = EncodeResponse(tooLarge);
       }

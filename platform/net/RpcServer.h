@@ -36,8 +36,8 @@ struct ConnectionLimits {
 
 struct RpcServerOptions {
   std::string address = "127.0.0.1";
-  std::uint16_t port = 0;  // 0: the system picks a free port
-  int threads = 4;         // handlers run on these; each thread runs one call at a time
+  std::uint16_t port = 0;                       // 0: the system picks a free port
+  int threads = 4;                              // handlers run on these; each thread runs one call at a time
   std::size_t maxMessage = kDefaultMaxMessage;  // largest request read
   std::size_t maxAnswer = kDefaultMaxAnswer;    // largest answer sent
   ConnectionLimits limits;

@@ -119,7 +119,7 @@ struct Composite {
 };
 
 constexpr Composite kComposites[] = {
-    {U'á', 'a', Accent::Acute, false},     {U'à', 'a', Accent::Grave, false},
+    {U'á', 'a', Accent::Acute, false},      {U'à', 'a', Accent::Grave, false},
     {U'â', 'a', Accent::Circumflex, false}, {U'ã', 'a', Accent::Tilde, false},
     {U'ä', 'a', Accent::Diaeresis, false},  {U'é', 'e', Accent::Acute, false},
     {U'è', 'e', Accent::Grave, false},      {U'ê', 'e', Accent::Circumflex, false},

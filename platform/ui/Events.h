@@ -15,8 +15,8 @@ using TKeyPressEvent = std::function<void(TComponent& sender, char32_t& key)>;
 
 // Answers of modal forms and message dialogs.
 using TModalResult = int;
-constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
-                       mrYes = 6, mrNo = 7, mrAll = 8;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
+                       mrAll = 8;
 
 enum class TAlign { None, Top, Bottom, Left, Right, Client };
 

@@ -31,8 +31,8 @@ void PaintSunkenBox(TCanvas& canvas, const TRect& r, TColor fill) {
 
 int AlignedTextLeft(const TRect& r, int textWidth, TAlignment alignment) {
   return alignment == TAlignment::RightJustify ? r.Right - textWidth - 1
-         : alignment == TAlignment::Center   ? r.Left + (r.Width() - textWidth) / 2
-                                             : r.Left;
+         : alignment == TAlignment::Center     ? r.Left + (r.Width() - textWidth) / 2
+                                               : r.Left;
 }
 
 void PaintAlignedText(TCanvas& canvas, const TRect& r, const std::string& text, TAlignment alignment) {

@@ -13,8 +13,8 @@ class TForm;
 // Shared looks of the built-in controls.
 void PaintBevel(TCanvas& canvas, const TRect& r, bool raised);
 void PaintSunkenBox(TCanvas& canvas, const TRect& r, TColor fill);
-void PaintButtonFace(TCanvas& canvas, const TRect& r, const std::string& caption, const TBitmap& glyph,
-                     bool enabled, bool down, bool focused);
+void PaintButtonFace(TCanvas& canvas, const TRect& r, const std::string& caption, const TBitmap& glyph, bool enabled,
+                     bool down, bool focused);
 // Where a text `textWidth` pixels wide begins when aligned in `r`.
 int AlignedTextLeft(const TRect& r, int textWidth, TAlignment alignment);
 // Text placed in `r` by alignment, vertically centred, cut to `r`; no background.

@@ -5,12 +5,13 @@
 namespace ui {
 
 namespace {
-constexpr TColor kPalette[16] = {clBlack, clMaroon, clGreen, clOlive, clNavy,    clPurple, clTeal, clGray,
-                                 clSilver, clRed,   clLime,  clYellow, clBlue, clFuchsia, clAqua, clWhite};
+constexpr TColor kPalette[16] = {clBlack,  clMaroon, clGreen, clOlive,  clNavy, clPurple,  clTeal, clGray,
+                                 clSilver, clRed,    clLime,  clYellow, clBlue, clFuchsia, clAqua, clWhite};
 }
 
 TBitmap::TBitmap(int width, int height, TColor fill)
-    : width_(width < 0 ? 0 : width), height_(height < 0 ? 0 : height),
+    : width_(width < 0 ? 0 : width),
+      height_(height < 0 ? 0 : height),
       pixels_(static_cast<size_t>(width_) * height_, ColorToRGB(fill)) {}
 
 TColor TBitmap::Pixel(int x, int y) const {
@@ -34,7 +35,10 @@ TBitmap TBitmap::From16Colors(const std::vector<std::string>& rows) {
     if (static_cast<int>(rows[y].size()) != w) throw std::invalid_argument("linhas de tamanhos diferentes");
     for (int x = 0; x < w; ++x) {
       char c = rows[y][x];
-      int v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      int v = c >= '0' && c <= '9'   ? c - '0'
+              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                     : -1;
       if (v < 0) throw std::invalid_argument(std::string("cor inválida: ") + c);
       b.SetPixel(x, y, kPalette[v]);
     }

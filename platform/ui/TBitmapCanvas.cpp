@@ -61,7 +61,8 @@ void TBitmapCanvas::TextRect(const TRect& clip, int x, int y, const std::string&
   });
 }
 
-void TBitmapCanvas::Copy(const TRect& dest, const TBitmap& bitmap, const TRect& source, bool replace, TColor transparent) {
+void TBitmapCanvas::Copy(const TRect& dest, const TBitmap& bitmap, const TRect& source, bool replace,
+                         TColor transparent) {
   if (dest.IsEmpty() || source.IsEmpty()) return;
   TColor key = ColorToRGB(transparent);
   TColor brush = ColorToRGB(Brush.Color);

@@ -5,7 +5,8 @@
 
 namespace ui {
 
-TButton::TButton(TComponent* owner, std::string name, TWinControl* parent) : TWinControl(owner, std::move(name), parent) {
+TButton::TButton(TComponent* owner, std::string name, TWinControl* parent)
+    : TWinControl(owner, std::move(name), parent) {
   SetBounds(0, 0, 75, 25);
 }
 

@@ -35,7 +35,9 @@ class TComponent {
   // Component of that name among this owner's, without regard to case; null when absent.
   TComponent* FindComponent(const std::string& name) const;
   template <class T>
-  T* Find(const std::string& name) const { return dynamic_cast<T*>(FindComponent(name)); }
+  T* Find(const std::string& name) const {
+    return dynamic_cast<T*>(FindComponent(name));
+  }
 
   // Whether this owner destroys `c`; DestroyHeld destroys it now (false when it does not hold it).
   bool Holds(const TComponent* c) const;

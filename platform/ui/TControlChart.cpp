@@ -59,7 +59,8 @@ int TControlChart::X(std::size_t i) const {
   const TRect a = ValuesArea();
   const std::size_t n = series_.values.size();
   if (n <= 1) return (a.Left + a.Right) / 2;
-  return a.Left + 6 + static_cast<int>(std::lround(static_cast<double>(i) * (a.Width() - 12) / static_cast<double>(n - 1)));
+  return a.Left + 6 +
+         static_cast<int>(std::lround(static_cast<double>(i) * (a.Width() - 12) / static_cast<double>(n - 1)));
 }
 
 int TControlChart::TScale::Y(double v) const {
@@ -134,7 +135,8 @@ void TControlChart::PaintAxis(TCanvas& canvas, const TScale& s) const {
   canvas.FrameRect(s.area);
 }
 
-void TControlChart::PaintLimit(TCanvas& canvas, const TScale& s, double v, TColor color, const std::string& name) const {
+void TControlChart::PaintLimit(TCanvas& canvas, const TScale& s, double v, TColor color,
+                               const std::string& name) const {
   const int y = s.Y(v);
   canvas.Pen.Color = color;
   for (int x = s.area.Left; x < s.area.Right; x += 6) canvas.Line(x, y, std::min(x + 3, s.area.Right - 1), y);
@@ -174,7 +176,8 @@ void TControlChart::Paint(TCanvas& canvas) const {
   }
   if (series_.bandLower || series_.bandUpper) {
     const int top = series_.bandUpper ? std::max(values.Y(*series_.bandUpper), values.area.Top) : values.area.Top;
-    const int bottom = series_.bandLower ? std::min(values.Y(*series_.bandLower) + 1, values.area.Bottom) : values.area.Bottom;
+    const int bottom =
+        series_.bandLower ? std::min(values.Y(*series_.bandLower) + 1, values.area.Bottom) : values.area.Bottom;
     canvas.Brush.Color = kBand;
     canvas.FillRect({values.area.Left, top, values.area.Right, bottom});
   }
@@ -188,7 +191,8 @@ void TControlChart::Paint(TCanvas& canvas) const {
 
   const std::size_t n = series_.values.size();
   canvas.Pen.Color = kLine;
-  for (std::size_t i = 1; i < n; ++i) canvas.Line(X(i - 1), values.Y(series_.values[i - 1]), X(i), values.Y(series_.values[i]));
+  for (std::size_t i = 1; i < n; ++i)
+    canvas.Line(X(i - 1), values.Y(series_.values[i - 1]), X(i), values.Y(series_.values[i]));
   for (std::size_t i = 1; i < n && i - 1 < series_.ranges.size(); ++i) {
     if (i > 1) canvas.Line(X(i - 1), ranges.Y(series_.ranges[i - 2]), X(i), ranges.Y(series_.ranges[i - 1]));
     Dot(canvas, X(i), ranges.Y(series_.ranges[i - 1]), kLine);

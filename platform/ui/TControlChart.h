@@ -14,12 +14,12 @@ class TControlChart : public TWinControl {
  public:
   struct TSeries {
     std::vector<double> values;
-    std::vector<double> moments;      // day counts, shown as dates under the chart
-    std::vector<std::string> labels;  // what names each point (a request number)
-    std::vector<bool> marked;         // out of control
-    std::vector<double> ranges;       // moving ranges, one fewer than the values
-    double mean = 0, upper = 0, lower = 0;  // centre line and control limits of the values
-    double rangeMean = 0, rangeUpper = 0;    // of the moving ranges
+    std::vector<double> moments;                 // day counts, shown as dates under the chart
+    std::vector<std::string> labels;             // what names each point (a request number)
+    std::vector<bool> marked;                    // out of control
+    std::vector<double> ranges;                  // moving ranges, one fewer than the values
+    double mean = 0, upper = 0, lower = 0;       // centre line and control limits of the values
+    double rangeMean = 0, rangeUpper = 0;        // of the moving ranges
     std::optional<double> bandLower, bandUpper;  // accepted range; an open side runs to the edge
     std::string valueFormat = "#,##0.000";
   };

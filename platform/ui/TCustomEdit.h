@@ -35,9 +35,9 @@ class TCustomEdit : public TWinControl {
   int MaxLength = 0;  // characters a person may type; 0: no limit
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool v);
-  bool AutoSelect = true;  // entering by keyboard or code selects the whole text
+  bool AutoSelect = true;    // entering by keyboard or code selects the whole text
   char PasswordChar = '\0';  // when set, painted in place of every character (a password edit)
-  bool Modified = false;   // a person changed the text since code last set it
+  bool Modified = false;     // a person changed the text since code last set it
   TAlignment Alignment = TAlignment::LeftJustify;
 
   int SelStart() const { return selStart_; }

@@ -8,7 +8,8 @@
 namespace ui {
 
 TDBGrid::TDBGrid(TComponent* owner, std::string name, TWinControl* parent)
-    : TWinControl(owner, std::move(name), parent), link_(std::make_unique<Link>(*this)),
+    : TWinControl(owner, std::move(name), parent),
+      link_(std::make_unique<Link>(*this)),
       editor_(std::make_unique<Editor>(*this)) {
   SetColor(clWindow);
   SetBounds(0, 0, 320, 120);

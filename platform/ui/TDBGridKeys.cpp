@@ -11,7 +11,12 @@ namespace ui {
 bool TDBGrid::WantsKey(TKey key, TShiftState shift) const {
   switch (key) {
     case VK_TAB: return (Options & dgTabs) != 0;
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_RETURN: case VK_ESCAPE: return true;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_RETURN:
+    case VK_ESCAPE: return true;
     default: return false;
   }
 }
@@ -116,7 +121,8 @@ void TDBGrid::KeyDownDefault(TKey& key, TShiftState shift) {
       break;
     case VK_DELETE:
       if (ctrl) {
-        if (!active || !(Options & dgEditing) || ReadOnly || (ds->IsEmpty() && ds->State() != db::TDataSetState::Insert))
+        if (!active || !(Options & dgEditing) || ReadOnly ||
+            (ds->IsEmpty() && ds->State() != db::TDataSetState::Insert))
           break;
         if ((Options & dgConfirmDelete) && Dialogs().Confirm("Excluir registro?") != mrYes) break;
         HideEditor();

@@ -39,8 +39,8 @@ void TDBGrid::DefaultDrawColumnCell(const TRect& rect, int dataCol, TColumn& col
   std::string text = f ? f->DisplayText() : std::string();
   int w = canvas_->TextWidth(text);
   int x = column.Alignment == TAlignment::RightJustify ? rect.Right - w - 3
-          : column.Alignment == TAlignment::Center   ? rect.Left + (rect.Width() - w) / 2
-                                                     : rect.Left + 2;
+          : column.Alignment == TAlignment::Center     ? rect.Left + (rect.Width() - w) / 2
+                                                       : rect.Left + 2;
   canvas_->TextRect(rect, x, rect.Top + 2, text);
 }
 
@@ -70,8 +70,8 @@ void TDBGrid::Paint(TCanvas& canvas) const {
       canvas.Font = Font;
       int w = canvas.TextWidth(text);
       int x = col.Title.Alignment == TAlignment::RightJustify ? r.Right - w - 3
-              : col.Title.Alignment == TAlignment::Center   ? r.Left + (r.Width() - w) / 2
-                                                            : r.Left + 2;
+              : col.Title.Alignment == TAlignment::Center     ? r.Left + (r.Width() - w) / 2
+                                                              : r.Left + 2;
       canvas.Brush.Color = FixedColor;
       canvas.TextRect(r, x, 2, text);
     }

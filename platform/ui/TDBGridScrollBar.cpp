@@ -34,7 +34,8 @@ void TDBGrid::PaintScrollBar(TCanvas& canvas) const {
   canvas.Brush.Color = clScrollBar;
   canvas.FillRect(bar);
   PaintButtonFace(canvas, {bar.Left, bar.Top, bar.Right, bar.Top + kBarWidth}, "^", TBitmap(), true, false, false);
-  PaintButtonFace(canvas, {bar.Left, bar.Bottom - kBarWidth, bar.Right, bar.Bottom}, "v", TBitmap(), true, false, false);
+  PaintButtonFace(canvas, {bar.Left, bar.Bottom - kBarWidth, bar.Right, bar.Bottom}, "v", TBitmap(), true, false,
+                  false);
   PaintButtonFace(canvas, ScrollThumbRect(), "", TBitmap(), true, false, false);
 }
 

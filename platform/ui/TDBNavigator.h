@@ -16,7 +16,7 @@ class TDBNavigator : public TWinControl {
   db::TDataSource* DataSource() const { return link_.DataSource(); }
   void SetDataSource(db::TDataSource* ds) { link_.SetDataSource(ds); }
   unsigned VisibleButtons = 0x3FF;  // bit i: TNavigateBtn i shows
-  bool ConfirmDelete = true;         // Delete asks "Excluir registro?" through the dialog service
+  bool ConfirmDelete = true;        // Delete asks "Excluir registro?" through the dialog service
 
   // Whether the button shows and its action is possible in the dataset's state.
   bool ButtonEnabled(TNavigateBtn b) const;

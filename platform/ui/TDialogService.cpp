@@ -102,7 +102,8 @@ bool TDialogService::ListSelection(db::TDataSource& source, const std::string& k
   return true;
 }
 
-std::optional<double> TDialogService::PickDateTime(const std::string& caption, double initial, const std::string& mode) {
+std::optional<double> TDialogService::PickDateTime(const std::string& caption, double initial,
+                                                   const std::string& mode) {
   Screen().NoteModalShown();
   return DoPickDateTime(caption, initial, mode);
 }

@@ -357,7 +357,8 @@ TControl* TForm::FindAccelerator(TKey key) const { return key ? FindAcceleratorI
 bool TForm::PersonAccelerator(TControl& c) {
   if (auto* sheet = dynamic_cast<TTabSheet*>(&c)) return sheet->PageControl()->PersonChooseTab(*sheet);
   if (auto* label = dynamic_cast<TLabel*>(&c))
-    return label->FocusControl && label->FocusControl->CanFocus() && PersonFocus(*label->FocusControl, TFocusReason::Keyboard);
+    return label->FocusControl && label->FocusControl->CanFocus() &&
+           PersonFocus(*label->FocusControl, TFocusReason::Keyboard);
   return c.PersonClick();
 }
 

@@ -25,9 +25,7 @@ std::vector<std::string> TRichEdit::Lines() const {
   return out;
 }
 
-bool TRichEdit::WantsKey(TKey key, TShiftState shift) const {
-  return key == VK_RETURN && WantReturns && !ReadOnly();
-}
+bool TRichEdit::WantsKey(TKey key, TShiftState shift) const { return key == VK_RETURN && WantReturns && !ReadOnly(); }
 
 void TRichEdit::KeyPressDefault(char32_t& key) {
   if (key == U'\r') {

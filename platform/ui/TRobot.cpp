@@ -253,7 +253,8 @@ std::string TRobot::TextOf(const std::string& name) const {
   TComponent& c = Find(name);
   if (auto* e = dynamic_cast<TCustomEdit*>(&c)) return e->Text();
   if (auto* cb = dynamic_cast<TComboBox*>(&c)) return cb->Text();
-  if (auto* g = dynamic_cast<TDBGrid*>(&c)) return g->EditorMode() ? g->EditorText() : g->CellText(g->Row(), g->SelectedIndex());
+  if (auto* g = dynamic_cast<TDBGrid*>(&c))
+    return g->EditorMode() ? g->EditorText() : g->CellText(g->Row(), g->SelectedIndex());
   if (auto* m = dynamic_cast<TMenuItem*>(&c)) return m->Caption();
   if (auto* ctl = dynamic_cast<TControl*>(&c)) return ctl->Caption();
   throw EScriptError("'" + name + "' não mostra texto.");

@@ -63,9 +63,7 @@ void TScreen::ActivateTop() {
 
 void TScreen::PushModal(TForm* f) { modal_.push_back(f); }
 
-void TScreen::PopModal(TForm* f) noexcept {
-  modal_.erase(std::remove(modal_.begin(), modal_.end(), f), modal_.end());
-}
+void TScreen::PopModal(TForm* f) noexcept { modal_.erase(std::remove(modal_.begin(), modal_.end(), f), modal_.end()); }
 
 void TScreen::CheckModalClose() {
   if (!modal_.empty()) modal_.back()->CheckModalClose();

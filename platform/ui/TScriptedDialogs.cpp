@@ -118,13 +118,13 @@ TDialogRecord& TScriptedDialogs::Record(TDialogKind kind, const std::string& cap
 
 TScriptedDialogs::Answer TScriptedDialogs::Take(TDialogKind kind, const std::string& what) {
   if (OnDialog) OnDialog(shown_.back());
-  if (answers_.empty())
-    throw EScriptError("Diálogo não previsto: " + DialogKindName(kind) + " " + what + ".");
+  if (answers_.empty()) throw EScriptError("Diálogo não previsto: " + DialogKindName(kind) + " " + what + ".");
   // The answer is used up even when it does not fit, so one mistake is reported once.
   Answer a = answers_.front();
   answers_.pop_front();
   if (!a.cancel && a.kind != kind)
-    throw EScriptError("Esperava-se " + DialogKindName(a.kind) + ", mas veio " + DialogKindName(kind) + " " + what + ".");
+    throw EScriptError("Esperava-se " + DialogKindName(a.kind) + ", mas veio " + DialogKindName(kind) + " " + what +
+                       ".");
   return a;
 }
 
@@ -158,8 +158,8 @@ std::optional<int> TScriptedDialogs::DoPickRow(const std::string& title, db::TDa
     return std::nullopt;
   }
   if (a.row < 0 || a.row >= ds.DisplayRowCount())
-    throw EScriptError("A lista '" + title + "' tem " + std::to_string(ds.DisplayRowCount()) + " linha(s); não há a linha " +
-                       std::to_string(a.row) + ".");
+    throw EScriptError("A lista '" + title + "' tem " + std::to_string(ds.DisplayRowCount()) +
+                       " linha(s); não há a linha " + std::to_string(a.row) + ".");
   shown_[index].answer = "row " + std::to_string(a.row);
   return a.row;
 }
@@ -185,7 +185,8 @@ std::optional<std::vector<std::string>> TScriptedDialogs::DoSelectRows(const std
   return a.keys;
 }
 
-std::optional<double> TScriptedDialogs::DoPickDateTime(const std::string& caption, double initial, const std::string& mode) {
+std::optional<double> TScriptedDialogs::DoPickDateTime(const std::string& caption, double initial,
+                                                       const std::string& mode) {
   Record(TDialogKind::DateTime, caption, mode).initial = initial;
   size_t index = shown_.size() - 1;
   Answer a = Take(TDialogKind::DateTime, "'" + caption + "'");
@@ -198,7 +199,7 @@ std::optional<double> TScriptedDialogs::DoPickDateTime(const std::string& captio
 }
 
 std::optional<std::string> TScriptedDialogs::DoPromptText(const std::string& caption, const std::string& prompt,
-                                                         const std::string& initial) {
+                                                          const std::string& initial) {
   Record(TDialogKind::Prompt, caption, prompt);
   size_t index = shown_.size() - 1;
   Answer a = Take(TDialogKind::Prompt, "'" + caption + "'");

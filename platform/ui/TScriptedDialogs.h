@@ -17,7 +17,7 @@ struct TDialogRecord {
   TMsgDlgType type = TMsgDlgType::Information;  // messages
   TMsgDlgButtons buttons = mbOK;                // messages
   std::string caption;                          // message caption; list, picker, prompt or report title
-  std::string text;  // message text; lists: the column titles joined by '|'; prompt: its question
+  std::string text;    // message text; lists: the column titles joined by '|'; prompt: its question
   std::string answer;  // what the script answered: "mrYes", "row 2", "'A','B'", "cancel", ...
   double initial = 0;  // date-time picker: the moment it opened on
 };
@@ -38,7 +38,7 @@ class TScriptedDialogs : public TDialogService {
   void AnswerButton(TModalResult button);  // a message that asks; the button must be offered
   void AnswerYes() { AnswerButton(mrYes); }
   void AnswerNo() { AnswerButton(mrNo); }
-  void AnswerPick(int row);  // a pick list: display row from 0, which must exist
+  void AnswerPick(int row);                             // a pick list: display row from 0, which must exist
   void AnswerSelection(std::vector<std::string> keys);  // a list selection: keys that must exist
   void AnswerDateTime(double moment);
   void AnswerText(std::string text);

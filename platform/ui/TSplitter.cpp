@@ -7,7 +7,8 @@
 
 namespace ui {
 
-TSplitter::TSplitter(TComponent* owner, std::string name, TWinControl* parent) : TControl(owner, std::move(name), parent) {
+TSplitter::TSplitter(TComponent* owner, std::string name, TWinControl* parent)
+    : TControl(owner, std::move(name), parent) {
   SetBounds(0, 0, 3, 3);
   SetAlign(TAlign::Left);
 }
@@ -18,10 +19,18 @@ TControl* TSplitter::Neighbour() const {
   for (TControl* c : Parent()->Controls()) {
     if (c == this || !c->Visible() || c->Align() != Align()) continue;
     switch (Align()) {
-      case TAlign::Top: if (c->Top() + c->Height() == Top()) best = c; break;
-      case TAlign::Bottom: if (c->Top() == Top() + Height()) best = c; break;
-      case TAlign::Left: if (c->Left() + c->Width() == Left()) best = c; break;
-      case TAlign::Right: if (c->Left() == Left() + Width()) best = c; break;
+      case TAlign::Top:
+        if (c->Top() + c->Height() == Top()) best = c;
+        break;
+      case TAlign::Bottom:
+        if (c->Top() == Top() + Height()) best = c;
+        break;
+      case TAlign::Left:
+        if (c->Left() + c->Width() == Left()) best = c;
+        break;
+      case TAlign::Right:
+        if (c->Left() == Left() + Width()) best = c;
+        break;
       default: break;
     }
   }

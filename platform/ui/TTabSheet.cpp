@@ -7,7 +7,8 @@
 
 namespace ui {
 
-TTabSheet::TTabSheet(TComponent* owner, std::string name, TPageControl* pageControl) : TWinControl(owner, std::move(name)) {
+TTabSheet::TTabSheet(TComponent* owner, std::string name, TPageControl* pageControl)
+    : TWinControl(owner, std::move(name)) {
   SetTabStop(false);
   SetAlign(TAlign::Client);
   if (pageControl) SetPageControl(pageControl);

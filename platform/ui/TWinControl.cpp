@@ -120,9 +120,7 @@ void TWinControl::Realign() {
           c->SetBounds(area.Right - c->Width(), area.Top, c->Width(), area.Height());
           area.Right -= c->Width();
           break;
-        case TAlign::Client:
-          c->SetBounds(area.Left, area.Top, area.Width(), area.Height());
-          break;
+        case TAlign::Client: c->SetBounds(area.Left, area.Top, area.Width(), area.Height()); break;
         case TAlign::None: break;
       }
     }

@@ -22,8 +22,8 @@ extern "C" void ExecutaBPL(db::VariantList* args) {
     c.Port = Zelmora::WebPort();
   };
   Showavi::TShowAviGuard wait(1);
-  Consiste::CheckResultServ(connection.AppServer().Call("SetGeraTarefas", Zelmora::FiliProc(), origin,
-                                                        Zelmora::Operador(),
-                                                        db::Variant::FromDateTime(Lib90500::DtServ("H"))),
-                            true, 0);
+  Consiste::CheckResultServ(
+      connection.AppServer().Call("SetGeraTarefas", Zelmora::FiliProc(), origin, Zelmora::Operador(),
+                                  db::Variant::FromDateTime(Lib90500::DtServ("H"))),
+      true, 0);
 }

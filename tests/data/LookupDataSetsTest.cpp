@@ -25,12 +25,21 @@ struct DeclaredCase {
 };
 
 const DeclaredCase kDeclared[] = {
-    {"cdsLote", "dtsLote", {"LOTESUBLOTE", "NRLOTEESTQ", "NRSUBLOTE", "DTVALILOTE", "NRLOTEFORN", "QTPRODLOTE"},
-     {"Lote", "Sub-Lote"}, {"NRLOTEESTQ", "NRSUBLOTE"}},
-    {"cdsVdLote", nullptr, {"NRLOTEESTQ", "NRSUBLOTE", "DTVALILOTE", "NRLOTEFORN", "QTPRODLOTE"}, {},
+    {"cdsLote",
+     "dtsLote",
+     {"LOTESUBLOTE", "NRLOTEESTQ", "NRSUBLOTE", "DTVALILOTE", "NRLOTEFORN", "QTPRODLOTE"},
+     {"Lote", "Sub-Lote"},
+     {"NRLOTEESTQ", "NRSUBLOTE"}},
+    {"cdsVdLote",
+     nullptr,
+     {"NRLOTEESTQ", "NRSUBLOTE", "DTVALILOTE", "NRLOTEFORN", "QTPRODLOTE"},
+     {},
      {"NRLOTEESTQ", "NRSUBLOTE"}},
     {"cdsProduto", "dtsProduto", {"CDARVPROD", "CDPRODUTO", "NMPRODUTO"}, {"Código", "Nome"}, {"CDPRODUTO"}},
-    {"cdsProdutoPorLote", "dtsProdutoPorLote", {"CDARVPROD", "CDPRODUTO", "NMPRODUTO"}, {"Código", "Nome"},
+    {"cdsProdutoPorLote",
+     "dtsProdutoPorLote",
+     {"CDARVPROD", "CDPRODUTO", "NMPRODUTO"},
+     {"Código", "Nome"},
      {"CDPRODUTO"}},
     {"cdsVdProduto", nullptr, {"CDARVPROD", "CDPRODUTO", "NMPRODUTO"}, {}, {"CDPRODUTO"}},
     {"cdsVdProdutoPorLote", nullptr, {"CDARVPROD", "CDPRODUTO", "NMPRODUTO"}, {}, {"CDPRODUTO"}},
@@ -81,10 +90,11 @@ TEST_F(LookupDataSetsTest, DeclaresTheFieldsAndDataSourcesTheWindowUses) {
 // through the wire encoding.
 db::DataPacket LotPacket(int rows) {
   db::DataPacket p;
-  p.fields = {FieldDef{"NRLOTEESTQ", TFieldType::String, 20, true},  FieldDef{"NRSUBLOTE", TFieldType::String, 4, true},
-              FieldDef{"CDPRODUTO", TFieldType::String, 10, false},  FieldDef{"QTPRODLOTE", TFieldType::Float, 0, false},
-              FieldDef{"DTVALILOTE", TFieldType::DateTime, 0, false}, FieldDef{"NRLOTEFORN", TFieldType::String, 20, false},
-              FieldDef{"LOTESUBLOTE", TFieldType::String, 24, false}};
+  p.fields = {
+      FieldDef{"NRLOTEESTQ", TFieldType::String, 20, true},   FieldDef{"NRSUBLOTE", TFieldType::String, 4, true},
+      FieldDef{"CDPRODUTO", TFieldType::String, 10, false},   FieldDef{"QTPRODLOTE", TFieldType::Float, 0, false},
+      FieldDef{"DTVALILOTE", TFieldType::DateTime, 0, false}, FieldDef{"NRLOTEFORN", TFieldType::String, 20, false},
+      FieldDef{"LOTESUBLOTE", TFieldType::String, 24, false}};
   for (int i = 1; i <= rows; ++i) {
     const std::string lot = "L2025-" + std::to_string(i);
     p.rows.push_back({Variant(lot), Variant("01"), Variant("000123"), Variant(250.5 * i),

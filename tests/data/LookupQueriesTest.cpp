@@ -90,11 +90,11 @@ class LookupQueriesTest : public ::testing::Test {
 // A text as the query joins its stored lines.
 struct TextCase {
   const char* query;
-  Strings params;            // parameter names, in order of first appearance over the texts
+  Strings params;  // parameter names, in order of first appearance over the texts
   const char* defaultText;
-  const char* oracle;        // nullptr: the query has none and runs the default text
-  const char* msSql;         // nullptr: as above
-  const char* interBase;     // nullptr: as above
+  const char* oracle;     // nullptr: the query has none and runs the default text
+  const char* msSql;      // nullptr: as above
+  const char* interBase;  // nullptr: as above
 };
 
 const char* const kRespostaText = R"sql(SELECT
@@ -162,7 +162,9 @@ CDFORNECED)sql";
 
 const TextCase kTextCases[] = {
     {"qryResposta", {"P_CDINSPECAO"}, kRespostaText, kRespostaText, kRespostaText, kRespostaText},
-    {"qryVdResposta", {"P_CDINSPECAO", "P_CDRESPINSPEC"}, R"sql(SELECT
+    {"qryVdResposta",
+     {"P_CDINSPECAO", "P_CDRESPINSPEC"},
+     R"sql(SELECT
 CDRESPINSPEC, NMRESPINSPEC, IDFAIXRESINS, VRINIFAIXRES,
 VRFINFAIXRES, VRPONTRESINS
 FROM
@@ -170,8 +172,12 @@ RESPOSINSPEC
 WHERE
 (CDINSPECAO   = :P_CDINSPECAO  ) AND
 (CDRESPINSPEC = :P_CDRESPINSPEC))sql",
-     nullptr, nullptr, nullptr},
-    {"qryVdInspecao", {"P_CDNVINSPECAO", "P_CDARVINSPEC"}, R"sql(SELECT
+     nullptr,
+     nullptr,
+     nullptr},
+    {"qryVdInspecao",
+     {"P_CDNVINSPECAO", "P_CDARVINSPEC"},
+     R"sql(SELECT
 CDARVINSPEC, NMINSPECAO, CDINSPECAO,
 INSPECAO.IDTPRESPINSP
 FROM
@@ -181,12 +187,25 @@ WHERE
 (CDNVINSPECAO = :P_CDNVINSPECAO) AND
 (CDARVINSPEC  = :P_CDARVINSPEC)  AND
 (IDSITINSPEC  = 'A'))sql",
-     nullptr, nullptr, nullptr},
-    {"qryVdOperador", {"P_CDOPERADOR"}, "SELECT\nCDOPERADOR, NMOPERADOR\nFROM\nOPERADOR\nWHERE\n(CDOPERADOR = :P_CDOPERADOR)",
-     nullptr, nullptr, nullptr},
-    {"qryVdSetor", {"P_CDSETOR"}, "SELECT\nCDSETOR, NMSETOR\nFROM\nSETOR\nWHERE\n(CDSETOR = :P_CDSETOR)", nullptr, nullptr,
+     nullptr,
+     nullptr,
      nullptr},
-    {"qryInspecao", {"P_CDARVINSPEC", "P_CDNVINSPECAO"}, kInspecaoText, R"sql(SELECT
+    {"qryVdOperador",
+     {"P_CDOPERADOR"},
+     "SELECT\nCDOPERADOR, NMOPERADOR\nFROM\nOPERADOR\nWHERE\n(CDOPERADOR = :P_CDOPERADOR)",
+     nullptr,
+     nullptr,
+     nullptr},
+    {"qryVdSetor",
+     {"P_CDSETOR"},
+     "SELECT\nCDSETOR, NMSETOR\nFROM\nSETOR\nWHERE\n(CDSETOR = :P_CDSETOR)",
+     nullptr,
+     nullptr,
+     nullptr},
+    {"qryInspecao",
+     {"P_CDARVINSPEC", "P_CDNVINSPECAO"},
+     kInspecaoText,
+     R"sql(SELECT
 CDARVINSPEC, NMINSPECAO, CDINSPECAO
 FROM
 INSPECAO
@@ -209,18 +228,27 @@ WHERE
 ORDER BY
 CDINSPECAO)sql",
      kInspecaoText},
-    {"qryOperador", {"P_CDOPERADOR"}, kOperadorText,
+    {"qryOperador",
+     {"P_CDOPERADOR"},
+     kOperadorText,
      "SELECT\nCDOPERADOR, NMOPERADOR\nFROM\nOPERADOR\nWHERE\n(CDOPERADOR = NVL(:P_CDOPERADOR, CDOPERADOR))\nORDER BY\n"
      "CDOPERADOR",
-     "SELECT\nCDOPERADOR, NMOPERADOR\nFROM\nOPERADOR\nWHERE\n(CDOPERADOR = ISNULL(:P_CDOPERADOR, CDOPERADOR))\nORDER BY\n"
+     "SELECT\nCDOPERADOR, NMOPERADOR\nFROM\nOPERADOR\nWHERE\n(CDOPERADOR = ISNULL(:P_CDOPERADOR, CDOPERADOR))\nORDER "
+     "BY\n"
      "CDOPERADOR",
      kOperadorText},
     // The Oracle and MS SQL texts end with one blank line.
-    {"qrySetor", {"P_CDSETOR"}, kSetorText,
+    {"qrySetor",
+     {"P_CDSETOR"},
+     kSetorText,
      "SELECT\nCDSETOR, NMSETOR\nFROM\nSETOR\nWHERE\n(CDSETOR = NVL(:P_CDSETOR, CDSETOR))\nORDER BY\nCDSETOR\n",
      "SELECT\nCDSETOR, NMSETOR\nFROM\nSETOR\nWHERE\n(CDSETOR = ISNULL(:P_CDSETOR, CDSETOR))\nORDER BY\nCDSETOR\n",
      kSetorText},
-    {"qryInspUltNv", {"P_CDNVINSPECAO", "P_CDARVINSPEC"}, kInspUltNvText, kInspUltNvText, R"sql(SELECT
+    {"qryInspUltNv",
+     {"P_CDNVINSPECAO", "P_CDARVINSPEC"},
+     kInspUltNvText,
+     kInspUltNvText,
+     R"sql(SELECT
 CDINSPECAO, NMINSPECAO, CDARVINSPEC, IDTPRESPINSP
 FROM
 INSPECAO
@@ -233,13 +261,24 @@ ORDER BY
 CDARVINSPEC)sql",
      kInspUltNvText},
     {"qryFornecedor", {}, kFornecedorText, kFornecedorText, kFornecedorText, kFornecedorText},
-    {"qryVdFornecedor", {"P_NRINSJURFORN"},
-     "SELECT\nNRINSJURFORN, NMRAZSOCFORN\nFROM\nFORNECEDOR\nWHERE\n(NRINSJURFORN = :P_NRINSJURFORN)", nullptr, nullptr,
+    {"qryVdFornecedor",
+     {"P_NRINSJURFORN"},
+     "SELECT\nNRINSJURFORN, NMRAZSOCFORN\nFROM\nFORNECEDOR\nWHERE\n(NRINSJURFORN = :P_NRINSJURFORN)",
+     nullptr,
+     nullptr,
      nullptr},
-    {"qryEquipProd", {}, "SELECT\nCDEQUIPPRO ,\nSGEQUIPPRO,\nNMEQUIPPRO\nFROM\nEQUIPAPROD\nORDER BY\nCDEQUIPPRO", nullptr,
-     nullptr, nullptr},
-    {"qryVdEquipProd", {"P_CDEQUIPPRO"}, "SELECT\nCDEQUIPPRO ,\nNMEQUIPPRO\nFROM\nEQUIPAPROD\nWHERE\nCDEQUIPPRO = :P_CDEQUIPPRO",
-     nullptr, nullptr, nullptr},
+    {"qryEquipProd",
+     {},
+     "SELECT\nCDEQUIPPRO ,\nSGEQUIPPRO,\nNMEQUIPPRO\nFROM\nEQUIPAPROD\nORDER BY\nCDEQUIPPRO",
+     nullptr,
+     nullptr,
+     nullptr},
+    {"qryVdEquipProd",
+     {"P_CDEQUIPPRO"},
+     "SELECT\nCDEQUIPPRO ,\nNMEQUIPPRO\nFROM\nEQUIPAPROD\nWHERE\nCDEQUIPPRO = :P_CDEQUIPPRO",
+     nullptr,
+     nullptr,
+     nullptr},
 };
 
 TEST_F(LookupQueriesTest, EachQueryRunsTheTextOfItsConnectionsDialectOrTheDefault) {
@@ -252,7 +291,8 @@ TEST_F(LookupQueriesTest, EachQueryRunsTheTextOfItsConnectionsDialectOrTheDefaul
     const char* expected[] = {c.defaultText, c.oracle, c.msSql, c.interBase};
     for (int i = 0; i < 4; ++i) {
       conn_->SetDialect(kDialects[i]);
-      EXPECT_EQ(q.ActiveText(), expected[i] ? expected[i] : c.defaultText) << c.query << ", " << DialectName(kDialects[i]);
+      EXPECT_EQ(q.ActiveText(), expected[i] ? expected[i] : c.defaultText)
+          << c.query << ", " << DialectName(kDialects[i]);
       // A dialect without a text of its own holds none, so it keeps following the default text.
       EXPECT_EQ(q.Text(kDialects[i]).empty(), expected[i] == nullptr) << c.query << ", " << DialectName(kDialects[i]);
     }
@@ -286,9 +326,9 @@ const FieldsCase kFieldsCases[] = {
 };
 
 TEST_F(LookupQueriesTest, PickListsShowTheirColumnsThroughTheirDataSources) {
-  const std::vector<db::TDataSource*> sources = {&lookups_.dtsResposta, &lookups_.dtsInspecao, &lookups_.dtsOperador,
-                                                 &lookups_.dtsSetor,    &lookups_.dtsinspUltNiv, &lookups_.dtsFornecedor,
-                                                 &lookups_.dtsEquipProd};
+  const std::vector<db::TDataSource*> sources = {
+      &lookups_.dtsResposta,   &lookups_.dtsInspecao,   &lookups_.dtsOperador, &lookups_.dtsSetor,
+      &lookups_.dtsinspUltNiv, &lookups_.dtsFornecedor, &lookups_.dtsEquipProd};
   for (const FieldsCase& c : kFieldsCases) {
     lib::TADOIBQuery& q = Query(c.query);
     EXPECT_FALSE(q.Active()) << c.query << " starts closed";
@@ -340,10 +380,12 @@ size_t Characters(const std::string& s) {
 TEST_F(LookupQueriesTest, EveryStoredValueFitsItsDeclaredStringSize) {
   // The table each query reads, from its FROM line.
   const std::map<std::string, std::string> tables = {
-      {"qryResposta", "RESPOSINSPEC"}, {"qryVdResposta", "RESPOSINSPEC"}, {"qryVdInspecao", "INSPECAO"},
-      {"qryVdOperador", "OPERADOR"},   {"qryVdSetor", "SETOR"},           {"qryInspecao", "INSPECAO"},
-      {"qryOperador", "OPERADOR"},     {"qrySetor", "SETOR"},             {"qryInspUltNv", "INSPECAO"},
-      {"qryFornecedor", "FORNECEDOR"}, {"qryVdFornecedor", "FORNECEDOR"}, {"qryEquipProd", "EQUIPAPROD"},
+      {"qryResposta", "RESPOSINSPEC"},   {"qryVdResposta", "RESPOSINSPEC"},
+      {"qryVdInspecao", "INSPECAO"},     {"qryVdOperador", "OPERADOR"},
+      {"qryVdSetor", "SETOR"},           {"qryInspecao", "INSPECAO"},
+      {"qryOperador", "OPERADOR"},       {"qrySetor", "SETOR"},
+      {"qryInspUltNv", "INSPECAO"},      {"qryFornecedor", "FORNECEDOR"},
+      {"qryVdFornecedor", "FORNECEDOR"}, {"qryEquipProd", "EQUIPAPROD"},
       {"qryVdEquipProd", "EQUIPAPROD"}};
   for (auto* q : lookups_.Queries()) {
     const auto rows = ReadTable(tables.at(q->Name));
@@ -402,55 +444,143 @@ const RowsCase kRowsCases[] = {
     {"every_sector_when_cleared", "qrySetor", {{"P_CDSETOR", std::nullopt}}, "SETOR", Everything(), "CDSETOR", false},
     {"one_sector_by_code", "qrySetor", {{"P_CDSETOR", "0007"}}, "SETOR", Equals("CDSETOR", "0007"), "CDSETOR", false},
     {"unknown_sector", "qrySetor", {{"P_CDSETOR", "9999"}}, "SETOR", Equals("CDSETOR", "9999"), "CDSETOR", true},
-    {"every_operator_when_cleared", "qryOperador", {{"P_CDOPERADOR", std::nullopt}}, "OPERADOR", Everything(),
-     "CDOPERADOR", false},
-    {"one_operator_by_code", "qryOperador", {{"P_CDOPERADOR", "000000000003"}}, "OPERADOR",
-     Equals("CDOPERADOR", "000000000003"), "CDOPERADOR", false},
-    {"level_inspections_when_tree_cleared", "qryInspecao",
-     {{"P_CDARVINSPEC", std::nullopt}, {"P_CDNVINSPECAO", "2"}}, "INSPECAO", ActiveQua("2"), "CDINSPECAO", false},
-    {"one_inspection_by_tree_code", "qryInspecao", {{"P_CDARVINSPEC", "0101"}, {"P_CDNVINSPECAO", "2"}}, "INSPECAO",
-     [](const RowMap& r) { return ActiveQua("2")(r) && Text(r, "CDARVINSPEC") == "0101"; }, "CDINSPECAO", false},
-    {"inactive_inspection_not_listed", "qryInspecao", {{"P_CDARVINSPEC", "0302"}, {"P_CDNVINSPECAO", "2"}}, "INSPECAO",
-     [](const RowMap&) { return false; }, "CDINSPECAO", true},
-    {"last_level_under_prefix", "qryInspUltNv", {{"P_CDNVINSPECAO", "3"}, {"P_CDARVINSPEC", "0101"}}, "INSPECAO",
-     [](const RowMap& r) { return ActiveQua("3")(r) && Text(r, "CDARVINSPEC").rfind("0101", 0) == 0; }, "CDARVINSPEC",
+    {"every_operator_when_cleared",
+     "qryOperador",
+     {{"P_CDOPERADOR", std::nullopt}},
+     "OPERADOR",
+     Everything(),
+     "CDOPERADOR",
      false},
-    {"last_level_under_short_prefix", "qryInspUltNv", {{"P_CDNVINSPECAO", "3"}, {"P_CDARVINSPEC", "02"}}, "INSPECAO",
-     [](const RowMap& r) { return ActiveQua("3")(r) && Text(r, "CDARVINSPEC").rfind("02", 0) == 0; }, "CDARVINSPEC",
+    {"one_operator_by_code",
+     "qryOperador",
+     {{"P_CDOPERADOR", "000000000003"}},
+     "OPERADOR",
+     Equals("CDOPERADOR", "000000000003"),
+     "CDOPERADOR",
      false},
-    {"prefix_at_its_own_level", "qryInspUltNv", {{"P_CDNVINSPECAO", "2"}, {"P_CDARVINSPEC", "03"}}, "INSPECAO",
-     [](const RowMap& r) { return ActiveQua("2")(r) && Text(r, "CDARVINSPEC").rfind("03", 0) == 0; }, "CDARVINSPEC",
+    {"level_inspections_when_tree_cleared",
+     "qryInspecao",
+     {{"P_CDARVINSPEC", std::nullopt}, {"P_CDNVINSPECAO", "2"}},
+     "INSPECAO",
+     ActiveQua("2"),
+     "CDINSPECAO",
      false},
-    {"active_qua_inspection_by_level_and_code", "qryVdInspecao",
-     {{"P_CDNVINSPECAO", "3"}, {"P_CDARVINSPEC", "0101001"}}, "INSPECAO",
-     [](const RowMap& r) { return ActiveQua("3")(r) && Text(r, "CDARVINSPEC") == "0101001"; }, "CDINSPECAO", false},
-    {"inactive_inspection_not_found", "qryVdInspecao", {{"P_CDNVINSPECAO", "3"}, {"P_CDARVINSPEC", "0101005"}},
-     "INSPECAO", [](const RowMap&) { return false; }, "CDINSPECAO", true},
-    {"inspection_of_another_level_not_found", "qryVdInspecao", {{"P_CDNVINSPECAO", "2"}, {"P_CDARVINSPEC", "0101001"}},
-     "INSPECAO", [](const RowMap&) { return false; }, "CDINSPECAO", true},
-    {"answers_of_one_inspection", "qryResposta", {{"P_CDINSPECAO", "000003"}}, "RESPOSINSPEC",
-     Equals("CDINSPECAO", "000003"), "CDRESPINSPEC", false},
-    {"one_answer_of_one_inspection", "qryVdResposta", {{"P_CDINSPECAO", "000003"}, {"P_CDRESPINSPEC", "00002"}},
+    {"one_inspection_by_tree_code",
+     "qryInspecao",
+     {{"P_CDARVINSPEC", "0101"}, {"P_CDNVINSPECAO", "2"}},
+     "INSPECAO",
+     [](const RowMap& r) { return ActiveQua("2")(r) && Text(r, "CDARVINSPEC") == "0101"; },
+     "CDINSPECAO",
+     false},
+    {"inactive_inspection_not_listed",
+     "qryInspecao",
+     {{"P_CDARVINSPEC", "0302"}, {"P_CDNVINSPECAO", "2"}},
+     "INSPECAO",
+     [](const RowMap&) { return false; },
+     "CDINSPECAO",
+     true},
+    {"last_level_under_prefix",
+     "qryInspUltNv",
+     {{"P_CDNVINSPECAO", "3"}, {"P_CDARVINSPEC", "0101"}},
+     "INSPECAO",
+     [](const RowMap& r) { return ActiveQua("3")(r) && Text(r, "CDARVINSPEC").rfind("0101", 0) == 0; },
+     "CDARVINSPEC",
+     false},
+    {"last_level_under_short_prefix",
+     "qryInspUltNv",
+     {{"P_CDNVINSPECAO", "3"}, {"P_CDARVINSPEC", "02"}},
+     "INSPECAO",
+     [](const RowMap& r) { return ActiveQua("3")(r) && Text(r, "CDARVINSPEC").rfind("02", 0) == 0; },
+     "CDARVINSPEC",
+     false},
+    {"prefix_at_its_own_level",
+     "qryInspUltNv",
+     {{"P_CDNVINSPECAO", "2"}, {"P_CDARVINSPEC", "03"}},
+     "INSPECAO",
+     [](const RowMap& r) { return ActiveQua("2")(r) && Text(r, "CDARVINSPEC").rfind("03", 0) == 0; },
+     "CDARVINSPEC",
+     false},
+    {"active_qua_inspection_by_level_and_code",
+     "qryVdInspecao",
+     {{"P_CDNVINSPECAO", "3"}, {"P_CDARVINSPEC", "0101001"}},
+     "INSPECAO",
+     [](const RowMap& r) { return ActiveQua("3")(r) && Text(r, "CDARVINSPEC") == "0101001"; },
+     "CDINSPECAO",
+     false},
+    {"inactive_inspection_not_found",
+     "qryVdInspecao",
+     {{"P_CDNVINSPECAO", "3"}, {"P_CDARVINSPEC", "0101005"}},
+     "INSPECAO",
+     [](const RowMap&) { return false; },
+     "CDINSPECAO",
+     true},
+    {"inspection_of_another_level_not_found",
+     "qryVdInspecao",
+     {{"P_CDNVINSPECAO", "2"}, {"P_CDARVINSPEC", "0101001"}},
+     "INSPECAO",
+     [](const RowMap&) { return false; },
+     "CDINSPECAO",
+     true},
+    {"answers_of_one_inspection",
+     "qryResposta",
+     {{"P_CDINSPECAO", "000003"}},
+     "RESPOSINSPEC",
+     Equals("CDINSPECAO", "000003"),
+     "CDRESPINSPEC",
+     false},
+    {"one_answer_of_one_inspection",
+     "qryVdResposta",
+     {{"P_CDINSPECAO", "000003"}, {"P_CDRESPINSPEC", "00002"}},
      "RESPOSINSPEC",
      [](const RowMap& r) { return Text(r, "CDINSPECAO") == "000003" && Text(r, "CDRESPINSPEC") == "00002"; },
-     "CDRESPINSPEC", false},
-    {"answer_of_another_inspection_not_found", "qryVdResposta",
-     {{"P_CDINSPECAO", "000001"}, {"P_CDRESPINSPEC", "00002"}}, "RESPOSINSPEC", [](const RowMap&) { return false; },
-     "CDRESPINSPEC", true},
-    {"one_operator", "qryVdOperador", {{"P_CDOPERADOR", "000000000002"}}, "OPERADOR",
-     Equals("CDOPERADOR", "000000000002"), "CDOPERADOR", false},
-    {"unknown_operator", "qryVdOperador", {{"P_CDOPERADOR", "999"}}, "OPERADOR", Equals("CDOPERADOR", "999"),
-     "CDOPERADOR", true},
+     "CDRESPINSPEC",
+     false},
+    {"answer_of_another_inspection_not_found",
+     "qryVdResposta",
+     {{"P_CDINSPECAO", "000001"}, {"P_CDRESPINSPEC", "00002"}},
+     "RESPOSINSPEC",
+     [](const RowMap&) { return false; },
+     "CDRESPINSPEC",
+     true},
+    {"one_operator",
+     "qryVdOperador",
+     {{"P_CDOPERADOR", "000000000002"}},
+     "OPERADOR",
+     Equals("CDOPERADOR", "000000000002"),
+     "CDOPERADOR",
+     false},
+    {"unknown_operator",
+     "qryVdOperador",
+     {{"P_CDOPERADOR", "999"}},
+     "OPERADOR",
+     Equals("CDOPERADOR", "999"),
+     "CDOPERADOR",
+     true},
     {"one_sector", "qryVdSetor", {{"P_CDSETOR", "0005"}}, "SETOR", Equals("CDSETOR", "0005"), "CDSETOR", false},
     {"unknown_sector_code", "qryVdSetor", {{"P_CDSETOR", "05"}}, "SETOR", Equals("CDSETOR", "05"), "CDSETOR", true},
     {"every_supplier", "qryFornecedor", {}, "FORNECEDOR", Everything(), "CDFORNECED", false},
-    {"unknown_registration_number", "qryVdFornecedor", {{"P_NRINSJURFORN", "00000000000000"}}, "FORNECEDOR",
-     Equals("NRINSJURFORN", "00000000000000"), "NRINSJURFORN", true},
+    {"unknown_registration_number",
+     "qryVdFornecedor",
+     {{"P_NRINSJURFORN", "00000000000000"}},
+     "FORNECEDOR",
+     Equals("NRINSJURFORN", "00000000000000"),
+     "NRINSJURFORN",
+     true},
     {"every_equipment", "qryEquipProd", {}, "EQUIPAPROD", Everything(), "CDEQUIPPRO", false},
-    {"one_equipment", "qryVdEquipProd", {{"P_CDEQUIPPRO", "0000000004"}}, "EQUIPAPROD",
-     Equals("CDEQUIPPRO", "0000000004"), "CDEQUIPPRO", false},
-    {"unknown_equipment", "qryVdEquipProd", {{"P_CDEQUIPPRO", "4"}}, "EQUIPAPROD", Equals("CDEQUIPPRO", "4"),
-     "CDEQUIPPRO", true},
+    {"one_equipment",
+     "qryVdEquipProd",
+     {{"P_CDEQUIPPRO", "0000000004"}},
+     "EQUIPAPROD",
+     Equals("CDEQUIPPRO", "0000000004"),
+     "CDEQUIPPRO",
+     false},
+    {"unknown_equipment",
+     "qryVdEquipProd",
+     {{"P_CDEQUIPPRO", "4"}},
+     "EQUIPAPROD",
+     Equals("CDEQUIPPRO", "4"),
+     "CDEQUIPPRO",
+     true},
 };
 
 // A value as the query's field holds it, in a form both sides can compare.
@@ -475,10 +605,8 @@ Table QueryRows(lib::TADOIBQuery& q) {
 void Reopen(lib::TADOIBQuery& q, const std::vector<ParamValue>& params) {
   q.Close();
   for (const ParamValue& p : params) {
-    if (p.value)
-      q.ParamByName(p.name).SetAsString(*p.value);
-    else
-      q.ParamByName(p.name).Clear();
+    if (p.value) q.ParamByName(p.name).SetAsString(*p.value);
+    else q.ParamByName(p.name).Clear();
   }
   q.Open();
 }
@@ -497,7 +625,8 @@ TEST_F(LookupQueriesTest, EveryRunnableTextGivesTheRowsItsCallerExpects) {
       // An empty stored text reads as null, as the query gives it.
       for (const auto& f : q.Fields()) {
         const Variant& v = r.at(f->FieldName);
-        row.push_back(f->IsStringType() && !v.IsNull() && v.AsString().empty() ? "<null>" : Canonical(v, f->DataType()));
+        row.push_back(f->IsStringType() && !v.IsNull() && v.AsString().empty() ? "<null>"
+                                                                               : Canonical(v, f->DataType()));
       }
       expected.push_back(std::move(row));
     }

@@ -68,7 +68,9 @@ class GuiFixture : public moduletest::PedidoInspFixture {
       }
     }
   }
-  void Key(const ui::TForm& form, Qt::Key key, Qt::KeyboardModifiers m = {}) { QTest::keyClick(&Surface(form), key, m); }
+  void Key(const ui::TForm& form, Qt::Key key, Qt::KeyboardModifiers m = {}) {
+    QTest::keyClick(&Surface(form), key, m);
+  }
 
   // Runs `script` once `ready` answers true, checking every few milliseconds from the event loop
   // (the thing waited for comes up inside an action that is still running). The check goes with

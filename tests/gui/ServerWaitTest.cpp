@@ -31,12 +31,16 @@ class ServerWaitTest : public GuiFixture {
     auto& registry = Server().Server().Operations();
     auto real = registry.Find("GetAuditoria");
     ASSERT_TRUE(real);
-    registry.Register(real->name, real->args, [this, real](server::CallContext& ctx, server::Args& args) {
-      inCall_ = true;
-      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (!release_ && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      return real->run(ctx, args);
-    }, real->access);
+    registry.Register(
+        real->name, real->args,
+        [this, real](server::CallContext& ctx, server::Args& args) {
+          inCall_ = true;
+          const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+          while (!release_ && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return real->run(ctx, args);
+        },
+        real->access);
   }
   std::atomic<bool> inCall_{false}, release_{false};
 };
@@ -54,19 +58,20 @@ TEST_F(ServerWaitTest, TheScreenKeepsDrawingWhileACallIsUnderWay) {
     ui::TForm& filter = Filter();
     gui::FormSurface& surface = Surface(filter);
     surface.installEventFilter(&counter);
-    WhenReady([this] { return inCall_.load(); }, [&] {
-      // Here the user-interface thread is inside the confirmation, waiting for the server.
-      checked = true;
-      EXPECT_TRUE(Showavi::Showing());
-      EXPECT_TRUE(waitBar->isVisible());
-      depthDuringCall = ui::DispatchDepth();
-      const int before = counter.paints;
-      surface.update();
-      QTimer::singleShot(20, &counter, [&, before] {
-        EXPECT_GT(counter.paints, before);
-        release_ = true;
-      });
-    });
+    WhenReady([this] { return inCall_.load(); },
+              [&] {
+                // Here the user-interface thread is inside the confirmation, waiting for the server.
+                checked = true;
+                EXPECT_TRUE(Showavi::Showing());
+                EXPECT_TRUE(waitBar->isVisible());
+                depthDuringCall = ui::DispatchDepth();
+                const int before = counter.paints;
+                surface.update();
+                QTimer::singleShot(20, &counter, [&, before] {
+                  EXPECT_GT(counter.paints, before);
+                  release_ = true;
+                });
+              });
     Click(*dynamic_cast<ui::TControl*>(filter.FindComponent("chbCancelado")));
     for (auto [edit, text] : {std::pair{"depIni", "01/01/2025"}, std::pair{"depFim", "31/12/2025"}}) {
       Click(*dynamic_cast<ui::TControl*>(filter.FindComponent(edit)));

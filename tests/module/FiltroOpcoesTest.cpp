@@ -16,11 +16,12 @@ class FiltroOpcoes : public ModuleFixture {
   // Every control the filter keeps, and the two selection strings, as one text to compare.
   static std::string State(ui::TRobot& r) {
     std::string s;
-    for (const char* box : {"chbPendente", "chbAndamento", "chbCancelado", "chbOK", "chbNaoOK", "chbMatPrima",
-                            "chbProdProc", "chbProdAcabado", "chbMatEmbalagem", "rbtTodosSetor", "rbtListaSetor",
-                            "rbtTOP", "rbtLOP"})
+    for (const char* box :
+         {"chbPendente", "chbAndamento", "chbCancelado", "chbOK", "chbNaoOK", "chbMatPrima", "chbProdProc",
+          "chbProdAcabado", "chbMatEmbalagem", "rbtTodosSetor", "rbtListaSetor", "rbtTOP", "rbtLOP"})
       s += std::string(box) + "=" + (r.IsChecked(box) ? "1" : "0") + " ";
-    for (const char* edit : {"medIni", "medFim", "depIni", "depFim"}) s += std::string(edit) + "=" + r.TextOf(edit) + " ";
+    for (const char* edit : {"medIni", "medFim", "depIni", "depFim"})
+      s += std::string(edit) + "=" + r.TextOf(edit) + " ";
     return s + "stSetor=" + Cli_MXT04401::stSetor + " stOP=" + Cli_MXT04401::stOP;
   }
 
@@ -63,21 +64,47 @@ TEST_F(FiltroOpcoes, EachCheckOfTheSaveStopsWithItsMessageAndFocusAndStoresNothi
     r.Type("depFim", "31/03/2025");
   };
   const SaveCheck cases[] = {
-      {"only_the_initial_product", [&](ui::TRobot& r) { period(r); r.Type("medIni", "1"); },
+      {"only_the_initial_product",
+       [&](ui::TRobot& r) {
+         period(r);
+         r.Type("medIni", "1");
+       },
        "Intervalo final do produto deve ser informado.", "medFim"},
-      {"only_the_final_product", [&](ui::TRobot& r) { period(r); r.Type("medFim", "1"); },
+      {"only_the_final_product",
+       [&](ui::TRobot& r) {
+         period(r);
+         r.Type("medFim", "1");
+       },
        "Intervalo inicial  do produto deve ser informado.", "medIni"},
-      {"initial_after_final", [&](ui::TRobot& r) { period(r); r.Type("medIni", "2"); r.Type("medFim", "1"); },
+      {"initial_after_final",
+       [&](ui::TRobot& r) {
+         period(r);
+         r.Type("medIni", "2");
+         r.Type("medFim", "1");
+       },
        "Intervalo inicial deve ser menor ou igual ao intervalo final.", "medIni"},
       {"no_initial_date", [](ui::TRobot& r) { r.Type("depFim", "31/03/2025"); }, "Período inicial deve ser informado.",
        "depIni"},
       {"no_final_date", [](ui::TRobot& r) { r.Type("depIni", "01/03/2025"); }, "Período final deve ser informado.",
        "depFim"},
-      {"final_date_before_initial", [](ui::TRobot& r) { r.Type("depIni", "02/03/2025"); r.Type("depFim", "01/03/2025"); },
+      {"final_date_before_initial",
+       [](ui::TRobot& r) {
+         r.Type("depIni", "02/03/2025");
+         r.Type("depFim", "01/03/2025");
+       },
        "Período inicial deve ser menor ou igual ao período final.", "depIni"},
-      {"op_list_without_selection", [&](ui::TRobot& r) { period(r); r.Click("rbtLOP"); },
+      {"op_list_without_selection",
+       [&](ui::TRobot& r) {
+         period(r);
+         r.Click("rbtLOP");
+       },
        "Ordem de produção deve ser informado.", "btpOP"},
-      {"sector_list_without_selection", [&](ui::TRobot& r) { period(r); r.Click("rbtTOP"); r.Click("rbtListaSetor"); },
+      {"sector_list_without_selection",
+       [&](ui::TRobot& r) {
+         period(r);
+         r.Click("rbtTOP");
+         r.Click("rbtListaSetor");
+       },
        "Setor deve ser informado.", "btpSetor"},
   };
   for (const auto& c : cases) {

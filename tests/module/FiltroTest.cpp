@@ -27,8 +27,8 @@ class Filtro : public ModuleFixture {
 struct CheckCase {
   const char* name;
   std::function<void(ui::TRobot&)> fill;  // the person's choices before confirming
-  const char* message;                      // what the confirmation shows
-  const char* focus;                        // where the focus is afterwards
+  const char* message;                    // what the confirmation shows
+  const char* focus;                      // where the focus is afterwards
 };
 
 // Every check of the confirmation: its message, its focus, the dialog left open and nothing sent.
@@ -38,26 +38,60 @@ TEST_F(Filtro, EachCheckOfTheConfirmationStopsWithItsMessageAndFocus) {
     r.Type("depFim", "31/03/2025");
   };
   const CheckCase cases[] = {
-      {"only_the_initial_product", [&](ui::TRobot& r) { period(r); r.Type("medIni", "1"); },
+      {"only_the_initial_product",
+       [&](ui::TRobot& r) {
+         period(r);
+         r.Type("medIni", "1");
+       },
        "Intervalo final do produto deve ser informado.", "medFim"},
-      {"only_the_final_product", [&](ui::TRobot& r) { period(r); r.Type("medFim", "1"); },
+      {"only_the_final_product",
+       [&](ui::TRobot& r) {
+         period(r);
+         r.Type("medFim", "1");
+       },
        "Intervalo inicial  do produto deve ser informado.", "medIni"},
-      {"initial_after_final", [&](ui::TRobot& r) { period(r); r.Type("medIni", "2"); r.Type("medFim", "1"); },
+      {"initial_after_final",
+       [&](ui::TRobot& r) {
+         period(r);
+         r.Type("medIni", "2");
+         r.Type("medFim", "1");
+       },
        "Intervalo inicial deve ser menor ou igual ao intervalo final.", "medIni"},
-      {"no_initial_date", [](ui::TRobot& r) { r.Type("depFim", "31/03/2025"); },
-       "Período inicial deve ser informado.", "depIni"},
-      {"initial_date_not_a_date", [](ui::TRobot& r) { r.Type("depFim", "31/03/2025"); r.Type("depIni", "31/02/2025"); },
+      {"no_initial_date", [](ui::TRobot& r) { r.Type("depFim", "31/03/2025"); }, "Período inicial deve ser informado.",
+       "depIni"},
+      {"initial_date_not_a_date",
+       [](ui::TRobot& r) {
+         r.Type("depFim", "31/03/2025");
+         r.Type("depIni", "31/02/2025");
+       },
        "'31/02/2025' não é uma data válida", "depIni"},
-      {"no_final_date", [](ui::TRobot& r) { r.Type("depIni", "01/03/2025"); },
-       "Período final deve ser informado.", "depFim"},
-      {"final_date_not_a_date", [](ui::TRobot& r) { r.Type("depIni", "01/03/2025"); r.Type("depFim", "3"); },
+      {"no_final_date", [](ui::TRobot& r) { r.Type("depIni", "01/03/2025"); }, "Período final deve ser informado.",
+       "depFim"},
+      {"final_date_not_a_date",
+       [](ui::TRobot& r) {
+         r.Type("depIni", "01/03/2025");
+         r.Type("depFim", "3");
+       },
        "'3 /  /    ' não é uma data válida", "depFim"},
-      {"final_date_before_initial", [](ui::TRobot& r) { r.Type("depIni", "02/03/2025"); r.Type("depFim", "01/03/2025"); },
+      {"final_date_before_initial",
+       [](ui::TRobot& r) {
+         r.Type("depIni", "02/03/2025");
+         r.Type("depFim", "01/03/2025");
+       },
        "Período inicial deve ser menor ou igual ao período final.", "depIni"},
-      {"op_list_without_selection", [&](ui::TRobot& r) { period(r); r.Click("rbtLOP"); },
+      {"op_list_without_selection",
+       [&](ui::TRobot& r) {
+         period(r);
+         r.Click("rbtLOP");
+       },
        "Ordem de produção deve ser informado.", "btpOP"},
       // The order choice is not restored on reopening, so it is put back to "Todos" first.
-      {"sector_list_without_selection", [&](ui::TRobot& r) { period(r); r.Click("rbtTOP"); r.Click("rbtListaSetor"); },
+      {"sector_list_without_selection",
+       [&](ui::TRobot& r) {
+         period(r);
+         r.Click("rbtTOP");
+         r.Click("rbtListaSetor");
+       },
        "Setor deve ser informado.", "btpSetor"},
   };
   for (const auto& c : cases) {
@@ -89,9 +123,9 @@ TEST_F(Filtro, TheServerReceivesTheCriteriaInTheirFixedForms) {
   Enter([](ui::TRobot& r) {
     r.Type("medIni", "1");
     r.Type("medFim", "201");
-    r.Click("chbPendente");    // off
-    r.Click("chbAndamento");   // off
-    r.Click("chbNaoOK");       // on: only "Concluído Não OK"
+    r.Click("chbPendente");   // off
+    r.Click("chbAndamento");  // off
+    r.Click("chbNaoOK");      // on: only "Concluído Não OK"
     r.Click("chbMatEmbalagem");
     r.Click("chbMatPrima");
     r.Click("rbtListaSetor");
@@ -121,9 +155,8 @@ TEST_F(Filtro, DefaultsAndAListOfOrdersTravelAsTheyStand) {
   const Strings texts = {"0001", "'000102'", "", "", "T", "", "T", "_1_2", "", "", "T"};
   for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(args[i].AsString(), texts[i]) << "argument " << i + 1;
   const auto& shown = Robot().Dialogs().Shown();
-  auto list = std::find_if(shown.begin(), shown.end(), [](const ui::TDialogRecord& d) {
-    return d.kind == ui::TDialogKind::ListSelection;
-  });
+  auto list = std::find_if(shown.begin(), shown.end(),
+                           [](const ui::TDialogRecord& d) { return d.kind == ui::TDialogKind::ListSelection; });
   ASSERT_NE(list, shown.end());
   EXPECT_EQ(list->text, "✓|Ordem de Produção|Produto") << "the selection mark's column shows a mark, not a field name";
   for (int row = 0; row < Window().cdsAuditoria.RecordCount(); ++row) {
@@ -233,9 +266,9 @@ TEST_F(Filtro, F9OnAListRadioOpensItsSelectionAndTheOrderSelectionSurvivesTodos)
 }
 
 TEST_F(Filtro, AFailedListFetchKeepsTheDialogOpenAndUnsaved) {
-  Server().Server().Operations().Register("GetAuditoria", "vvvvvvvvvvvvv", [](server::CallContext&, server::Args&) -> db::Variant {
-    throw db::EDatabaseError("Falha ao ler os pedidos.");
-  });
+  Server().Server().Operations().Register(
+      "GetAuditoria", "vvvvvvvvvvvvv",
+      [](server::CallContext&, server::Args&) -> db::Variant { throw db::EDatabaseError("Falha ao ler os pedidos."); });
   Enter([](ui::TRobot& r) {
     ConfirmPeriod(r);
     EXPECT_EQ(r.LastMessage(), "Falha ao ler os pedidos.");

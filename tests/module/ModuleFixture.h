@@ -30,15 +30,18 @@ class ServerSpy {
   void Wrap(server::OperationRegistry& registry, const std::string& name) {
     auto real = registry.Find(name);
     ASSERT_TRUE(real) << name;
-    registry.Register(real->name, real->args, [this, real](server::CallContext& ctx, server::Args& args) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        db::VariantList values;
-        for (size_t i = 0; i < args.Count(); ++i) values.push_back(args[i]);
-        calls_.push_back({ctx.Operation(), std::move(values)});
-      }
-      return real->run(ctx, args);
-    }, real->access, real->scope);
+    registry.Register(
+        real->name, real->args,
+        [this, real](server::CallContext& ctx, server::Args& args) {
+          {
+            std::lock_guard<std::mutex> lock(mutex_);
+            db::VariantList values;
+            for (size_t i = 0; i < args.Count(); ++i) values.push_back(args[i]);
+            calls_.push_back({ctx.Operation(), std::move(values)});
+          }
+          return real->run(ctx, args);
+        },
+        real->access, real->scope);
   }
   struct Call {
     std::string operation;
@@ -75,11 +78,13 @@ class ModuleFixture : public ::testing::Test {
     host::dtmDBGeral().adcGeral().Execute("UPDATE OPERADOR SET DSSENHAOPER = ?", {servertest::TestPasswordHash()});
     Zelmora::SetServidor("127.0.0.1", server_->Port());
     host::TSession::Enter(host::dtmDBGeral().adcGeral(), kBranch, kOperator, servertest::kTestPassword);
-    Zelmora::SetReautenticacao(
-        [] { return host::TfrmLogin::Executa(host::dtmDBGeral().adcGeral(), Zelmora::FiliProc(), Zelmora::Operador()); });
+    Zelmora::SetReautenticacao([] {
+      return host::TfrmLogin::Executa(host::dtmDBGeral().adcGeral(), Zelmora::FiliProc(), Zelmora::Operador());
+    });
     Zelmora::SetRelogioServidor([] { return server::kDemoAnchorDay; });
     Zelmora::SetPastaOpcoes(server_->Folder().File("opcoes"));
-    Zelmora::SetCarregadorModulos([](const std::string& module, db::VariantList& args) { SiblingModules().Run(module, args); });
+    Zelmora::SetCarregadorModulos(
+        [](const std::string& module, db::VariantList& args) { SiblingModules().Run(module, args); });
     robot_ = std::make_unique<ui::TRobot>();
   }
 
@@ -96,7 +101,8 @@ class ModuleFixture : public ::testing::Test {
   }
 
   // Fills the period of the filter dialog and confirms it.
-  static void ConfirmPeriod(ui::TRobot& r, const std::string& from = "01/01/2025", const std::string& to = "31/12/2025") {
+  static void ConfirmPeriod(ui::TRobot& r, const std::string& from = "01/01/2025",
+                            const std::string& to = "31/12/2025") {
     r.Type("depIni", from);
     r.Type("depFim", to);
     r.Click("sbtConfirma");

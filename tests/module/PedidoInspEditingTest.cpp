@@ -44,8 +44,8 @@ TEST_F(Editing, ANewRequestGetsItsDefaultsAndItsNumberOnlyAfterEveryCheckPasses)
   EXPECT_EQ(Robot().ActivePageName("pgcPadrao"), "tshDados");
   EXPECT_EQ(Robot().FocusedName(), "dbeProduto");
   EXPECT_EQ(ListState(), db::TDataSetState::Insert);
-  const Strings defaults = {Current("CDFILIAL"),     Current("CDFILIALNF"),   Current("CDOPEINCAUDI"),
-                            Current("IDORIGAUDIT"),  Current("IDSTATUSAUDI"), Current("IDLIBERAUDIT")};
+  const Strings defaults = {Current("CDFILIAL"),    Current("CDFILIALNF"),   Current("CDOPEINCAUDI"),
+                            Current("IDORIGAUDIT"), Current("IDSTATUSAUDI"), Current("IDLIBERAUDIT")};
   EXPECT_EQ(defaults, (Strings{"0001", "0001", kOperator, "QUA", "1", "S"}));
   EXPECT_FALSE(Current("NMOPERADOR").empty());
   EXPECT_EQ(Robot().TextOf("medHora"), "12:00") << "the server's time of day";
@@ -91,36 +91,74 @@ TEST_F(Editing, EachSaveCheckStopsWithItsMessageAndFocus) {
   auto status = [](const char* text) { return [=](Editing&, ui::TRobot& r) { r.Select("dbcSit", text); }; };
   const RefusedSave cases[] = {
       {"in_progress_back_to_pending", {'2'}, status("Pendente"), "Situação não pode voltar para Pendente.", "dbcSit"},
-      {"concluded_back_to_pending", {'4', "", 0, false, {{'S', "S"}}}, status("Pendente"),
-       "Situação não pode voltar para Pendente.", "dbcSit"},
-      {"cancelled_takes_no_other_status", {'3'}, status("Em Andamento"),
-       "Situação está cancelada, não pode ser alterada.", "dbcSit"},
-      {"cancelled_is_not_concluded", {'3', "", 0, false, {{'S', "S"}}}, status("Concluído OK"),
-       "Situação está cancelada, não pode ser alterada.", "dbcSit"},
-      {"open_inspection_before_the_ok_checks", {'2', "", 0, false, {{'N', "N"}, {'P', "P"}}}, status("Concluído OK"),
-       "Situação não pode ser concluída. Existe uma ou mais inspeções não realizadas.", "dbcSit"},
-      {"ok_with_a_failed_inspection", {'2', "", 0, false, {{'S', "S"}, {'N', "SN"}}}, status("Concluído OK"),
-       "Situação não pode ser Concluído Ok.", "dbcSit"},
+      {"concluded_back_to_pending",
+       {'4', "", 0, false, {{'S', "S"}}},
+       status("Pendente"),
+       "Situação não pode voltar para Pendente.",
+       "dbcSit"},
+      {"cancelled_takes_no_other_status",
+       {'3'},
+       status("Em Andamento"),
+       "Situação está cancelada, não pode ser alterada.",
+       "dbcSit"},
+      {"cancelled_is_not_concluded",
+       {'3', "", 0, false, {{'S', "S"}}},
+       status("Concluído OK"),
+       "Situação está cancelada, não pode ser alterada.",
+       "dbcSit"},
+      {"open_inspection_before_the_ok_checks",
+       {'2', "", 0, false, {{'N', "N"}, {'P', "P"}}},
+       status("Concluído OK"),
+       "Situação não pode ser concluída. Existe uma ou mais inspeções não realizadas.",
+       "dbcSit"},
+      {"ok_with_a_failed_inspection",
+       {'2', "", 0, false, {{'S', "S"}, {'N', "SN"}}},
+       status("Concluído OK"),
+       "Situação não pode ser Concluído Ok.",
+       "dbcSit"},
       {"ok_without_inspections", {'2'}, status("Concluído OK"), "Situação não pode ser Concluído Ok.", "dbcSit"},
-      {"not_ok_when_every_inspection_passed", {'2', "", 0, false, {{'S', "SS"}}}, status("Concluído Não OK"),
-       "Situação não pode ser Concluído Não Ok.", "dbcSit"},
-      {"request_time_not_a_time", {'2'}, [](Editing&, ui::TRobot& r) { r.Type("medHora", "2500"); },
-       "'25:00' não é uma hora válida.", "medHora"},
-      {"request_date_blank", {'2'}, [](Editing& t, ui::TRobot&) { t.Clear("dbdData"); }, "Data deve ser informada.",
-       "dbdData"},
-      {"request_time_blank", {'2'}, [](Editing& t, ui::TRobot&) { t.Clear("medHora"); }, "Hora deve ser informada.",
+      {"not_ok_when_every_inspection_passed",
+       {'2', "", 0, false, {{'S', "SS"}}},
+       status("Concluído Não OK"),
+       "Situação não pode ser Concluído Não Ok.",
+       "dbcSit"},
+      {"request_time_not_a_time",
+       {'2'},
+       [](Editing&, ui::TRobot& r) { r.Type("medHora", "2500"); },
+       "'25:00' não é uma hora válida.",
        "medHora"},
-      {"forecast_time_without_date", {'2'}, [](Editing&, ui::TRobot& r) { r.Type("medHoraPrev", "1000"); },
-       "Dt. previsão deve ser informada.", "dbdDataPrev"},
-      {"forecast_date_without_time", {'2'}, [](Editing&, ui::TRobot& r) { r.Type("dbdDataPrev", "15032025"); },
-       "Hora deve ser informada.", "medHoraPrev"},
-      {"forecast_equal_to_the_request",  {'2'},
+      {"request_date_blank",
+       {'2'},
+       [](Editing& t, ui::TRobot&) { t.Clear("dbdData"); },
+       "Data deve ser informada.",
+       "dbdData"},
+      {"request_time_blank",
+       {'2'},
+       [](Editing& t, ui::TRobot&) { t.Clear("medHora"); },
+       "Hora deve ser informada.",
+       "medHora"},
+      {"forecast_time_without_date",
+       {'2'},
+       [](Editing&, ui::TRobot& r) { r.Type("medHoraPrev", "1000"); },
+       "Dt. previsão deve ser informada.",
+       "dbdDataPrev"},
+      {"forecast_date_without_time",
+       {'2'},
+       [](Editing&, ui::TRobot& r) { r.Type("dbdDataPrev", "15032025"); },
+       "Hora deve ser informada.",
+       "medHoraPrev"},
+      {"forecast_equal_to_the_request",
+       {'2'},
        [](Editing&, ui::TRobot& r) {
          r.Type("dbdDataPrev", "09032025");
          r.Type("medHoraPrev", "0800");
        },
-       "Dt. pedido deve ser menor que a Dt. previsão.", "dbdDataPrev"},
-      {"description_blank", {'2'}, [](Editing& t, ui::TRobot&) { t.Clear("dbeDesc"); }, "Descrição deve ser informada.",
+       "Dt. pedido deve ser menor que a Dt. previsão.",
+       "dbdDataPrev"},
+      {"description_blank",
+       {'2'},
+       [](Editing& t, ui::TRobot&) { t.Clear("dbeDesc"); },
+       "Descrição deve ser informada.",
        "dbeDesc"},
   };
   std::vector<std::string> numbers;
@@ -163,9 +201,9 @@ enum class Conclusion {
 struct AllowedSave {
   const char* name;
   PlantedRequest request;
-  const char* choice;        // the status text chosen; null: only the description is changed
-  const char* stored;        // the status stored afterwards
-  bool transfer;             // the stock-transfer flag sent
+  const char* choice;         // the status text chosen; null: only the description is changed
+  const char* stored;         // the status stored afterwards
+  bool transfer;              // the stock-transfer flag sent
   const char* stepOperation;  // the production-step call after the save
   Conclusion conclusion;
 };
@@ -174,12 +212,27 @@ TEST_F(Editing, AllowedTransitionsAreSavedWithTheirFlagConclusionAndStepCall) {
   const AllowedSave cases[] = {
       {"pending_to_in_progress", {'1'}, "Em Andamento", "2", false, "GetudDtFinEtapa", Conclusion::None},
       {"pending_to_cancelled", {'1'}, "Cancelado", "3", false, "GetDtFinEtapa", Conclusion::None},
-      {"in_progress_to_not_ok_with_a_lot", {'2', "LTNOK", 120, false, {{'N', "SN"}}}, "Concluído Não OK", "5", false,
-       "GetDtFinEtapa", Conclusion::FromInspections},
-      {"not_ok_without_inspections", {'2'}, "Concluído Não OK", "5", false, "GetDtFinEtapa", Conclusion::Now},
-      {"order_request_to_ok", {'2', "LTORD", 120, true, {{'S', "S"}}}, "Concluído OK", "4", false, "GetDtFinEtapa",
+      {"in_progress_to_not_ok_with_a_lot",
+       {'2', "LTNOK", 120, false, {{'N', "SN"}}},
+       "Concluído Não OK",
+       "5",
+       false,
+       "GetDtFinEtapa",
        Conclusion::FromInspections},
-      {"concluded_saved_again", {'4', "LTAGAIN", 120, false, {{'S', "SS"}}}, nullptr, "4", false, "GetDtFinEtapa",
+      {"not_ok_without_inspections", {'2'}, "Concluído Não OK", "5", false, "GetDtFinEtapa", Conclusion::Now},
+      {"order_request_to_ok",
+       {'2', "LTORD", 120, true, {{'S', "S"}}},
+       "Concluído OK",
+       "4",
+       false,
+       "GetDtFinEtapa",
+       Conclusion::FromInspections},
+      {"concluded_saved_again",
+       {'4', "LTAGAIN", 120, false, {{'S', "SS"}}},
+       nullptr,
+       "4",
+       false,
+       "GetDtFinEtapa",
        Conclusion::FromInspections},
   };
   std::vector<std::string> numbers;
@@ -191,10 +244,8 @@ TEST_F(Editing, AllowedTransitionsAreSavedWithTheirFlagConclusionAndStepCall) {
     const size_t calls = spy_.Calls().size();
     ASSERT_TRUE(Pick(numbers[i]));
     ASSERT_TRUE(Robot().Click("sbtAlterar"));
-    if (c.choice)
-      Robot().Select("dbcSit", c.choice);
-    else
-      Robot().Type("dbeDesc", "Descrição revista");
+    if (c.choice) Robot().Select("dbcSit", c.choice);
+    else Robot().Type("dbeDesc", "Descrição revista");
     ASSERT_TRUE(Robot().Click("sbtGravar"));
     EXPECT_EQ(ListState(), db::TDataSetState::Browse);
     EXPECT_EQ(Stored(numbers[i], "IDSTATUSAUDI"), c.stored);
@@ -206,13 +257,13 @@ TEST_F(Editing, AllowedTransitionsAreSavedWithTheirFlagConclusionAndStepCall) {
     EXPECT_EQ(save.args[10].AsString(), numbers[i]);
     const auto& step = all.back();
     EXPECT_EQ(step.operation, c.stepOperation);
-    EXPECT_EQ(Texts(step.args), (Strings{"0001", Current("NRORDPROD"), Current("NRSUBORDPROD"), Current("CDETAPAPROD")}));
+    EXPECT_EQ(Texts(step.args),
+              (Strings{"0001", Current("NRORDPROD"), Current("NRSUBORDPROD"), Current("CDETAPAPROD")}));
     switch (c.conclusion) {
-      case Conclusion::None:
-        EXPECT_EQ(Stored(numbers[i], "DTFINREALAUD"), "");
-        break;
+      case Conclusion::None: EXPECT_EQ(Stored(numbers[i], "DTFINREALAUD"), ""); break;
       case Conclusion::FromInspections:
-        EXPECT_NEAR(std::stod(Stored(numbers[i], "DTFINREALAUD")), std::floor(server::kDemoAnchorDay) - 1 + 11.5 / 24, 1e-6);
+        EXPECT_NEAR(std::stod(Stored(numbers[i], "DTFINREALAUD")), std::floor(server::kDemoAnchorDay) - 1 + 11.5 / 24,
+                    1e-6);
         EXPECT_DOUBLE_EQ(std::stod(Stored(numbers[i], "QTHRAUDIT")), 2.5);
         break;
       case Conclusion::Now:
@@ -259,10 +310,12 @@ TEST_F(Editing, ADeleteAnsweredYesIsSentAndAnsweredNoIsNot) {
   EXPECT_FALSE(Window().cdsAuditoria.Locate("NRAUDITORIA", {Variant(number)}));
   ASSERT_EQ(Saves().size(), 1u);
   const db::VariantList sent = Saves()[0];
-  EXPECT_EQ(Texts(db::VariantList(sent.begin() + 1, sent.end())), (Strings{"", "", "", "", "", "", "False", "", "", "", ""}));
+  EXPECT_EQ(Texts(db::VariantList(sent.begin() + 1, sent.end())),
+            (Strings{"", "", "", "", "", "", "False", "", "", "", ""}));
   EXPECT_EQ(Stored(number, "NRAUDITORIA"), "");
   EXPECT_EQ(Value("SELECT COUNT(*) FROM INSPECAUDIT WHERE NRAUDITORIA = ?", {number}), "0");
-  EXPECT_EQ(Robot().TextOf("medHora"), db::FormatDateTime("hh:nn", Window().cdsAuditoria.FieldByName("HORA").AsDateTime()));
+  EXPECT_EQ(Robot().TextOf("medHora"),
+            db::FormatDateTime("hh:nn", Window().cdsAuditoria.FieldByName("HORA").AsDateTime()));
   EXPECT_EQ(Window().cdsAuditoria.ChangeCount(), 0);
 }
 
@@ -289,8 +342,10 @@ TEST_F(Editing, ConcludingOkALotWithoutOrderMovesItsStockAndReleasesTheLot) {
                      "foi realizada."}));
   EXPECT_EQ(Value("SELECT QTESTOQUE FROM ESTOQUE WHERE NRLOTEESTQ = 'LTCONC' AND CDALMOXARIF = 'MP01'"), "0");
   EXPECT_EQ(Value("SELECT QTESTOQUE FROM ESTOQUE WHERE NRLOTEESTQ = 'LTCONC' AND CDALMOXARIF = 'PR01'"), "120");
-  EXPECT_EQ(Value("SELECT DSREFMOVESTQ || '|' || NRAUDITORIA || '|' || QTMOVESTQ FROM MOVESTOQUE WHERE NRLOTEESTQ = 'LTCONC'"),
-            "Lanc.Ref. Conclusão de inspeção. Nr Pedido: " + number + "|" + number + "|120.0");
+  EXPECT_EQ(
+      Value(
+          "SELECT DSREFMOVESTQ || '|' || NRAUDITORIA || '|' || QTMOVESTQ FROM MOVESTOQUE WHERE NRLOTEESTQ = 'LTCONC'"),
+      "Lanc.Ref. Conclusão de inspeção. Nr Pedido: " + number + "|" + number + "|120.0");
   EXPECT_EQ(Value("SELECT IDSITLOTE FROM LOTEESTQ WHERE NRLOTEESTQ = 'LTCONC'"), "A");
 }
 
@@ -317,9 +372,10 @@ TEST_F(Editing, ConcludingWithoutStockShowsTheWarehouseAndPutsTheRequestBack) {
   EXPECT_EQ(Names(spy_).back(), "SetAuditoria") << "no production-step call after a failed save";
 
   // Once the stock is there the same change goes through.
-  Db().Execute("INSERT INTO ESTOQUE (CDFILIAL, CDALMOXARIF, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, QTESTOQUE)"
-               " VALUES ('0001', 'MP01', ?, 'LTVAZIO', ' ', 5)",
-               {product_});
+  Db().Execute(
+      "INSERT INTO ESTOQUE (CDFILIAL, CDALMOXARIF, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, QTESTOQUE)"
+      " VALUES ('0001', 'MP01', ?, 'LTVAZIO', ' ', 5)",
+      {product_});
   ASSERT_TRUE(Robot().Click("sbtAlterar"));
   Robot().Select("dbcSit", "Concluído OK");
   ASSERT_TRUE(Robot().Click("sbtGravar"));
@@ -343,9 +399,12 @@ TEST_F(Editing, AForecastClearedOnScreenIsClearedOnTheServer) {
 }
 
 TEST_F(Editing, ANewRequestWhoseNumberCannotBeHadIsNotSent) {
-  Server().Server().Operations().Register("GetPrxAuditoria", "v", [](server::CallContext&, server::Args&) -> Variant {
-    throw db::EDatabaseError("Os números de pedido da filial 0001 se esgotaram.");
-  }, server::Access::Write);
+  Server().Server().Operations().Register(
+      "GetPrxAuditoria", "v",
+      [](server::CallContext&, server::Args&) -> Variant {
+        throw db::EDatabaseError("Os números de pedido da filial 0001 se esgotaram.");
+      },
+      server::Access::Write);
   OpenList();
   ASSERT_TRUE(Robot().Click("sbtIncluir"));
   Robot().Type("dbeProduto", Value("SELECT CDARVPROD FROM PRODUTO WHERE CDPRODUTO = ?", {product_}));
@@ -365,7 +424,8 @@ TEST_F(Editing, ADeleteTheServerRefusesBringsTheRequestBack) {
   Db().Execute("UPDATE AUDITORIA SET DSREFEAUDIT = 'Mudado por outro' WHERE NRAUDITORIA = ?", {number});
   Robot().AnswerYes();
   Robot().Click("sbtExcluir");
-  EXPECT_EQ(Robot().LastMessage(), "O pedido " + number + " foi alterado por outro usuário. Atualize a lista e tente de novo.");
+  EXPECT_EQ(Robot().LastMessage(),
+            "O pedido " + number + " foi alterado por outro usuário. Atualize a lista e tente de novo.");
   EXPECT_EQ(Window().cdsAuditoria.RecordCount(), rows);
   EXPECT_TRUE(Window().cdsAuditoria.Locate("NRAUDITORIA", {Variant(number)}));
   EXPECT_EQ(Window().cdsAuditoria.ChangeCount(), 0);
@@ -400,7 +460,8 @@ TEST_F(Editing, AStaleSaveIsRefusedAndLosesNothingOfTheOtherUsersSave) {
   ASSERT_TRUE(Robot().Click("sbtAlterar"));
   Robot().Type("dbeDesc", "Alterado nesta janela");
   Robot().Click("sbtGravar");
-  EXPECT_EQ(Robot().LastMessage(), "O pedido " + number + " foi alterado por outro usuário. Atualize a lista e tente de novo.");
+  EXPECT_EQ(Robot().LastMessage(),
+            "O pedido " + number + " foi alterado por outro usuário. Atualize a lista e tente de novo.");
   EXPECT_EQ(Stored(number, "DSREFEAUDIT"), "Alterado pelo outro usuário");
   EXPECT_EQ(ListState(), db::TDataSetState::Browse);
   EXPECT_EQ(Current("DSREFEAUDIT"), "Pedido plantado para teste") << "the window is back to what it read";

@@ -20,9 +20,9 @@ struct PlantedInspection {
 // A request written straight into the demo database, with the rows it needs around it.
 struct PlantedRequest {
   char status = '2';
-  std::string lot{};         // when not empty: a lot of its own ('I' until told otherwise), with `stock`
-  double stock = 120;        // in the product's raw-material warehouse; 0 plants no stock at all
-  bool order = false;        // a production order of its own ("OPT" + number, sub-order "1", step "MIST")
+  std::string lot{};   // when not empty: a lot of its own ('I' until told otherwise), with `stock`
+  double stock = 120;  // in the product's raw-material warehouse; 0 plants no stock at all
+  bool order = false;  // a production order of its own ("OPT" + number, sub-order "1", step "MIST")
   std::vector<PlantedInspection> inspections{};
   std::string description = "Pedido plantado para teste";
 };
@@ -34,11 +34,13 @@ class PedidoInspFixture : public ModuleFixture {
   void SetUp() override {
     ModuleFixture::SetUp();
     db_ = Server().OpenDatabase();
-    product_ = Value("SELECT CDPRODUTO FROM PRODUTO WHERE CDALMOXMP = 'MP01' AND CDALMOXPRD = 'PR01'"
-                     " AND CDNVPROD = '4' ORDER BY CDPRODUTO LIMIT 1");
-    inspection_ = Value("SELECT CDINSPECAO FROM INSPECAO I WHERE CDNVINSPECAO = '2' AND IDORIGINSPEC = 'QUA'"
-                        " AND (SELECT COUNT(*) FROM INSPECAO T WHERE T.CDNVINSPECAO = '3'"
-                        " AND T.CDARVINSPEC LIKE I.CDARVINSPEC || '%') >= 3 ORDER BY CDARVINSPEC LIMIT 1");
+    product_ = Value(
+        "SELECT CDPRODUTO FROM PRODUTO WHERE CDALMOXMP = 'MP01' AND CDALMOXPRD = 'PR01'"
+        " AND CDNVPROD = '4' ORDER BY CDPRODUTO LIMIT 1");
+    inspection_ = Value(
+        "SELECT CDINSPECAO FROM INSPECAO I WHERE CDNVINSPECAO = '2' AND IDORIGINSPEC = 'QUA'"
+        " AND (SELECT COUNT(*) FROM INSPECAO T WHERE T.CDNVINSPECAO = '3'"
+        " AND T.CDARVINSPEC LIKE I.CDARVINSPEC || '%') >= 3 ORDER BY CDARVINSPEC LIMIT 1");
     for (const auto& row : db_->Query("SELECT T.CDINSPECAO FROM INSPECAO T, INSPECAO I WHERE I.CDINSPECAO = ?"
                                       " AND T.CDNVINSPECAO = '3' AND T.CDARVINSPEC LIKE I.CDARVINSPEC || '%'"
                                       " ORDER BY T.CDARVINSPEC",
@@ -56,27 +58,33 @@ class PedidoInspFixture : public ModuleFixture {
     const std::string number = "90000000" + std::to_string(10 + planted_++);
     const double day = std::floor(server::kDemoAnchorDay) - 1;
     if (!r.lot.empty()) {
-      db_->Execute("INSERT INTO LOTEESTQ (CDFILIAL, NRLOTEESTQ, CDPRODUTO, QTPRODLOTE, IDSITLOTE) VALUES ('0001', ?, ?, ?, 'I')",
-                   {r.lot, product_, r.stock});
+      db_->Execute(
+          "INSERT INTO LOTEESTQ (CDFILIAL, NRLOTEESTQ, CDPRODUTO, QTPRODLOTE, IDSITLOTE) VALUES ('0001', ?, ?, ?, 'I')",
+          {r.lot, product_, r.stock});
       if (r.stock > 0)
-        db_->Execute("INSERT INTO ESTOQUE (CDFILIAL, CDALMOXARIF, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, QTESTOQUE)"
-                     " VALUES ('0001', 'MP01', ?, ?, ' ', ?)",
-                     {product_, r.lot, r.stock});
+        db_->Execute(
+            "INSERT INTO ESTOQUE (CDFILIAL, CDALMOXARIF, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, QTESTOQUE)"
+            " VALUES ('0001', 'MP01', ?, ?, ' ', ?)",
+            {product_, r.lot, r.stock});
     }
     const std::string order = r.order ? "OPT" + number.substr(7) : std::string();
     if (r.order) {
       db_->Execute("INSERT INTO ORDPROD (CDFILIAL, NRORDPROD, CDPRODUTO, IDSITORDPROD) VALUES ('0001', ?, ?, 'P')",
                    {order, product_});
-      db_->Execute("INSERT INTO SUBORDPROD (CDFILIAL, NRORDPROD, NRSUBORDPROD, CDPRODUTO, NRLOTEESTQ, IDSITORDPROD)"
-                   " VALUES ('0001', ?, '1', ?, ?, 'P')",
-                   {order, product_, r.lot});
-      db_->Execute("INSERT INTO ETAPAORDPROD (CDFILIAL, NRORDPROD, NRSUBORDPROD, CDETAPAPROD, NRSEQETAPA)"
-                   " VALUES ('0001', ?, '1', 'MIST', 1)",
-                   {order});
+      db_->Execute(
+          "INSERT INTO SUBORDPROD (CDFILIAL, NRORDPROD, NRSUBORDPROD, CDPRODUTO, NRLOTEESTQ, IDSITORDPROD)"
+          " VALUES ('0001', ?, '1', ?, ?, 'P')",
+          {order, product_, r.lot});
+      db_->Execute(
+          "INSERT INTO ETAPAORDPROD (CDFILIAL, NRORDPROD, NRSUBORDPROD, CDETAPAPROD, NRSEQETAPA)"
+          " VALUES ('0001', ?, '1', 'MIST', 1)",
+          {order});
     }
     db_->Execute(
-        "INSERT INTO AUDITORIA (CDFILIAL, NRAUDITORIA, IDORIGAUDIT, IDSTATUSAUDI, IDTPAUDITADO, DTINCLAUDIT, CDOPEINCAUDI,"
-        " DSREFEAUDIT, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, CDFILIALNF, NRORDPROD, NRSUBORDPROD, CDETAPAPROD, IDLIBERAUDIT)"
+        "INSERT INTO AUDITORIA (CDFILIAL, NRAUDITORIA, IDORIGAUDIT, IDSTATUSAUDI, IDTPAUDITADO, DTINCLAUDIT, "
+        "CDOPEINCAUDI,"
+        " DSREFEAUDIT, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, CDFILIALNF, NRORDPROD, NRSUBORDPROD, CDETAPAPROD, "
+        "IDLIBERAUDIT)"
         " VALUES ('0001', ?, 'QUA', ?, 'M', ?, ?, ?, ?, ?, ' ', '0001', ?, ?, ?, 'S')",
         {number, std::string(1, r.status), day + 8.0 / 24, kOperator, r.description, product_, r.lot, order,
          r.order ? "1" : "", r.order ? "MIST" : ""});
@@ -84,13 +92,15 @@ class PedidoInspFixture : public ModuleFixture {
     for (const PlantedInspection& in : r.inspections) {
       const std::string nr = "00" + std::to_string(++n);
       const db::Variant end = in.conclusion == 'P' ? db::Variant() : db::Variant(day + 11.5 / 24);
-      db_->Execute("INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, DTINIRINSAUD, DTFINRINSAUD,"
-                   " IDINSPCONC, CDOPERADOR) VALUES ('0001', ?, ?, ?, ?, ?, ?, ?)",
-                   {number, nr, inspection_, day + 9.0 / 24, end, std::string(1, in.conclusion), kOperator});
+      db_->Execute(
+          "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, DTINIRINSAUD, DTFINRINSAUD,"
+          " IDINSPCONC, CDOPERADOR) VALUES ('0001', ?, ?, ?, ?, ?, ?, ?)",
+          {number, nr, inspection_, day + 9.0 / 24, end, std::string(1, in.conclusion), kOperator});
       for (size_t i = 0; i < in.items.size(); ++i)
-        db_->Execute("INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN)"
-                     " VALUES ('0001', ?, ?, ?, ?)",
-                     {number, nr, items_.at(i), std::string(1, in.items[i])});
+        db_->Execute(
+            "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN)"
+            " VALUES ('0001', ?, ?, ?, ?)",
+            {number, nr, items_.at(i), std::string(1, in.items[i])});
     }
     return number;
   }
@@ -121,7 +131,8 @@ class PedidoInspFixture : public ModuleFixture {
     return rows.empty() || rows[0][0].IsNull() ? std::string() : rows[0][0].AsString();
   }
   std::string Stored(const std::string& number, const char* column) {
-    return Value(std::string("SELECT ") + column + " FROM AUDITORIA WHERE CDFILIAL = '0001' AND NRAUDITORIA = ?", {number});
+    return Value(std::string("SELECT ") + column + " FROM AUDITORIA WHERE CDFILIAL = '0001' AND NRAUDITORIA = ?",
+                 {number});
   }
   db::TSqlConnection& Db() { return *db_; }
 

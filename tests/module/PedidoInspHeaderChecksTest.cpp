@@ -13,14 +13,16 @@ class HeaderChecks : public HeaderFixture {
     HeaderFixture::SetUp();
     SpyHeaderReads();
     // A lot of the branch whose product has EAN-13 and DUN-14 codes.
-    lot_ = Row("SELECT L.NRLOTEESTQ, P.CDARVPROD, P.CDPRODUTO, P.NMPRODUTO, P.CDEANPROD, P.CDDUNPROD "
-               "FROM LOTEESTQ L JOIN PRODUTO P ON P.CDPRODUTO = L.CDPRODUTO "
-               "WHERE L.CDFILIAL = '0001' AND P.CDEANPROD IS NOT NULL AND P.CDDUNPROD IS NOT NULL "
-               "AND P.CDNVPROD = '4' ORDER BY L.NRLOTEESTQ LIMIT 1");
+    lot_ =
+        Row("SELECT L.NRLOTEESTQ, P.CDARVPROD, P.CDPRODUTO, P.NMPRODUTO, P.CDEANPROD, P.CDDUNPROD "
+            "FROM LOTEESTQ L JOIN PRODUTO P ON P.CDPRODUTO = L.CDPRODUTO "
+            "WHERE L.CDFILIAL = '0001' AND P.CDEANPROD IS NOT NULL AND P.CDDUNPROD IS NOT NULL "
+            "AND P.CDNVPROD = '4' ORDER BY L.NRLOTEESTQ LIMIT 1");
     ASSERT_EQ(lot_.size(), 6u);
-    otherProduct_ = Row("SELECT CDARVPROD FROM PRODUTO WHERE CDNVPROD = '4' AND CDPRODUTO NOT IN "
-                        "(SELECT CDPRODUTO FROM LOTEESTQ WHERE CDFILIAL = '0001' AND NRLOTEESTQ = ?) LIMIT 1",
-                        {db::Variant(lot_[0])})[0];
+    otherProduct_ =
+        Row("SELECT CDARVPROD FROM PRODUTO WHERE CDNVPROD = '4' AND CDPRODUTO NOT IN "
+            "(SELECT CDPRODUTO FROM LOTEESTQ WHERE CDFILIAL = '0001' AND NRLOTEESTQ = ?) LIMIT 1",
+            {db::Variant(lot_[0])})[0];
   }
   // Types the lot and leaves it (its own check runs, with no product yet).
   void TypeLot(const std::string& lot) {
@@ -38,8 +40,8 @@ class HeaderChecks : public HeaderFixture {
 
 struct ProductCase {
   const char* name;
-  bool withLot;        // the lot is typed first
-  int code;            // 0: the lot's product, 1: a product not in the lot, 2: unknown, 3: incomplete, 4: blank
+  bool withLot;         // the lot is typed first
+  int code;             // 0: the lot's product, 1: a product not in the lot, 2: unknown, 3: incomplete, 4: blank
   const char* message;  // "" when accepted
   Strings calls;        // product operations the server received for the product edit
 };
@@ -140,8 +142,8 @@ TEST_F(HeaderChecks, LeavingThePreviousProductNamesItOrKeepsTheFocus) {
 
 struct LotCase {
   const char* name;
-  bool withProduct;   // the lot's product is chosen (without a lot) first
-  const char* lot;    // typed into the lot edit; null: left alone
+  bool withProduct;    // the lot's product is chosen (without a lot) first
+  const char* lot;     // typed into the lot edit; null: left alone
   const char* subLot;  // typed into the sub-lot edit; null: entered and left empty
   const char* message;
   const char* focus;
@@ -174,10 +176,8 @@ TEST_F(HeaderChecks, LeavingTheLotAndSubLotChecksThemWithTheirMessagesAndFocus) 
     // A lot refused keeps the focus: the sub-lot is not reached.
     const bool lotRefused = c.lot && *c.message && !c.subLot;
     if (!lotRefused) {
-      if (c.subLot)
-        Robot().Type("dbeSubLote", c.subLot);
-      else
-        Robot().Focus("dbeSubLote");
+      if (c.subLot) Robot().Type("dbeSubLote", c.subLot);
+      else Robot().Focus("dbeSubLote");
       Robot().Leave();
     }
     if (*c.message) {
@@ -187,10 +187,8 @@ TEST_F(HeaderChecks, LeavingTheLotAndSubLotChecksThemWithTheirMessagesAndFocus) 
     } else {
       EXPECT_EQ(Robot().Messages().size(), messagesBefore);
     }
-    if (c.storedSubLot)
-      EXPECT_EQ(S("NRSUBLOTE"), c.storedSubLot);
-    else
-      EXPECT_TRUE(F("NRSUBLOTE").IsNull());
+    if (c.storedSubLot) EXPECT_EQ(S("NRSUBLOTE"), c.storedSubLot);
+    else EXPECT_TRUE(F("NRSUBLOTE").IsNull());
     Window().cdsAuditoria.Cancel();
   }
 }
@@ -198,9 +196,10 @@ TEST_F(HeaderChecks, LeavingTheLotAndSubLotChecksThemWithTheirMessagesAndFocus) 
 // A lot given in full: its expiry, quantity and supplier's lot come with the sub-lot's check; a
 // cleared lot then clears them.
 TEST_F(HeaderChecks, TheSubLotCheckCopiesTheLotDataAndAClearedLotClearsIt) {
-  const auto sub = Row("SELECT S.NRLOTEESTQ, S.NRSUBLOTE, P.CDARVPROD, S.QTPRODLOTE FROM SUBLOTE S "
-                       "JOIN PRODUTO P ON P.CDPRODUTO = S.CDPRODUTO WHERE S.CDFILIAL = '0001' "
-                       "ORDER BY S.NRLOTEESTQ, S.NRSUBLOTE LIMIT 1");
+  const auto sub =
+      Row("SELECT S.NRLOTEESTQ, S.NRSUBLOTE, P.CDARVPROD, S.QTPRODLOTE FROM SUBLOTE S "
+          "JOIN PRODUTO P ON P.CDPRODUTO = S.CDPRODUTO WHERE S.CDFILIAL = '0001' "
+          "ORDER BY S.NRLOTEESTQ, S.NRSUBLOTE LIMIT 1");
   NewRequest();
   TypeProductAndLeave(sub[2]);
   Robot().Type("dbeLote", sub[0]);
@@ -223,9 +222,9 @@ TEST_F(HeaderChecks, TheSubLotCheckCopiesTheLotDataAndAClearedLotClearsIt) {
 
 struct KeyCase {
   const char* name;
-  const char* edit;     // the key edit
-  const char* typed;    // "" erases it
-  const char* stored;   // the key afterwards
+  const char* edit;    // the key edit
+  const char* typed;   // "" erases it
+  const char* stored;  // the key afterwards
   const char* nameField;
   const char* shownName;  // the name afterwards; "" null
   const char* message;    // "" accepted

@@ -56,7 +56,8 @@ TEST_F(HeaderLookups, APickedLotFillsItsDataAndTypingIntoTheLotClearsIt) {
 // list is offered.
 TEST_F(HeaderLookups, AFailedLotListIsShownAndHidesTheWaitAnimation) {
   Server().Server().Operations().Register(
-      "GetLote", "vv", [](server::CallContext&, server::Args&) -> db::Variant { throw db::Exception("Estoque fora do ar."); },
+      "GetLote", "vv",
+      [](server::CallContext&, server::Args&) -> db::Variant { throw db::Exception("Estoque fora do ar."); },
       server::Access::Read);
   NewRequest();
   Robot().Click("btpLote");
@@ -70,16 +71,18 @@ TEST_F(HeaderLookups, AFailedLotListIsShownAndHidesTheWaitAnimation) {
 // Without a lot the product list holds every product; with one only the lot's, and the pick
 // shows the product's codes at once.
 TEST_F(HeaderLookups, TheProductListFollowsTheLotAndAPickShowsTheCodes) {
-  const auto lot = Row("SELECT L.NRLOTEESTQ, COUNT(*) FROM LOTEESTQ L JOIN PRODUTO P ON P.CDPRODUTO = L.CDPRODUTO "
-                       "WHERE L.CDFILIAL = '0001' AND P.CDNVPROD = '4' GROUP BY L.NRLOTEESTQ ORDER BY 1 LIMIT 1");
+  const auto lot =
+      Row("SELECT L.NRLOTEESTQ, COUNT(*) FROM LOTEESTQ L JOIN PRODUTO P ON P.CDPRODUTO = L.CDPRODUTO "
+          "WHERE L.CDFILIAL = '0001' AND P.CDNVPROD = '4' GROUP BY L.NRLOTEESTQ ORDER BY 1 LIMIT 1");
   const auto active = Row("SELECT COUNT(*) FROM PRODUTO WHERE CDNVPROD = '4' AND IDSITPROD = 'A'");
   NewRequest();
   Robot().AnswerPick(0);
   ASSERT_TRUE(Robot().Click("btpProduto"));
   EXPECT_EQ(Window().btpProduto.DataSource, &Window().Lookups->dtsProduto);
   EXPECT_EQ(Window().Lookups->cdsProduto.RecordCount(), std::stoi(active[0]));
-  const auto first = Row("SELECT CDARVPROD, CDPRODUTO, NMPRODUTO, CDEANPROD, CDDUNPROD FROM PRODUTO "
-                         "WHERE CDNVPROD = '4' AND IDSITPROD = 'A' ORDER BY CDARVPROD LIMIT 1");
+  const auto first =
+      Row("SELECT CDARVPROD, CDPRODUTO, NMPRODUTO, CDEANPROD, CDDUNPROD FROM PRODUTO "
+          "WHERE CDNVPROD = '4' AND IDSITPROD = 'A' ORDER BY CDARVPROD LIMIT 1");
   EXPECT_EQ(S("CDARVPROD"), first[0]);
   EXPECT_EQ(S("CDPRODUTO"), first[1]);
   EXPECT_EQ(S("NMPRODUTO"), first[2]);
@@ -90,10 +93,11 @@ TEST_F(HeaderLookups, TheProductListFollowsTheLotAndAPickShowsTheCodes) {
   NewRequest();
   Robot().Type("dbeLote", lot[0]);
   Robot().Leave();
-  const auto inLot = Row("SELECT P.CDARVPROD, P.CDPRODUTO, P.CDEANPROD FROM LOTEESTQ L JOIN PRODUTO P "
-                         "ON P.CDPRODUTO = L.CDPRODUTO WHERE L.CDFILIAL = '0001' AND L.NRLOTEESTQ = ? "
-                         "ORDER BY P.CDARVPROD LIMIT 1",
-                         {db::Variant(lot[0])});
+  const auto inLot =
+      Row("SELECT P.CDARVPROD, P.CDPRODUTO, P.CDEANPROD FROM LOTEESTQ L JOIN PRODUTO P "
+          "ON P.CDPRODUTO = L.CDPRODUTO WHERE L.CDFILIAL = '0001' AND L.NRLOTEESTQ = ? "
+          "ORDER BY P.CDARVPROD LIMIT 1",
+          {db::Variant(lot[0])});
   Robot().AnswerPick(0);
   ASSERT_TRUE(Robot().Click("btpProduto"));
   EXPECT_EQ(Window().btpProduto.DataSource, &Window().Lookups->dtsProdutoPorLote);
@@ -106,7 +110,8 @@ TEST_F(HeaderLookups, TheProductListFollowsTheLotAndAPickShowsTheCodes) {
 // The other lookups copy key first, then what depends on it; a pick on a browsed request edits it.
 TEST_F(HeaderLookups, PreviousProductSectorEquipmentAndSupplierPicksCopyTheirRows) {
   ASSERT_TRUE(Robot().ChooseTab("tshDados"));
-  ASSERT_TRUE(GoToRequest([](db::TDataSet& ds) { return Consiste::EmptyString(ds.FieldByName("NRORDPROD").AsString()); }));
+  ASSERT_TRUE(
+      GoToRequest([](db::TDataSet& ds) { return Consiste::EmptyString(ds.FieldByName("NRORDPROD").AsString()); }));
   Robot().AnswerPick(2);
   ASSERT_TRUE(Robot().Click("btpProdAnte"));
   EXPECT_EQ(Window().cdsAuditoria.State(), db::TDataSetState::Edit);
@@ -126,8 +131,9 @@ TEST_F(HeaderLookups, PreviousProductSectorEquipmentAndSupplierPicksCopyTheirRow
   EXPECT_EQ(S("CDEQUIPPRO"), "0000000001");
   EXPECT_EQ(S("NMEQUIPPRO"), "Misturadora horizontal 500 kg");
 
-  const auto supplier = Row("SELECT CDFORNECED, NRINSJURFORN, NMRAZSOCFORN, IDTPIJURFORN FROM FORNECEDOR "
-                            "ORDER BY CDFORNECED LIMIT 1");
+  const auto supplier =
+      Row("SELECT CDFORNECED, NRINSJURFORN, NMRAZSOCFORN, IDTPIJURFORN FROM FORNECEDOR "
+          "ORDER BY CDFORNECED LIMIT 1");
   const std::string personType = S("IDTPIJURFORN");
   Robot().AnswerPick(0);
   ASSERT_TRUE(Robot().Click("btpFornecedor"));
@@ -219,7 +225,8 @@ TEST_F(HeaderLookups, MovingToAnotherRequestReplacesTheCodesShown) {
 // Time edits start an edit of a browsed request: any key in the request time, Delete in the
 // forecast time only.
 TEST_F(HeaderLookups, TimeEditsStartAnEditOfABrowsedRequest) {
-  ASSERT_TRUE(GoToRequest([](db::TDataSet& ds) { return Consiste::EmptyString(ds.FieldByName("NRORDPROD").AsString()); }));
+  ASSERT_TRUE(
+      GoToRequest([](db::TDataSet& ds) { return Consiste::EmptyString(ds.FieldByName("NRORDPROD").AsString()); }));
   ASSERT_TRUE(Robot().ChooseTab("tshDados"));
   ASSERT_TRUE(Robot().Focus("medHora"));
   Robot().Press(ui::VK_DELETE);

@@ -43,7 +43,8 @@ TEST_F(Historico, EditAndConclusionAreListedWithWhoWhenBeforeAndAfter) {
       if (line.find(part) != std::string::npos) return true;
     return false;
   };
-  EXPECT_TRUE(has("SetAuditoria | AUDITORIA | 0001/" + number + " | DSREFEAUDIT | Pedido plantado para teste | Descrição revista"));
+  EXPECT_TRUE(has("SetAuditoria | AUDITORIA | 0001/" + number +
+                  " | DSREFEAUDIT | Pedido plantado para teste | Descrição revista"));
   EXPECT_TRUE(has("SetAuditoria | AUDITORIA | 0001/" + number + " | IDSTATUSAUDI | 2 | 4"));
   EXPECT_TRUE(has("| MOVESTOQUE |")) << "the stock the conclusion moved";
   const std::string who = Value("SELECT NMOPERADOR FROM OPERADOR WHERE CDOPERADOR = ?", {kOperator});

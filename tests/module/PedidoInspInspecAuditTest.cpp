@@ -70,8 +70,7 @@ TEST_F(InspecAudit, APersonAttachesDatesAndConcludesAnInspection) {
   EXPECT_EQ(Robot().Dialogs().Shown().back().text, "O") << "the conclusion opens the picker in mode O";
   EXPECT_EQ(Field("TEMPO"), "01:30");
   EXPECT_FALSE(Save()) << "every item is still pending";
-  EXPECT_EQ(Robot().LastMessage(),
-            "Inspeção não pode ser concluída. Existe(m) item(ns) de inspeção não realizado(s).");
+  EXPECT_EQ(Robot().LastMessage(), "Inspeção não pode ser concluída. Existe(m) item(ns) de inspeção não realizado(s).");
   EXPECT_EQ(State(), db::TDataSetState::Edit);
   EXPECT_EQ(FocusedColumn(), "DTFINRINSAUD");
 
@@ -93,7 +92,8 @@ TEST_F(InspecAudit, APersonAttachesDatesAndConcludesAnInspection) {
   for (size_t i = before; i < spy_.Calls().size(); ++i) after.push_back(spy_.Calls()[i].operation);
   EXPECT_EQ(after, (Strings{"SetInspecAudit", "GetItemInsAudit", "GetSitPend", "GetUp_Lote", "GetDtIniEtapa"}));
   EXPECT_EQ(Value("SELECT IDSITLOTE FROM LOTEESTQ WHERE NRLOTEESTQ = 'LTINS1'"), "A") << "the lot is released";
-  EXPECT_EQ(Robot().Errors(), (Strings{"Inspeção não pode ser concluída. Existe(m) item(ns) de inspeção não realizado(s)."}));
+  EXPECT_EQ(Robot().Errors(),
+            (Strings{"Inspeção não pode ser concluída. Existe(m) item(ns) de inspeção não realizado(s)."}));
 }
 
 struct RefusedInspection {
@@ -103,8 +103,9 @@ struct RefusedInspection {
 };
 
 TEST_F(InspecAudit, ANewInspectionMustBeAnActiveQualityInspectionOfTheSecondToLastLevel) {
-  Db().Exec("INSERT INTO INSPECAO (CDINSPECAO, IDORIGINSPEC, CDARVINSPEC, CDNVINSPECAO, NMINSPECAO, IDSITINSPEC)"
-            " VALUES ('9901', 'MAN', '0901', '2', 'Inspeção de manutenção', 'A')");
+  Db().Exec(
+      "INSERT INTO INSPECAO (CDINSPECAO, IDORIGINSPEC, CDARVINSPEC, CDNVINSPECAO, NMINSPECAO, IDSITINSPEC)"
+      " VALUES ('9901', 'MAN', '0901', '2', 'Inspeção de manutenção', 'A')");
   const RefusedInspection cases[] = {
       {"blank", "", "Inspeção deve ser informada."},
       {"first_level", "01", "Inspeção deve ser informada até o penúltimo nível."},
@@ -280,8 +281,8 @@ TEST_F(InspecAudit, AStaleSaveIsRefusedAndThePendingChangeDropped) {
   ASSERT_TRUE(TypeInto("DSINSPECAUDI", "Minha descrição"));
   Db().Execute("UPDATE INSPECAUDIT SET DSINSPECAUDI = 'Descrição de outro usuário' WHERE NRAUDITORIA = ?", {number});
   EXPECT_FALSE(Save());
-  EXPECT_EQ(Robot().LastMessage(),
-            "A inspeção 001 do pedido " + number + " foi alterada por outro usuário. Atualize a lista e tente de novo.");
+  EXPECT_EQ(Robot().LastMessage(), "A inspeção 001 do pedido " + number +
+                                       " foi alterada por outro usuário. Atualize a lista e tente de novo.");
   EXPECT_FALSE(Showavi::Showing());
   EXPECT_EQ(State(), db::TDataSetState::Browse);
   EXPECT_EQ(Field("DSINSPECAUDI"), "");

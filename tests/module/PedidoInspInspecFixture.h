@@ -44,10 +44,8 @@ class PedidoInspInspecFixture : public PedidoInspFixture {
   // The picker module's button of a date-time column, answered with `moment` (0: closed without a choice).
   bool Pick(const char* field, double moment) {
     if (!Robot().GridColumn("dbgInspecAudit", field)) return false;
-    if (moment == 0)
-      Robot().AnswerCancel();
-    else
-      Robot().AnswerDateTime(moment);
+    if (moment == 0) Robot().AnswerCancel();
+    else Robot().AnswerDateTime(moment);
     return Robot().GridEllipsis("dbgInspecAudit");
   }
   using PedidoInspFixture::Pick;

@@ -73,8 +73,8 @@ TEST_F(InspecGrid, TheColumnEntryRuleAndTheInspectionButtonFollowTheState) {
     bool browsing;   // editing on, on a saved row
     bool inserting;  // editing on, on a new row
   } const rules[] = {
-      {"IDINSPCONC", false, false},  {"CDARVINSPEC", false, true}, {"DTINIRINSAUD", true, true},
-      {"DTFINRINSAUD", true, true},  {"TEMPO", false, false},      {"NMOPERADOR", true, true},
+      {"IDINSPCONC", false, false}, {"CDARVINSPEC", false, true}, {"DTINIRINSAUD", true, true},
+      {"DTFINRINSAUD", true, true}, {"TEMPO", false, false},      {"NMOPERADOR", true, true},
       {"DSINSPECAUDI", true, true},
   };
   for (const auto& r : rules) {
@@ -197,7 +197,7 @@ TEST_F(InspecGrid, AltPageKeysCycleThroughTheTabsThreeAreas) {
 TEST_F(InspecGrid, PaintingShowsSituationIconsAndInspectionNames) {
   std::vector<ui::TBitmap> icons;
   std::map<int, ui::TCanvasCall> lastText;  // the last text drawn into each row's inspection cell
-  const ui::TRecordingCanvas measure;  // cells are placed by the text sizes of the painting canvas
+  const ui::TRecordingCanvas measure;       // cells are placed by the text sizes of the painting canvas
   const ui::TRect first = Grid().CellRect(0, 1, measure);
   for (const auto& call : Paint()) {
     if (call.op == "BrushCopy") {
@@ -208,7 +208,7 @@ TEST_F(InspecGrid, PaintingShowsSituationIconsAndInspectionNames) {
     if (call.op == "TextRect" && call.rect.Left == first.Left) lastText[call.rect.Top] = call;
   }
   EXPECT_EQ(icons, (std::vector<ui::TBitmap>{Window().imgOK.Picture, Window().imgCancela.Picture,
-                                              Window().imgPendente.Picture}));
+                                             Window().imgPendente.Picture}));
   ASSERT_EQ(lastText.count(first.Top), 1u);
   const ui::TCanvasCall& name = lastText[first.Top];
   EXPECT_EQ(name.text, Field("NMINSPECAO"));
@@ -237,7 +237,8 @@ TEST_F(InspecGrid, TheWindowsDeleteButtonDeletesTheFocusedGridsInspection) {
   Robot().AnswerYes();
   ASSERT_TRUE(Robot().Click("sbtExcluir"));
   EXPECT_EQ(Inspections().RecordCount(), 3);
-  EXPECT_EQ(Value("SELECT GROUP_CONCAT(NRINSPECAUDI) FROM INSPECAUDIT WHERE NRAUDITORIA = ?", {number_}), "001,003,004");
+  EXPECT_EQ(Value("SELECT GROUP_CONCAT(NRINSPECAUDI) FROM INSPECAUDIT WHERE NRAUDITORIA = ?", {number_}),
+            "001,003,004");
   EXPECT_EQ(Value("SELECT COUNT(*) FROM ITEMINSAUDIT WHERE NRAUDITORIA = ? AND NRINSPECAUDI = '002'", {number_}), "0");
 }
 

@@ -95,10 +95,8 @@ TEST_F(ItemEvaluation, ASampleCountIsJudgedByThePlanAndTheServerNamesTheAnswer) 
     const char* answer;
   };
   static const Row kRows[] = {
-      {"none_refused", "0", "S", "01", "00001"},
-      {"accepted_number", "1", "S", "01", "00001"},
-      {"one_past_accepted", "2", "N", "2", "00003"},
-      {"every_sample", "8", "N", "2", "00003"},
+      {"none_refused", "0", "S", "01", "00001"},     {"accepted_number", "1", "S", "01", "00001"},
+      {"one_past_accepted", "2", "N", "2", "00003"}, {"every_sample", "8", "N", "2", "00003"},
       {"more_than_the_samples", "9", "P", "", ""},
   };
   const std::string number = PlantCacau();
@@ -126,9 +124,10 @@ TEST_F(ItemEvaluation, ASampleCountIsJudgedByThePlanAndTheServerNamesTheAnswer) 
 // The limit text beside each item: ranges with their bounds in plain figures, a sampled item's
 // description or accepted number, cut to 20 characters.
 TEST_F(ItemEvaluation, TheLimitColumnShowsTheRangeThePlanOrTheDescription) {
-  Db().Execute("INSERT INTO RESPOSINSPEC (CDINSPECAO, CDRESPINSPEC, NMRESPINSPEC, IDFAIXRESINS, VRINIFAIXRES,"
-               " VRFINFAIXRES, VRPONTRESINS) SELECT CDINSPECAO, '00001', 'Faixa longa', '=', 1234.56789, 98765.4321, 0"
-               " FROM INSPECAO WHERE CDARVINSPEC = '0106006'");
+  Db().Execute(
+      "INSERT INTO RESPOSINSPEC (CDINSPECAO, CDRESPINSPEC, NMRESPINSPEC, IDFAIXRESINS, VRINIFAIXRES,"
+      " VRFINFAIXRES, VRPONTRESINS) SELECT CDINSPECAO, '00001', 'Faixa longa', '=', 1234.56789, 98765.4321, 0"
+      " FROM INSPECAO WHERE CDARVINSPEC = '0106006'");
   struct Row {
     const char* name;
     const char* lot;  // "" none
@@ -192,10 +191,11 @@ TEST_F(ItemEvaluation, TheAnswerLookupShowsScoresAsTheirMeaning) {
 TEST_F(ItemEvaluation, ClearingTheAnswerLeavesTheItemPending) {
   const std::string number = PlantCacau();
   for (const char* tree : {"0106001", "0106002"})
-    Db().Execute("UPDATE ITEMINSAUDIT SET VRRESPINSAUD = CASE ? WHEN '0106001' THEN 15 END, CDRESPINSPEC = '00001',"
-                 " IDOPCACEITIN = 'S' WHERE NRAUDITORIA = ? AND CDINSPECAO ="
-                 " (SELECT CDINSPECAO FROM INSPECAO WHERE CDARVINSPEC = ?)",
-                 {std::string(tree), number, std::string(tree)});
+    Db().Execute(
+        "UPDATE ITEMINSAUDIT SET VRRESPINSAUD = CASE ? WHEN '0106001' THEN 15 END, CDRESPINSPEC = '00001',"
+        " IDOPCACEITIN = 'S' WHERE NRAUDITORIA = ? AND CDINSPECAO ="
+        " (SELECT CDINSPECAO FROM INSPECAO WHERE CDARVINSPEC = ?)",
+        {std::string(tree), number, std::string(tree)});
   ShowItems(number);
   for (const auto& [tree, column] : {std::pair{"0106001", "VRRESPINSAUD"}, std::pair{"0106002", "CDRESPINSPEC"}}) {
     SCOPED_TRACE(tree);

@@ -17,8 +17,8 @@ class PedidoInspItemFixture : public PedidoInspInspecFixture {
  protected:
   void SetUp() override {
     PedidoInspInspecFixture::SetUp();
-    for (const char* op : {"SetItemInsAudit", "GetVerifItemAudit", "GetResultado", "GetPesqPlano", "GetPesqResp",
-                           "GetVdInspUltNiv"})
+    for (const char* op :
+         {"SetItemInsAudit", "GetVerifItemAudit", "GetResultado", "GetPesqPlano", "GetPesqResp", "GetVdInspUltNiv"})
       spy_.Wrap(Server().Server().Operations(), op);
     cacau_ = Value("SELECT CDINSPECAO FROM INSPECAO WHERE CDARVINSPEC = '0106'");
   }
@@ -41,13 +41,15 @@ class PedidoInspItemFixture : public PedidoInspInspecFixture {
     if (!c.lot.empty())
       Db().Execute("UPDATE LOTEESTQ SET QTPRODLOTE = ? WHERE NRLOTEESTQ = ?",
                    {c.quantity == 0 ? db::Variant() : db::Variant(c.quantity), c.lot});
-    Db().Execute("INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC, CDOPERADOR)"
-                 " VALUES ('0001', ?, '001', ?, 'P', ?)",
-                 {number, cacau_, kOperator});
+    Db().Execute(
+        "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC, CDOPERADOR)"
+        " VALUES ('0001', ?, '001', ?, 'P', ?)",
+        {number, cacau_, kOperator});
     for (const std::string& tree : c.items)
-      Db().Execute("INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN)"
-                   " SELECT '0001', ?, '001', CDINSPECAO, 'P' FROM INSPECAO WHERE CDARVINSPEC = ?",
-                   {number, tree});
+      Db().Execute(
+          "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN)"
+          " SELECT '0001', ?, '001', CDINSPECAO, 'P' FROM INSPECAO WHERE CDARVINSPEC = ?",
+          {number, tree});
     return number;
   }
   std::string PlantCacau() { return PlantCacau(Cacau{}); }

@@ -124,9 +124,10 @@ TEST_F(ItemGrid, ButtonsAndTheDescriptionFollowTheItemAndItsState) {
 // Names stand in for codes, answer types for their codes.
 TEST_F(ItemGrid, CellsShowNamesAndAnswerTypeTexts) {
   const std::string number = PlantCacau();
-  Db().Execute("UPDATE ITEMINSAUDIT SET CDRESPINSPEC = '00001', IDOPCACEITIN = 'S', CDOPERADOR = ? WHERE NRAUDITORIA = ?"
-               " AND CDINSPECAO = (SELECT CDINSPECAO FROM INSPECAO WHERE CDARVINSPEC = '0106002')",
-               {kOperator, number});
+  Db().Execute(
+      "UPDATE ITEMINSAUDIT SET CDRESPINSPEC = '00001', IDOPCACEITIN = 'S', CDOPERADOR = ? WHERE NRAUDITORIA = ?"
+      " AND CDINSPECAO = (SELECT CDINSPECAO FROM INSPECAO WHERE CDARVINSPEC = '0106002')",
+      {kOperator, number});
   ShowItems(number);
   const Strings texts = PaintedTexts();
   auto shown = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
@@ -134,8 +135,9 @@ TEST_F(ItemGrid, CellsShowNamesAndAnswerTypeTexts) {
   EXPECT_TRUE(shown("Valor"));
   EXPECT_TRUE(shown("Texto Padrão"));
   EXPECT_TRUE(shown("Informado"));
-  EXPECT_TRUE(shown(Value("SELECT NMRESPINSPEC FROM RESPOSINSPEC WHERE CDINSPECAO ="
-                          " (SELECT CDINSPECAO FROM INSPECAO WHERE CDARVINSPEC = '0106002') AND CDRESPINSPEC = '00001'")));
+  EXPECT_TRUE(
+      shown(Value("SELECT NMRESPINSPEC FROM RESPOSINSPEC WHERE CDINSPECAO ="
+                  " (SELECT CDINSPECAO FROM INSPECAO WHERE CDARVINSPEC = '0106002') AND CDRESPINSPEC = '00001'")));
   EXPECT_TRUE(shown(Value("SELECT NMOPERADOR FROM OPERADOR WHERE CDOPERADOR = ?", {kOperator})));
   EXPECT_FALSE(shown("0106001")) << "the tree code stays hidden behind the name";
 }
@@ -144,11 +146,12 @@ TEST_F(ItemGrid, CellsShowNamesAndAnswerTypeTexts) {
 // left with Alt+Page only while no item is being edited.
 TEST_F(ItemGrid, AcceptanceIconsAndAltPageFollowTheItems) {
   const std::string number = PlantCacau();
-  Db().Execute("UPDATE ITEMINSAUDIT SET IDOPCACEITIN = CASE CDINSPECAO WHEN (SELECT CDINSPECAO FROM INSPECAO WHERE"
-               " CDARVINSPEC = '0106001') THEN 'S' WHEN (SELECT CDINSPECAO FROM INSPECAO WHERE CDARVINSPEC = '0106002')"
-               " THEN 'N' ELSE 'P' END"
-               " WHERE NRAUDITORIA = ?",
-               {number});
+  Db().Execute(
+      "UPDATE ITEMINSAUDIT SET IDOPCACEITIN = CASE CDINSPECAO WHEN (SELECT CDINSPECAO FROM INSPECAO WHERE"
+      " CDARVINSPEC = '0106001') THEN 'S' WHEN (SELECT CDINSPECAO FROM INSPECAO WHERE CDARVINSPEC = '0106002')"
+      " THEN 'N' ELSE 'P' END"
+      " WHERE NRAUDITORIA = ?",
+      {number});
   ShowItems(number);
   // A code the system never stores, as another program might leave it.
   ASSERT_TRUE(ToItem("0106003"));
@@ -159,9 +162,9 @@ TEST_F(ItemGrid, AcceptanceIconsAndAltPageFollowTheItems) {
   ui::TRecordingCanvas canvas;
   ui::PaintControlTree(Window().dbgItem, canvas, {0, 0});
   Robot().Act([&] { Items().Cancel(); });
-  std::vector<const ui::TBitmap*> pictures = {&Window().imgOK.Picture, &Window().imgCancela.Picture, nullptr,
-                                              &Window().imgPendente.Picture, &Window().imgPendente.Picture,
-                                              &Window().imgPendente.Picture};
+  std::vector<const ui::TBitmap*> pictures = {
+      &Window().imgOK.Picture,       &Window().imgCancela.Picture,  nullptr,
+      &Window().imgPendente.Picture, &Window().imgPendente.Picture, &Window().imgPendente.Picture};
   const auto& calls = canvas.Calls();
   const int column = Window().dbgItem.ColumnIndexOf("IDOPCACEITIN");
   for (int row = 0; row < 6; ++row) {

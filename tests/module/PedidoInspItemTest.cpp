@@ -127,7 +127,8 @@ TEST_F(ItemSave, EachRefusedCheckShowsItsMessageFocusesItsColumnAndSendsNothing)
   const char* required = "Campo informado deve ser preenchido.";
   const Row rows[] = {
       {"insert_without_inspection", "LTCHK1", 120, insert(""), "Inspeção deve ser informada.", "CDARVINSPEC"},
-      {"insert_unknown_inspection", "LTCHK1", 120, insert("0106099"), "Inspeção não cadastrada ou inativa.", "CDARVINSPEC"},
+      {"insert_unknown_inspection", "LTCHK1", 120, insert("0106099"), "Inspeção não cadastrada ou inativa.",
+       "CDARVINSPEC"},
       {"insert_item_already_there", "LTCHK1", 120, insert("0106001"), "Inspeção já cadastrada.", "CDARVINSPEC"},
       {"insert_under_another_inspection", "LTCHK1", 120, insert(other.c_str()),
        "Inspeção deve ser do mesmo nível anterior que a inspeção informada.", "CDARVINSPEC"},
@@ -242,9 +243,10 @@ TEST_F(ItemSave, ARefusedItemSaveShowsTheServersTextAndTheItemAsBefore) {
   const std::string number = PlantCacau();
   ShowItems(number);
   // Someone else answers the item meanwhile.
-  Db().Execute("UPDATE ITEMINSAUDIT SET VRRESPINSAUD = 12, IDOPCACEITIN = 'S', CDRESPINSPEC = '00001'"
-               " WHERE NRAUDITORIA = ? AND CDINSPECAO = (SELECT CDINSPECAO FROM INSPECAO WHERE CDARVINSPEC = '0106001')",
-               {number});
+  Db().Execute(
+      "UPDATE ITEMINSAUDIT SET VRRESPINSAUD = 12, IDOPCACEITIN = 'S', CDRESPINSPEC = '00001'"
+      " WHERE NRAUDITORIA = ? AND CDINSPECAO = (SELECT CDINSPECAO FROM INSPECAO WHERE CDARVINSPEC = '0106001')",
+      {number});
   ASSERT_TRUE(ToItem("0106001"));
   ASSERT_TRUE(TypeItem("VRRESPINSAUD", "15"));
   EXPECT_FALSE(Robot().Click("sbtGravar"));

@@ -64,13 +64,15 @@ class PedidoInspItemsFixture : public PedidoInspInspecFixture {
     r.lot = lot;
     const std::string number = Plant(r);
     const db::Variant end = conclusion == 'P' ? db::Variant() : db::Variant(At(11, 30));
-    Db().Execute("INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, DTINIRINSAUD, DTFINRINSAUD,"
-                 " IDINSPCONC, CDOPERADOR) VALUES ('0001', ?, '001', '9900', ?, ?, ?, ?)",
-                 {number, At(9, 0), end, std::string(1, conclusion), kOperator});
+    Db().Execute(
+        "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, DTINIRINSAUD, DTFINRINSAUD,"
+        " IDINSPCONC, CDOPERADOR) VALUES ('0001', ?, '001', '9900', ?, ?, ?, ?)",
+        {number, At(9, 0), end, std::string(1, conclusion), kOperator});
     for (const auto& [code, acceptance] : items)
-      Db().Execute("INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN)"
-                   " VALUES ('0001', ?, '001', ?, ?)",
-                   {number, code, std::string(1, acceptance)});
+      Db().Execute(
+          "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN)"
+          " VALUES ('0001', ?, '001', ?, ?)",
+          {number, code, std::string(1, acceptance)});
     return number;
   }
   // Every item of 0901 but 9911, pending.
@@ -94,7 +96,8 @@ class PedidoInspItemsFixture : public PedidoInspInspecFixture {
   bool GoToItem(const std::string& code) { return Robot().GridRow("dbgItem", RowOf(code)); }
   // Types into a column of the item grid and leaves it for another, as a person does.
   bool TypeItem(const char* field, const std::string& text, const char* next = "CDOPERADOR") {
-    return Robot().GridColumn("dbgItem", field) && Robot().GridType("dbgItem", text) && Robot().GridColumn("dbgItem", next);
+    return Robot().GridColumn("dbgItem", field) && Robot().GridType("dbgItem", text) &&
+           Robot().GridColumn("dbgItem", next);
   }
   std::string ItemColumn() {
     ui::TDBGrid& grid = Window().dbgItem;

@@ -54,16 +54,21 @@ TEST_F(ItemsGrid, ColumnsInTheirOrderWithTitlesWidthsAndButtons) {
 // The limit beside each item: its answer's range, or a sampled item's description or accepted number,
 // 20 characters at most; nothing for a sampled item of a request without lot.
 TEST_F(ItemsGrid, TheLimitTextOfEachKindOfItem) {
-  Db().Exec("INSERT INTO RESPOSINSPEC (CDINSPECAO, CDRESPINSPEC, NMRESPINSPEC, IDFAIXRESINS, VRINIFAIXRES, VRFINFAIXRES,"
-            " VRPONTRESINS) VALUES ('9906', '00001', 'Faixa longa', '=', 123456.789, 987654.321, 0)");
+  Db().Exec(
+      "INSERT INTO RESPOSINSPEC (CDINSPECAO, CDRESPINSPEC, NMRESPINSPEC, IDFAIXRESINS, VRINIFAIXRES, VRFINFAIXRES,"
+      " VRPONTRESINS) VALUES ('9906', '00001', 'Faixa longa', '=', 123456.789, 987654.321, 0)");
   const std::string withLot = PlantAllItems("LTLIM");
   const std::string withoutLot = PlantAllItems("");
   Db().Exec("UPDATE ITEMINSAUDIT SET CDRESPINSPEC = '00001' WHERE CDINSPECAO IN ('9901', '9902', '9903', '9906')");
   const std::pair<const char*, const char*> withLotLimits[] = {
-      {"9901", "Entre 10 - 20"},        {"9902", "Maior que 20"},
-      {"9903", "Menor que 5"},          {"9906", "Entre 123456,789 - 9"},
-      {"9904", ""},                     {"9908", ""},
-      {"9909", "Q.N.C.A: 1"},           {"9910", "Sem furos nem rasgos"},
+      {"9901", "Entre 10 - 20"},
+      {"9902", "Maior que 20"},
+      {"9903", "Menor que 5"},
+      {"9906", "Entre 123456,789 - 9"},
+      {"9904", ""},
+      {"9908", ""},
+      {"9909", "Q.N.C.A: 1"},
+      {"9910", "Sem furos nem rasgos"},
   };
   ShowInspections(withLot);
   for (const auto& [code, limit] : withLotLimits) EXPECT_EQ(At(code, "Limite"), limit) << code;
@@ -109,8 +114,9 @@ TEST_F(ItemsGrid, TheColumnEntryRuleFollowsTheAnswerTypeAndThePlan) {
 // The answer button follows the row: none on a measured item, one on the others of an open request
 // (doing nothing on an informed one), none at all on a cancelled request.
 TEST_F(ItemsGrid, TheAnswerButtonAndItsLookupWithScoreTexts) {
-  Db().Exec("INSERT INTO RESPOSINSPEC (CDINSPECAO, CDRESPINSPEC, NMRESPINSPEC, VRPONTRESINS) VALUES"
-            " ('9907', '00004', 'Fora de escala', 3)");
+  Db().Exec(
+      "INSERT INTO RESPOSINSPEC (CDINSPECAO, CDRESPINSPEC, NMRESPINSPEC, VRPONTRESINS) VALUES"
+      " ('9907', '00004', 'Fora de escala', 3)");
   const std::string number = PlantAllItems();
   ShowInspections(number);
   ASSERT_TRUE(GoToItem("9901"));
@@ -130,7 +136,8 @@ TEST_F(ItemsGrid, TheAnswerButtonAndItsLookupWithScoreTexts) {
   EXPECT_EQ(Item("IDOPCACEITIN"), "N");
   lib::TADOIBQuery& answers = Window().Lookups->qryResposta;
   Strings scores;
-  for (answers.First(); !answers.Eof(); answers.Next()) scores.push_back(answers.FieldByName("VRPONTRESINS").DisplayText());
+  for (answers.First(); !answers.Eof(); answers.Next())
+    scores.push_back(answers.FieldByName("VRPONTRESINS").DisplayText());
   EXPECT_EQ(scores, (Strings{"Correto", "Aceitável", "Errado", ""}));
   ASSERT_TRUE(Save());
   EXPECT_EQ(StoredItem(number, "9907", "CDRESPINSPEC"), "00003");
@@ -138,10 +145,14 @@ TEST_F(ItemsGrid, TheAnswerButtonAndItsLookupWithScoreTexts) {
   PlantedRequest cancelled;
   cancelled.status = '3';
   const std::string other = Plant(cancelled);
-  Db().Execute("INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC) VALUES ('0001', ?, '001', '9900', 'P')",
-               {other});
-  Db().Execute("INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN) VALUES ('0001', ?, '001', '9907', 'P')",
-               {other});
+  Db().Execute(
+      "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC) VALUES ('0001', ?, '001', "
+      "'9900', 'P')",
+      {other});
+  Db().Execute(
+      "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN) VALUES ('0001', ?, "
+      "'001', '9907', 'P')",
+      {other});
   ASSERT_TRUE(Robot().ChooseTab("tshPadrao"));
   ASSERT_TRUE(Robot().Click("sbtVerificar"));
   ASSERT_TRUE(Pick(other));
@@ -157,8 +168,9 @@ TEST_F(ItemsGrid, TheAnswerButtonAndItsLookupWithScoreTexts) {
 // answer types by their texts.
 TEST_F(ItemsGrid, PaintingShowsNamesIconsAndAnswerTypes) {
   const std::string number = PlantItems("", 'P', {{"9901", 'S'}, {"9907", 'N'}, {"9908", 'P'}});
-  Db().Execute("UPDATE ITEMINSAUDIT SET CDRESPINSPEC = '00001', CDOPERADOR = ? WHERE NRAUDITORIA = ? AND CDINSPECAO = '9901'",
-               {kOperator, number});
+  Db().Execute(
+      "UPDATE ITEMINSAUDIT SET CDRESPINSPEC = '00001', CDOPERADOR = ? WHERE NRAUDITORIA = ? AND CDINSPECAO = '9901'",
+      {kOperator, number});
   ShowInspections(number);
   ui::TRecordingCanvas canvas;
   ui::PaintControlTree(Grid(), canvas, {0, 0});
@@ -184,7 +196,7 @@ TEST_F(ItemsGrid, PaintingShowsNamesIconsAndAnswerTypes) {
   EXPECT_EQ(cell("9907", "IDTPRESPINSP"), "Texto Padrão");
   EXPECT_EQ(cell("9908", "IDTPRESPINSP"), "Informado");
   EXPECT_EQ(icons, (std::vector<ui::TBitmap>{Window().imgOK.Picture, Window().imgCancela.Picture,
-                                              Window().imgPendente.Picture}));
+                                             Window().imgPendente.Picture}));
 }
 
 TEST_F(ItemsGrid, TheWindowsDeleteButtonDeletesTheFocusedGridsItem) {

@@ -47,15 +47,16 @@ TEST_F(ItemTest, AMeasuredValueIsJudgedSavedAndTheRequestConcluded) {
   ASSERT_TRUE(Robot().Select("dbcSit", "Concluído OK"));
   ASSERT_TRUE(Robot().Click("sbtGravar"));
   EXPECT_EQ(Stored(number, "IDSTATUSAUDI"), "4");
-  EXPECT_EQ(std::stod(Value("SELECT SUM(QTESTOQUE) FROM ESTOQUE WHERE NRLOTEESTQ = 'LTROAD' AND CDALMOXARIF = 'PR01'")), 120)
+  EXPECT_EQ(std::stod(Value("SELECT SUM(QTESTOQUE) FROM ESTOQUE WHERE NRLOTEESTQ = 'LTROAD' AND CDALMOXARIF = 'PR01'")),
+            120)
       << "the lot's stock moved to production";
   EXPECT_TRUE(Robot().Errors().empty()) << Robot().LastMessage();
 }
 
 struct Judged {
   const char* name;
-  const char* item;       // CDINSPECAO
-  const char* typed;      // into "Resultado", Brazilian notation
+  const char* item;        // CDINSPECAO
+  const char* typed;       // into "Resultado", Brazilian notation
   const char* acceptance;  // IDOPCACEITIN after leaving the column
   const char* answer;      // CDRESPINSPEC after leaving it
   const char* message;     // shown; null: none
@@ -111,8 +112,8 @@ TEST_F(ItemTest, ASampleCountIsJudgedAgainstThePlan) {
     const char* typed;
     const char* acceptance;  // null: refused with Valor>Amostra
     const char* answer;
-  } const counts[] = {{"0", "S", "00001"}, {"1", "S", "00001"}, {"2", "N", "00003"}, {"8", "N", "00003"},
-                      {"9", nullptr, ""}};
+  } const counts[] = {
+      {"0", "S", "00001"}, {"1", "S", "00001"}, {"2", "N", "00003"}, {"8", "N", "00003"}, {"9", nullptr, ""}};
   ShowInspections(PlantAllItems());
   for (const auto& c : counts) {
     SCOPED_TRACE(c.typed);
@@ -152,7 +153,8 @@ TEST_F(ItemTest, EachCheckOfAnItemsSaveRefusesWithItsMessageAndFocus) {
     };
   };
   auto touch = [&](const char* item) {
-    return [this, &r, item] { return GoToItem(item) && r.GridColumn("dbgItem", "CDOPERADOR") && r.Click("sbtAlterar"); };
+    return
+        [this, &r, item] { return GoToItem(item) && r.GridColumn("dbgItem", "CDOPERADOR") && r.Click("sbtAlterar"); };
   };
   const RefusedItem cases[] = {
       {"new_item_without_inspection", insert(""), "Inspeção deve ser informada.", "CDARVINSPEC"},
@@ -160,8 +162,8 @@ TEST_F(ItemTest, EachCheckOfAnItemsSaveRefusesWithItsMessageAndFocus) {
       {"new_item_under_another_inspection", insert("0902001"),
        "Inspeção deve ser do mesmo nível anterior que a inspeção informada.", "CDARVINSPEC"},
       {"new_item_already_an_item", insert("0901001"), "Inspeção já cadastrada.", "CDARVINSPEC"},
-      {"standard_answer_unknown", type("9907", "CDRESPINSPEC", "9"), "Resposta não cadastrada para a inspeção informada.",
-       "CDRESPINSPEC"},
+      {"standard_answer_unknown", type("9907", "CDRESPINSPEC", "9"),
+       "Resposta não cadastrada para a inspeção informada.", "CDRESPINSPEC"},
       {"informed_without_text", touch("9908"), "Campo informado deve ser preenchido.", "DSOBSINSAUDI"},
       {"sampled_without_plan_nor_text", touch("9910"), "Campo informado deve ser preenchido.", "DSOBSINSAUDI"},
       {"operator_not_registered", type("9908", "CDOPERADOR", "999"), "Operador não cadastrado.", "CDOPERADOR"},
@@ -231,8 +233,9 @@ TEST_F(ItemTest, ANewItemFromTheLookupIsSavedPending) {
   ASSERT_TRUE(Robot().Focus("dbgItem"));
   ASSERT_TRUE(Robot().Click("sbtIncluir"));
   EXPECT_EQ(ItemColumn(), "CDARVINSPEC");
-  const auto listed = Db().Query("SELECT CDARVINSPEC FROM INSPECAO WHERE IDORIGINSPEC = 'QUA' AND CDNVINSPECAO = '3'"
-                                 " AND IDSITINSPEC = 'A' AND CDARVINSPEC LIKE '0901%' ORDER BY CDARVINSPEC");
+  const auto listed = Db().Query(
+      "SELECT CDARVINSPEC FROM INSPECAO WHERE IDORIGINSPEC = 'QUA' AND CDNVINSPECAO = '3'"
+      " AND IDSITINSPEC = 'A' AND CDARVINSPEC LIKE '0901%' ORDER BY CDARVINSPEC");
   Robot().AnswerPick(static_cast<int>(listed.size()) - 1);
   ASSERT_TRUE(Robot().GridEllipsis("dbgItem"));
   EXPECT_EQ(Window().Lookups->qryInspUltNv.RecordCount(), static_cast<int>(listed.size()));
@@ -281,9 +284,10 @@ TEST_F(ItemTest, RefusedSavesLeaveTheItemAsItWasAndTheEventSwitchOn) {
   const std::string number = PlantItems("LTREF", 'S', {{"9901", 'P'}, {"9908", 'S'}});
   ShowInspections(number);
   ASSERT_TRUE(GoToItem("9901"));
-  Db().Execute("UPDATE ITEMINSAUDIT SET VRRESPINSAUD = 11, IDOPCACEITIN = 'S', CDRESPINSPEC = '00001'"
-               " WHERE NRAUDITORIA = ? AND CDINSPECAO = '9901'",
-               {number});
+  Db().Execute(
+      "UPDATE ITEMINSAUDIT SET VRRESPINSAUD = 11, IDOPCACEITIN = 'S', CDRESPINSPEC = '00001'"
+      " WHERE NRAUDITORIA = ? AND CDINSPECAO = '9901'",
+      {number});
   ASSERT_TRUE(TypeItem("VRRESPINSAUD", "15"));
   EXPECT_FALSE(Save());
   EXPECT_NE(Robot().LastMessage().find("outro usuário"), std::string::npos) << Robot().LastMessage();

@@ -14,13 +14,13 @@ TEST_F(Layout, TheHeaderControlsFollowTheirTabOrder) {
   Strings order;
   for (ui::TWinControl* c : Window().grbDados.TabList())
     if (c->TabStop()) order.push_back(c->Name());
-  EXPECT_EQ(order, (Strings{"dbeProduto", "dbeLote", "dbeSubLote", "dbeCdProdAnte", "dbcProcesso", "dbcSit", "dbeSetor",
-                            "dbeEquipaProd", "dbeNRINSJURFORN", "dbdData", "medHora", "dbdDataPrev", "medHoraPrev",
-                            "dbeDesc", "edtEan", "edtDun", "dbeQtProdLote", "dbdDtValiLote", "dbeNmEquipaProd",
-                            "dbeLoteForn"}))
+  EXPECT_EQ(order, (Strings{"dbeProduto", "dbeLote",       "dbeSubLote",    "dbeCdProdAnte",   "dbcProcesso",
+                            "dbcSit",     "dbeSetor",      "dbeEquipaProd", "dbeNRINSJURFORN", "dbdData",
+                            "medHora",    "dbdDataPrev",   "medHoraPrev",   "dbeDesc",         "edtEan",
+                            "edtDun",     "dbeQtProdLote", "dbdDtValiLote", "dbeNmEquipaProd", "dbeLoteForn"}))
       << "the disabled ones follow, never reached";
-  for (const char* name : {"dbeNrAuditoria", "dbeOperador", "dbeOP", "dbeNmProduto", "dbeNmProdAnte", "dbeNmSetor",
-                           "dbeNMRAZSOCFORN"}) {
+  for (const char* name :
+       {"dbeNrAuditoria", "dbeOperador", "dbeOP", "dbeNmProduto", "dbeNmProdAnte", "dbeNmSetor", "dbeNMRAZSOCFORN"}) {
     auto& edit = Robot().Get<ui::TDBEdit>(name);
     EXPECT_TRUE(edit.ReadOnly()) << name;
     EXPECT_FALSE(edit.TabStop()) << name;

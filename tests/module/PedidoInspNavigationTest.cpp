@@ -80,16 +80,16 @@ TEST_F(Navigation, MenuEntriesChooseTheirTabsAndTheItemsTabEditsTheInspections) 
     const char* menu;
     const char* page;
   };
-  for (const Step& s : {Step{"mnuFormulrio", "tshDados"}, Step{"mnuItensAna", "tshItemAna"},
-                        Step{"mnuPedidoAna", "tshPadrao"}}) {
+  for (const Step& s :
+       {Step{"mnuFormulrio", "tshDados"}, Step{"mnuItensAna", "tshItemAna"}, Step{"mnuPedidoAna", "tshPadrao"}}) {
     SCOPED_TRACE(s.menu);
     ASSERT_TRUE(r.ChooseMenu(s.menu));
     EXPECT_EQ(r.ActivePageName("pgcPadrao"), s.page);
     for (const char* m : {"mnuPedidoAna", "mnuFormulrio", "mnuItensAna"})
       EXPECT_EQ(r.IsChecked(m), std::string(m) == s.menu) << m;
     const bool items = std::string(s.page) == "tshItemAna";
-    EXPECT_EQ(Window().dtsPadrao.DataSet(), items ? static_cast<db::TDataSet*>(&Window().cdsInspecAudit)
-                                                  : &Window().cdsAuditoria);
+    EXPECT_EQ(Window().dtsPadrao.DataSet(),
+              items ? static_cast<db::TDataSet*>(&Window().cdsInspecAudit) : &Window().cdsAuditoria);
     EXPECT_EQ(r.IsEnabled("sbtFiltro"), !items);
     EXPECT_EQ(r.IsEnabled("mnuFiltrar"), !items);
   }

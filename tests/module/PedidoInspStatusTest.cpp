@@ -12,8 +12,8 @@ class Status : public PedidoInspFixture {
  protected:
   void SetUp() override {
     PedidoInspFixture::SetUp();
-    for (const char* op : {"GetSitPend", "GetSitConcOK", "GetVerifItemAudit", "GetUp_Lote", "GetOrdProd", "GetVerMDtConc",
-                           "GetContador", "GetPesqItemInsAudit", "GetDtIniEtapa"})
+    for (const char* op : {"GetSitPend", "GetSitConcOK", "GetVerifItemAudit", "GetUp_Lote", "GetOrdProd",
+                           "GetVerMDtConc", "GetContador", "GetPesqItemInsAudit", "GetDtIniEtapa"})
       spy_.Wrap(Server().Server().Operations(), op);
   }
   // Each call as "operation(arg, arg, ...)", in order, from the `from`-th call on.
@@ -48,27 +48,39 @@ struct LotCase {
 // for each branch, and the lot's situation on the server afterwards.
 TEST_F(Status, TheLotSituationUpdateSendsTheCallsOfItsBranchInOrder) {
   const LotCase cases[] = {
-      {"every_inspection_ok", {'2', "LTSIT1", 10, false, {{'S', "SS"}}},
-       {"GetSitPend(0001, #)", "GetSitConcOK(0001, #)", "GetVerifItemAudit(0001, #)", "GetUp_Lote(A, 0001, LTSIT1,  , P)"},
+      {"every_inspection_ok",
+       {'2', "LTSIT1", 10, false, {{'S', "SS"}}},
+       {"GetSitPend(0001, #)", "GetSitConcOK(0001, #)", "GetVerifItemAudit(0001, #)",
+        "GetUp_Lote(A, 0001, LTSIT1,  , P)"},
        "A"},
-      {"an_inspection_failed", {'2', "LTSIT2", 10, false, {{'S', "S"}, {'N', "SN"}}},
-       {"GetSitPend(0001, #)", "GetSitConcOK(0001, #)", "GetVerifItemAudit(0001, #)", "GetUp_Lote(R, 0001, LTSIT2,  , P)"},
+      {"an_inspection_failed",
+       {'2', "LTSIT2", 10, false, {{'S', "S"}, {'N', "SN"}}},
+       {"GetSitPend(0001, #)", "GetSitConcOK(0001, #)", "GetVerifItemAudit(0001, #)",
+        "GetUp_Lote(R, 0001, LTSIT2,  , P)"},
        "R"},
-      {"an_inspection_open", {'2', "LTSIT3", 10, false, {{'S', "S"}, {'P', "P"}}},
-       {"GetSitPend(0001, #)", "GetVerifItemAudit(0001, #)", "GetUp_Lote(I, 0001, LTSIT3,  , P)"}, "I"},
-      {"no_inspections_passes_both_steps", {'2', "LTSIT4", 10, false, {}},
-       {"GetSitPend(0001, #)", "GetSitConcOK(0001, #)", "GetVerifItemAudit(0001, #)", "GetUp_Lote(A, 0001, LTSIT4,  , P)",
-        "GetVerifItemAudit(0001, #)", "GetUp_Lote(A, 0001, LTSIT4,  , P)"},
+      {"an_inspection_open",
+       {'2', "LTSIT3", 10, false, {{'S', "S"}, {'P', "P"}}},
+       {"GetSitPend(0001, #)", "GetVerifItemAudit(0001, #)", "GetUp_Lote(I, 0001, LTSIT3,  , P)"},
+       "I"},
+      {"no_inspections_passes_both_steps",
+       {'2', "LTSIT4", 10, false, {}},
+       {"GetSitPend(0001, #)", "GetSitConcOK(0001, #)", "GetVerifItemAudit(0001, #)",
+        "GetUp_Lote(A, 0001, LTSIT4,  , P)", "GetVerifItemAudit(0001, #)", "GetUp_Lote(A, 0001, LTSIT4,  , P)"},
        "A"},
-      {"production_order_ok", {'2', "LTSIT5", 10, true, {{'S', "S"}}},
+      {"production_order_ok",
+       {'2', "LTSIT5", 10, true, {{'S', "S"}}},
        {"GetSitPend(0001, #)", "GetSitConcOK(0001, #)", "GetOrdProd(0001, @, 1)", "GetVerifItemAudit(0001, #)",
         "GetUp_Lote(A, 0001, LTSIT5,  , P)", "GetVerMDtConc(0001, @, 1)"},
        "A"},
-      {"production_order_open", {'2', "LTSIT6", 10, true, {{'P', "P"}}},
-       {"GetSitPend(0001, #)", "GetVerifItemAudit(0001, #)", "GetVerMDtConc(0001, @, 1)"}, "I"},
+      {"production_order_open",
+       {'2', "LTSIT6", 10, true, {{'P', "P"}}},
+       {"GetSitPend(0001, #)", "GetVerifItemAudit(0001, #)", "GetVerMDtConc(0001, @, 1)"},
+       "I"},
       {"without_lot", {'2', "", 0, false, {{'S', "S"}}}, {"GetSitPend(0001, #)", "GetSitConcOK(0001, #)"}, nullptr},
-      {"without_lot_nor_inspections", {'2', "", 0, false, {}},
-       {"GetSitPend(0001, #)", "GetSitConcOK(0001, #)", "GetVerifItemAudit(0001, #)"}, nullptr},
+      {"without_lot_nor_inspections",
+       {'2', "", 0, false, {}},
+       {"GetSitPend(0001, #)", "GetSitConcOK(0001, #)", "GetVerifItemAudit(0001, #)"},
+       nullptr},
   };
   std::vector<std::string> numbers;
   for (const auto& c : cases) numbers.push_back(Plant(c.request));
@@ -82,8 +94,10 @@ TEST_F(Status, TheLotSituationUpdateSendsTheCallsOfItsBranchInOrder) {
     Strings expected;
     for (std::string call : c.calls) {
       for (auto at = call.find('#'); at != std::string::npos; at = call.find('#')) call.replace(at, 1, numbers[i]);
-      for (auto at = call.find('@'); at != std::string::npos; at = call.find('@')) call.replace(at, 1, Current("NRORDPROD"));
-      for (auto at = call.find(", P)"); at != std::string::npos; at = call.find(", P)")) call.replace(at, 4, ", " + product_ + ")");
+      for (auto at = call.find('@'); at != std::string::npos; at = call.find('@'))
+        call.replace(at, 1, Current("NRORDPROD"));
+      for (auto at = call.find(", P)"); at != std::string::npos; at = call.find(", P)"))
+        call.replace(at, 4, ", " + product_ + ")");
       expected.push_back(call);
     }
     EXPECT_EQ(CallTexts(from), expected);
@@ -107,7 +121,7 @@ TEST_F(Status, AFailedLotUpdateIsShownAndTheEventSwitchIsOnAgain) {
 
 struct ConclusionCase {
   const char* name;
-  std::string items;  // the acceptance of the inspection's items
+  std::string items;      // the acceptance of the inspection's items
   const char* situation;  // IDINSPCONC set; null: refused with Insp_nConc
 };
 
@@ -170,7 +184,8 @@ TEST_F(Status, ScheduledTasksCreateTheDueRequestsOnceAndTheListShowsThem) {
   const int rows = Window().cdsAuditoria.RecordCount();
 
   ASSERT_TRUE(Robot().Click("sbtGeraTarefa"));
-  EXPECT_EQ(std::stoi(Value("SELECT COUNT(*) FROM AUDITORIA WHERE CDFILIAL = '0001'")), std::stoi(before) + std::stoi(due));
+  EXPECT_EQ(std::stoi(Value("SELECT COUNT(*) FROM AUDITORIA WHERE CDFILIAL = '0001'")),
+            std::stoi(before) + std::stoi(due));
   EXPECT_EQ(Window().cdsAuditoria.RecordCount(), rows + std::stoi(due)) << "the list was read again";
   const auto calls = spy_.Calls();
   ASSERT_EQ(calls.size(), 1u);
@@ -180,7 +195,8 @@ TEST_F(Status, ScheduledTasksCreateTheDueRequestsOnceAndTheListShowsThem) {
 
   ASSERT_TRUE(Robot().ChooseMenu("mnuGeraTarefa"));
   EXPECT_EQ(spy_.Calls().size(), 2u) << "the menu entry runs the same generation";
-  EXPECT_EQ(std::stoi(Value("SELECT COUNT(*) FROM AUDITORIA WHERE CDFILIAL = '0001'")), std::stoi(before) + std::stoi(due))
+  EXPECT_EQ(std::stoi(Value("SELECT COUNT(*) FROM AUDITORIA WHERE CDFILIAL = '0001'")),
+            std::stoi(before) + std::stoi(due))
       << "nothing is due any more";
   EXPECT_EQ(Window().cdsAuditoria.RecordCount(), rows + std::stoi(due));
   EXPECT_TRUE(Robot().Errors().empty()) << ::testing::PrintToString(Robot().Errors());

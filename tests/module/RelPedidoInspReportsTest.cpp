@@ -98,7 +98,8 @@ TEST_F(Relatorios, TheRequestListShowsItsCriteriaARequestAndItsSectorsCounts) {
   EXPECT_NE(text.find("Pedidos de Inspeção por Setor"), std::string::npos);
   EXPECT_NE(text.find("Período: 01/01/2025 a 31/12/2025"), std::string::npos);
   EXPECT_NE(text.find("Setores: Todos"), std::string::npos);
-  EXPECT_NE(text.find("Situações: Pendente, Em Andamento, Cancelado, Concluído OK, Concluído Não OK"), std::string::npos);
+  EXPECT_NE(text.find("Situações: Pendente, Em Andamento, Cancelado, Concluído OK, Concluído Não OK"),
+            std::string::npos);
   EXPECT_NE(text.find("Página 1 de 1"), std::string::npos);
   // A known request with its sector, and that sector's figures.
   const auto known = host::dtmDBGeral().adcGeral().Query(
@@ -241,7 +242,8 @@ TEST_F(Relatorios, AChangedColumnCaptionAppearsInTheNextPdf) {
     pdf = PreviewToPdf(r, "editado.pdf");
   });
   EXPECT_NE(PdfText(pdf).find("Número do pedido"), std::string::npos);
-  EXPECT_NE(ReadFile(reports_ + "/MXT044-01.rel").find("coluna = NRAUDITORIA | Número do pedido | 22"), std::string::npos);
+  EXPECT_NE(ReadFile(reports_ + "/MXT044-01.rel").find("coluna = NRAUDITORIA | Número do pedido | 22"),
+            std::string::npos);
 }
 
 TEST_F(Relatorios, TheTitlePageSetupAndGroupingEditedAppearInTheNextPdf) {
@@ -334,14 +336,17 @@ TEST_F(Relatorios, AMissingDefinitionIsReportedWithItsCodeAndFolder) {
     Period(r);
     fs::remove(reports_ + "/MXT044-01.rel");
     r.Click("sbtPreview");
-    EXPECT_EQ(r.LastMessage(), "O arquivo contendo a definição do relatório de código 'MXT044-01' não foi encontrado "
-                               "no diretório '" + reports_ + "'.");
+    EXPECT_EQ(r.LastMessage(),
+              "O arquivo contendo a definição do relatório de código 'MXT044-01' não foi encontrado "
+              "no diretório '" +
+                  reports_ + "'.");
     EXPECT_EQ(r.Form().Name(), "frmRelPedidoInsp");
   });
 }
 
 TEST_F(Relatorios, ADefinitionSpoiltByHandIsListedAndShowsItsFault) {
-  std::ofstream(reports_ + "/MXT044-09.rel") << "codigo = MXT044-09\nfamilia = MXT044\ntitulo = Estragado\ncor = azul\n";
+  std::ofstream(reports_ + "/MXT044-09.rel")
+      << "codigo = MXT044-09\nfamilia = MXT044\ntitulo = Estragado\ncor = azul\n";
   InDialog([&](ui::TRobot& r, TfrmRelPedidoInsp& d) {
     ASSERT_EQ(d.cbbReportNames.Items().size(), 3u);
     EXPECT_EQ(d.cbbReportNames.Items()[2], "MXT044-09 (definição inválida)");

@@ -44,30 +44,52 @@ TEST_F(RelPedidoInsp, OpensWithItsDefaultsAndTheShippedReportsOfItsFamily) {
 struct ValidaCase {
   const char* name;
   std::function<void(ui::TRobot&)> fill;  // the person's criteria before the preview
-  const char* message;                      // what the preview shows instead of running
-  const char* focus;                        // where the focus is afterwards
+  const char* message;                    // what the preview shows instead of running
+  const char* focus;                      // where the focus is afterwards
 };
 
 // Every check of Valida: its message and its focus, the dialog open and no query run.
 TEST_F(RelPedidoInsp, EachCheckStopsTheActionWithItsMessageAndFocus) {
   const ValidaCase cases[] = {
-      {"initial_date_not_a_date", [](ui::TRobot& r) { Period(r, "31/02/2025"); },
-       "31/02/2025 não é uma data válida.", "depIni"},
-      {"blank_initial_date", [](ui::TRobot& r) { r.Type("depFim", "31/12/2025"); },
-       "  /  /     não é uma data válida.", "depIni"},
-      {"blank_final_date", [](ui::TRobot& r) { r.Type("depIni", "01/01/2025"); },
-       "  /  /     não é uma data válida.", "depFim"},
-      {"only_the_initial_product", [](ui::TRobot& r) { Period(r); r.Type("medProdIni", "1"); },
+      {"initial_date_not_a_date", [](ui::TRobot& r) { Period(r, "31/02/2025"); }, "31/02/2025 não é uma data válida.",
+       "depIni"},
+      {"blank_initial_date", [](ui::TRobot& r) { r.Type("depFim", "31/12/2025"); }, "  /  /     não é uma data válida.",
+       "depIni"},
+      {"blank_final_date", [](ui::TRobot& r) { r.Type("depIni", "01/01/2025"); }, "  /  /     não é uma data válida.",
+       "depFim"},
+      {"only_the_initial_product",
+       [](ui::TRobot& r) {
+         Period(r);
+         r.Type("medProdIni", "1");
+       },
        "Produto final deve ser informado.", "medProdFin"},
-      {"only_the_final_product", [](ui::TRobot& r) { Period(r); r.Type("medProdFin", "1"); },
+      {"only_the_final_product",
+       [](ui::TRobot& r) {
+         Period(r);
+         r.Type("medProdFin", "1");
+       },
        "Produto inicial deve ser informado.", "medProdIni"},
-      {"initial_product_after_final", [](ui::TRobot& r) { Period(r); r.Type("medProdIni", "2"); r.Type("medProdFin", "1"); },
+      {"initial_product_after_final",
+       [](ui::TRobot& r) {
+         Period(r);
+         r.Type("medProdIni", "2");
+         r.Type("medProdFin", "1");
+       },
        "Produto inicial deve ser menor ou igual ao produto final.", "medProdIni"},
       {"start_after_end", [](ui::TRobot& r) { Period(r, "02/03/2025", "01/03/2025"); },
        "Período inicial deve ser menor ou igual ao período final.", "depIni"},
-      {"sector_list_without_sectors", [](ui::TRobot& r) { Period(r); r.Click("rbtListaSetor"); },
+      {"sector_list_without_sectors",
+       [](ui::TRobot& r) {
+         Period(r);
+         r.Click("rbtListaSetor");
+       },
        "Setor deve ser informado.", "btpSetor"},
-      {"no_status", [](ui::TRobot& r) { Period(r); r.Click("chbPendente"); r.Click("chbAndamento"); },
+      {"no_status",
+       [](ui::TRobot& r) {
+         Period(r);
+         r.Click("chbPendente");
+         r.Click("chbAndamento");
+       },
        "Situação deve ser informada.", "chbAndamento"},
   };
   for (const auto& c : cases) {
@@ -109,15 +131,30 @@ TEST_F(RelPedidoInsp, TheQueryReceivesTheParametersOfTheCriteria) {
       {"both_product_ends_blank_all_products", [](ui::TRobot&) {}, "P_TDPRODUTO", "T"},
       {"both_product_ends_blank_no_start", [](ui::TRobot&) {}, "P_INICIO", ""},
       {"both_product_ends_blank_no_end", [](ui::TRobot&) {}, "P_FIM", ""},
-      {"a_range_is_not_all_products", [](ui::TRobot& r) { r.Type("medProdIni", "1010"); r.Type("medProdFin", "1010"); },
+      {"a_range_is_not_all_products",
+       [](ui::TRobot& r) {
+         r.Type("medProdIni", "1010");
+         r.Type("medProdFin", "1010");
+       },
        "P_TDPRODUTO", ""},
-      {"a_range_starts_at_its_initial_code", [](ui::TRobot& r) { r.Type("medProdIni", "1"); r.Type("medProdFin", "1010"); },
+      {"a_range_starts_at_its_initial_code",
+       [](ui::TRobot& r) {
+         r.Type("medProdIni", "1");
+         r.Type("medProdFin", "1010");
+       },
        "P_INICIO", "1"},
-      {"final_code_of_four_is_padded", [](ui::TRobot& r) { r.Type("medProdIni", "1010"); r.Type("medProdFin", "1010"); },
+      {"final_code_of_four_is_padded",
+       [](ui::TRobot& r) {
+         r.Type("medProdIni", "1010");
+         r.Type("medProdFin", "1010");
+       },
        "P_FIM", "1010zzzzzz"},
       {"final_code_of_ten_is_kept",
-       [](ui::TRobot& r) { r.Type("medProdIni", "1010010001"); r.Type("medProdFin", "1010010001"); }, "P_FIM",
-       "1010010001"},
+       [](ui::TRobot& r) {
+         r.Type("medProdIni", "1010010001");
+         r.Type("medProdFin", "1010010001");
+       },
+       "P_FIM", "1010010001"},
       {"all_sectors", [](ui::TRobot&) {}, "P_CDSETEXECAUD", "T"},
       {"a_sector_list",
        [](ui::TRobot& r) {

@@ -118,7 +118,14 @@ TEST(TendenciaCapacidade, CpCpkAndVerdict) {
       {"upper_only", Alternating(20, 10, 12), {none, 20}, none, 1.692, 1.927e-7, 0, "Processo capaz"},
       {"lower_only", Alternating(20, 10, 12), {5, none}, none, 1.128, 0.00035719, 0, "Processo não capaz"},
       // The twelves lie above 11.5: ten values outside.
-      {"values_outside", Alternating(20, 10, 12), {9, 11.5}, 2.5 / 10.6383, 0.5 / 5.31915, none, 10, "Processo não capaz"},
+      {"values_outside",
+       Alternating(20, 10, 12),
+       {9, 11.5},
+       2.5 / 10.6383,
+       0.5 / 5.31915,
+       none,
+       10,
+       "Processo não capaz"},
       // 19 values: too few, but the count outside is plain.
       {"too_few", Alternating(19, 10, 12), {9, 11.5}, none, none, none, 9, "—"},
       // No spread: no division, a clear reason.

@@ -146,8 +146,7 @@ TEST_F(Tendencia, AWrongCountOrAnItemNotMeasuredIsRefusedWithAClearText) {
     r.Type("edtQuantidade", "50");
     r.Type("edtInspecao", "0202002");
     r.Click("btnAtualizar");
-    EXPECT_EQ(r.LastMessage(),
-              "A inspeção 0202002 não é do tipo Valor: não há resultados medidos para a tendência.");
+    EXPECT_EQ(r.LastMessage(), "A inspeção 0202002 não é do tipo Valor: não há resultados medidos para a tendência.");
     r.Click("btnFechar");
   });
   ASSERT_TRUE(Robot().Press('T', ui::ssCtrl));

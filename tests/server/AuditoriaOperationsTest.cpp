@@ -58,11 +58,11 @@ class AuditoriaOperations : public servertest::ServerFixture {
   };
 
   db::DataPacket Call(const Criteria& c, const char* branch = "0001") {
-    auto r = Client().Call("GetAuditoria",
-                           {Variant(branch), Variant(c.op), Variant(c.opTodos), Variant(c.processo), Variant(c.procTodos),
-                            Variant(c.setor), Variant(c.setorTodos), Variant(c.situacao), Variant(c.prodIni),
-                            Variant(c.prodFim), Variant(c.prodTodos), Variant::FromDateTime(c.from),
-                            Variant::FromDateTime(c.to)});
+    auto r = Client().Call(
+        "GetAuditoria",
+        {Variant(branch), Variant(c.op), Variant(c.opTodos), Variant(c.processo), Variant(c.procTodos),
+         Variant(c.setor), Variant(c.setorTodos), Variant(c.situacao), Variant(c.prodIni), Variant(c.prodFim),
+         Variant(c.prodTodos), Variant::FromDateTime(c.from), Variant::FromDateTime(c.to)});
     EXPECT_FALSE(r.IsError()) << (r.error ? r.error->message : "");
     return db::DecodeDataPacket(r.result.Bytes());
   }
@@ -85,24 +85,66 @@ TEST_F(AuditoriaOperations, EachCriterionRestrictsTheList) {
       {"no_restriction", [](Criteria&) {}, {"01", "02", "03", "04"}},
       {"status_list", [](Criteria& c) { c.situacao = "_1_4"; }, {"01", "03"}},
       {"status_list_empty", [](Criteria& c) { c.situacao = ""; }, {}},
-      {"process_list", [](Criteria& c) { c.procTodos = ""; c.processo = "_M_E"; }, {"01", "02", "03"}},
-      {"sector_selection", [](Criteria& c) { c.setorTodos = ""; c.setor = "'0012'"; }, {"02", "03"}},
-      {"sector_selection_two", [](Criteria& c) { c.setorTodos = ""; c.setor = "'0007','0012'"; }, {"01", "02", "03", "04"}},
-      {"op_selection", [](Criteria& c) { c.opTodos = ""; c.op = "'0000000042'"; }, {"02"}},
+      {"process_list",
+       [](Criteria& c) {
+         c.procTodos = "";
+         c.processo = "_M_E";
+       },
+       {"01", "02", "03"}},
+      {"sector_selection",
+       [](Criteria& c) {
+         c.setorTodos = "";
+         c.setor = "'0012'";
+       },
+       {"02", "03"}},
+      {"sector_selection_two",
+       [](Criteria& c) {
+         c.setorTodos = "";
+         c.setor = "'0007','0012'";
+       },
+       {"01", "02", "03", "04"}},
+      {"op_selection",
+       [](Criteria& c) {
+         c.opTodos = "";
+         c.op = "'0000000042'";
+       },
+       {"02"}},
       {"product_range_padded",
-       [](Criteria& c) { c.prodTodos = ""; c.prodIni = "1"; c.prodFim = "1zzzzzzzzz"; }, {"01", "03"}},
+       [](Criteria& c) {
+         c.prodTodos = "";
+         c.prodIni = "1";
+         c.prodFim = "1zzzzzzzzz";
+       },
+       {"01", "03"}},
       {"product_range_exact",
-       [](Criteria& c) { c.prodTodos = ""; c.prodIni = "2010010001"; c.prodFim = "2010010001"; }, {"02", "04"}},
+       [](Criteria& c) {
+         c.prodTodos = "";
+         c.prodIni = "2010010001";
+         c.prodFim = "2010010001";
+       },
+       {"02", "04"}},
       {"period_whole_days_both_ends",
-       [](Criteria& c) { c.from = kDay + 1 + db::EncodeTime(12, 0); c.to = kDay + 2; }, {"02", "03"}},
+       [](Criteria& c) {
+         c.from = kDay + 1 + db::EncodeTime(12, 0);
+         c.to = kDay + 2;
+       },
+       {"02", "03"}},
       {"zero_dates_of_a_refresh_before_any_confirmation",
-       [](Criteria& c) { c = Criteria{"", "", "", "", "", "", "", "", "", "", 0, 0}; }, {}},
+       [](Criteria& c) { c = Criteria{"", "", "", "", "", "", "", "", "", "", 0, 0}; },
+       {}},
       {"sql_in_a_selection_matches_nothing",
-       [](Criteria& c) { c.setorTodos = ""; c.setor = "'0007') OR ('1'='1"; }, {}},
+       [](Criteria& c) {
+         c.setorTodos = "";
+         c.setor = "'0007') OR ('1'='1";
+       },
+       {}},
       {"sql_in_a_quoted_value_is_only_a_value",
-       [](Criteria& c) { c.setorTodos = ""; c.setor = "'0007'' OR ''1''=''1'"; }, {}},
-      {"sql_in_a_list_is_only_codes",
-       [](Criteria& c) { c.situacao = "_1') OR 1=1 --"; }, {}},
+       [](Criteria& c) {
+         c.setorTodos = "";
+         c.setor = "'0007'' OR ''1''=''1'";
+       },
+       {}},
+      {"sql_in_a_list_is_only_codes", [](Criteria& c) { c.situacao = "_1') OR 1=1 --"; }, {}},
   };
   for (const auto& c : cases) {
     Criteria crit;

@@ -74,10 +74,12 @@ class SaveOperations : public servertest::ServerFixture {
   // Every request gets one inspection concluded "S", so that it may be concluded OK.
   void InspectionsDone() {
     auto db = Test().OpenDatabase();
-    db->Exec("INSERT OR IGNORE INTO INSPECAO (CDINSPECAO, IDORIGINSPEC, CDARVINSPEC, CDNVINSPECAO, NMINSPECAO)"
-             " VALUES ('G1', 'QUA', '0101', '2', 'Físico-química')");
-    db->Exec("INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC)"
-             " SELECT CDFILIAL, NRAUDITORIA, '001', 'G1', 'S' FROM AUDITORIA");
+    db->Exec(
+        "INSERT OR IGNORE INTO INSPECAO (CDINSPECAO, IDORIGINSPEC, CDARVINSPEC, CDNVINSPECAO, NMINSPECAO)"
+        " VALUES ('G1', 'QUA', '0101', '2', 'Físico-química')");
+    db->Exec(
+        "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC)"
+        " SELECT CDFILIAL, NRAUDITORIA, '001', 'G1', 'S' FROM AUDITORIA");
   }
 
   // The request as the client holds it: its row of the request list.
@@ -107,16 +109,18 @@ class SaveOperations : public servertest::ServerFixture {
   // SetAuditoria as the save sends it; the delete form passes blank texts and false.
   net::RpcResponse Save(const db::DeltaPacket& delta, const std::string& number, bool transfer = false,
                         const std::string& product = "", const std::string& lot = "", const std::string& subLot = " ") {
-    return Client().Call("SetAuditoria", {Variant::FromBytes(db::EncodeDeltaPacket(delta)), "0001", "000000000001",
-                                          product, lot, subLot, kLancRef, transfer, kOrigin, kDestination, number,
-                                          kNoStock});
+    return Client().Call(
+        "SetAuditoria", {Variant::FromBytes(db::EncodeDeltaPacket(delta)), "0001", "000000000001", product, lot, subLot,
+                         kLancRef, transfer, kOrigin, kDestination, number, kNoStock});
   }
   net::RpcResponse SaveDeleteForm(const db::DeltaPacket& delta) {
-    return Client().Call("SetAuditoria",
-                         {Variant::FromBytes(db::EncodeDeltaPacket(delta)), "", "", "", "", "", "", false, "", "", "", ""});
+    return Client().Call("SetAuditoria", {Variant::FromBytes(db::EncodeDeltaPacket(delta)), "", "", "", "", "", "",
+                                          false, "", "", "", ""});
   }
 
-  Table Query(const std::string& sql, const db::VariantList& params = {}) { return Test().OpenDatabase()->Query(sql, params); }
+  Table Query(const std::string& sql, const db::VariantList& params = {}) {
+    return Test().OpenDatabase()->Query(sql, params);
+  }
   Table Stored(const std::string& number) {
     return Query("SELECT * FROM AUDITORIA WHERE CDFILIAL = '0001' AND NRAUDITORIA = ?", {number});
   }
@@ -183,24 +187,24 @@ TEST_F(SaveOperations, NewRequestIsStoredUnderTheNumberAskedForWithItsStoredColu
 TEST_F(SaveOperations, NewRequestRefusals) {
   struct Case {
     const char* name;
-    std::string besideNumber;                  // the number sent beside the packet
-    std::function<void(db::Row&)> change;      // applied to a good new row numbered 0000000007
-    const char* message;                       // part of the refusal
+    std::string besideNumber;              // the number sent beside the packet
+    std::function<void(db::Row&)> change;  // applied to a good new row numbered 0000000007
+    const char* message;                   // part of the refusal
   };
   ClientRow("0000000001");
   auto field = [&](const char* f) { return static_cast<std::size_t>(list_.IndexOf(f)); };
   const Case cases[] = {
       {"number_already_stored", "0000000001", [&](db::Row& r) { r[field("NRAUDITORIA")] = Variant("0000000001"); },
        "O pedido 0000000001 já existe na filial 0001."},
-      {"packet_names_another_number", "0000000007", [&](db::Row& r) { r[field("NRAUDITORIA")] = Variant("0000000009"); },
+      {"packet_names_another_number", "0000000007",
+       [&](db::Row& r) { r[field("NRAUDITORIA")] = Variant("0000000009"); },
        "O pedido novo traz o número 0000000009, mas foi enviado para 0000000007"},
       {"no_request_date", "0000000007", [&](db::Row& r) { r[field("DTINCLAUDIT")] = Variant(); },
        "O pedido 0000000007 não tem data"},
       {"status_outside_the_codes", "0000000007", [&](db::Row& r) { r[field("IDSTATUSAUDI")] = Variant("7"); },
        "Situação do pedido inválida: \"7\""},
       {"supplier_number_not_registered", "0000000007",
-       [&](db::Row& r) { r[field("NRINSJURFORN")] = Variant("99999999999"); },
-       "Fornecedor 99999999999 não cadastrado"},
+       [&](db::Row& r) { r[field("NRINSJURFORN")] = Variant("99999999999"); }, "Fornecedor 99999999999 não cadastrado"},
   };
   const Table before = Query("SELECT * FROM AUDITORIA ORDER BY NRAUDITORIA");
   for (const auto& c : cases) {
@@ -246,8 +250,8 @@ TEST_F(SaveOperations, StaleSaveIsRefusedAndChangesNothing) {
        "UPDATE AUDITORIA SET DSREFEAUDIT = 'Outra', DTFINPREVAUD = DTFINPREVAUD + 1 WHERE NRAUDITORIA = '0000000001'",
        false, changed},
       {"supplier_changed", "UPDATE AUDITORIA SET CDFORNECED = 'F2' WHERE NRAUDITORIA = '0000000001'", false, changed},
-      {"blank_became_a_value", "UPDATE AUDITORIA SET CDEQUIPPRO = '0000000003' WHERE NRAUDITORIA = '0000000001'",
-       false, changed},
+      {"blank_became_a_value", "UPDATE AUDITORIA SET CDEQUIPPRO = '0000000003' WHERE NRAUDITORIA = '0000000001'", false,
+       changed},
       {"deleted", "DELETE FROM AUDITORIA WHERE NRAUDITORIA = '0000000001'", false, removed},
       {"delete_after_a_change", "UPDATE AUDITORIA SET QTHRAUDIT = 2.5 WHERE NRAUDITORIA = '0000000001'", true, changed},
       {"delete_after_a_delete", "DELETE FROM AUDITORIA WHERE NRAUDITORIA = '0000000001'", true, removed},
@@ -270,8 +274,9 @@ TEST_F(SaveOperations, ChangesOutsideTheStoredColumnsAreNoConflict) {
   db::Row original = ClientRow("0000000001");
   db::Row edited = original;
   Set(edited, "DSREFEAUDIT", "Minha descrição");
-  Test().OpenDatabase()->Exec("UPDATE PRODUTO SET NMPRODUTO = 'Farinha especial' WHERE CDPRODUTO = 'P1';"
-                              "UPDATE AUDITORIA SET NRTAREFA = '000009' WHERE NRAUDITORIA = '0000000001'");
+  Test().OpenDatabase()->Exec(
+      "UPDATE PRODUTO SET NMPRODUTO = 'Farinha especial' WHERE CDPRODUTO = 'P1';"
+      "UPDATE AUDITORIA SET NRTAREFA = '000009' WHERE NRAUDITORIA = '0000000001'");
   // Split fields and names travel as the client shows them; they are not compared.
   Set(original, "HORA", Variant::FromDateTime(0.1));
   Set(original, "NMOPERADOR", "Outro nome");
@@ -322,8 +327,8 @@ TEST_F(SaveOperations, TheRegistrationNumberDecidesTheSupplier) {
     EXPECT_EQ(StoredValue("0000000001", "CDFORNECED"), c.stored) << c.name << ", after the next save";
   }
   SetUp();
-  const auto unknown = Save(Edit("0000000001", [&](db::Row& row) { Set(row, "NRINSJURFORN", "99999999999"); }),
-                            "0000000001");
+  const auto unknown =
+      Save(Edit("0000000001", [&](db::Row& row) { Set(row, "NRINSJURFORN", "99999999999"); }), "0000000001");
   EXPECT_EQ(ErrorOf(unknown), "Fornecedor 99999999999 não cadastrado; o pedido não foi gravado.");
   EXPECT_EQ(StoredValue("0000000001", "CDFORNECED"), Variant("F1"));
 }
@@ -399,7 +404,8 @@ TEST_F(SaveOperations, ConclusionWithoutStockOrWarehouseIsRefusedAndNothingMoves
   };
   const Case cases[] = {
       {"no_stock_left", "0000000003", "P1", "L3",
-       "Não existe quantidade em estoque para o produto no almoxarifado MP01. Transferência de estoque não foi realizada."},
+       "Não existe quantidade em estoque para o produto no almoxarifado MP01. Transferência de estoque não foi "
+       "realizada."},
       {"no_origin_warehouse", "0000000004", "P2", "L1", kOrigin},
       {"no_destination_warehouse", "0000000005", "P3", "L1", kDestination},
       {"destination_not_registered", "0000000006", "P4", "L1", kDestination},
@@ -407,8 +413,8 @@ TEST_F(SaveOperations, ConclusionWithoutStockOrWarehouseIsRefusedAndNothingMoves
   InspectionsDone();
   for (const auto& c : cases) {
     const Table request = Stored(c.number), stock = Stock();
-    const auto r = Save(Edit(c.number, [&](db::Row& row) { Set(row, "IDSTATUSAUDI", "4"); }), c.number, true,
-                        c.product, c.lot, " ");
+    const auto r = Save(Edit(c.number, [&](db::Row& row) { Set(row, "IDSTATUSAUDI", "4"); }), c.number, true, c.product,
+                        c.lot, " ");
     EXPECT_EQ(ErrorOf(r), c.message) << c.name;
     EXPECT_EQ(Stored(c.number), request) << c.name << ": the request is not concluded either";
     EXPECT_EQ(Stock(), stock) << c.name;

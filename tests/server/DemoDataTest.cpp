@@ -115,7 +115,8 @@ TEST_F(DemoDataTest, TwoFillsWriteTheSameRows) {
 
 TEST_F(DemoDataTest, AnotherAnchorMovesEveryMomentAndKeepsEveryCode) {
   auto later = FreshDemo(server::kDemoAnchorDay + 7);
-  const std::string sql = "SELECT NRAUDITORIA, DTINCLAUDIT, DTFINREALAUD, NRLOTEESTQ FROM AUDITORIA ORDER BY CDFILIAL, NRAUDITORIA";
+  const std::string sql =
+      "SELECT NRAUDITORIA, DTINCLAUDIT, DTFINREALAUD, NRLOTEESTQ FROM AUDITORIA ORDER BY CDFILIAL, NRAUDITORIA";
   const Rows a = Q(sql), b = later->Query(sql);
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {
@@ -151,10 +152,8 @@ TEST_F(DemoDataTest, RegistrationNumbersCarryValidCheckDigits) {
   for (const auto& r : Q("SELECT IDTPIJURFORN, NRINSJURFORN, NMRAZSOCFORN FROM FORNECEDOR")) {
     const std::string kind = r[0].AsString(), number = r[1].AsString();
     kinds.insert(kind);
-    if (kind == "J")
-      EXPECT_TRUE(ValidCnpj(number)) << r[2].AsString() << " " << number;
-    else
-      EXPECT_TRUE(kind == "F" && ValidCpf(number)) << r[2].AsString() << " " << number;
+    if (kind == "J") EXPECT_TRUE(ValidCnpj(number)) << r[2].AsString() << " " << number;
+    else EXPECT_TRUE(kind == "F" && ValidCpf(number)) << r[2].AsString() << " " << number;
   }
   EXPECT_EQ(kinds, (std::set<std::string>{"F", "J"}));
   for (const auto& r : Q("SELECT NRINSJURFILI FROM FILIAL")) EXPECT_TRUE(ValidCnpj(r[0].AsString())) << r[0].AsString();
@@ -200,7 +199,8 @@ TEST_F(DemoDataTest, InspectionTreeOfOriginQuaHasThreeLevelsAndEveryAnswerKind) 
   std::set<std::string> codes, types;
   for (const auto& r : Q("SELECT CDARVINSPEC FROM INSPECAO WHERE IDORIGINSPEC = 'QUA'")) codes.insert(r[0].AsString());
   int inactive = 0;
-  for (const auto& r : Q("SELECT CDARVINSPEC, CDNVINSPECAO, IDTPRESPINSP, IDSITINSPEC FROM INSPECAO WHERE IDORIGINSPEC = 'QUA'")) {
+  for (const auto& r :
+       Q("SELECT CDARVINSPEC, CDNVINSPECAO, IDTPRESPINSP, IDSITINSPEC FROM INSPECAO WHERE IDORIGINSPEC = 'QUA'")) {
     const std::string tree = r[0].AsString();
     SCOPED_TRACE(tree);
     ASSERT_EQ(levelOfLength.count(tree.size()), 1u);
@@ -208,15 +208,14 @@ TEST_F(DemoDataTest, InspectionTreeOfOriginQuaHasThreeLevelsAndEveryAnswerKind) 
     if (tree.size() > 2) {
       EXPECT_EQ(codes.count(tree.substr(0, tree.size() == 4 ? 2 : 4)), 1u) << "parent missing";
     }
-    if (tree.size() == 7)
-      types.insert(r[2].AsString());
-    else
-      EXPECT_TRUE(r[2].IsNull());
+    if (tree.size() == 7) types.insert(r[2].AsString());
+    else EXPECT_TRUE(r[2].IsNull());
     inactive += r[3].AsString() == "I";
   }
   EXPECT_EQ(types, (std::set<std::string>{"NADA", "TEXT", "VALR"}));
   EXPECT_GE(inactive, 3);
-  EXPECT_FALSE(Q("SELECT 1 FROM INSPECAO WHERE IDORIGINSPEC <> 'QUA'").empty()) << "the origin filter has something to leave out";
+  EXPECT_FALSE(Q("SELECT 1 FROM INSPECAO WHERE IDORIGINSPEC <> 'QUA'").empty())
+      << "the origin filter has something to leave out";
 
   std::set<std::string> kinds;
   std::set<double> scores;
@@ -238,32 +237,39 @@ TEST_F(DemoDataTest, InspectionTreeOfOriginQuaHasThreeLevelsAndEveryAnswerKind) 
 TEST_F(DemoDataTest, OpenRequestsReachEveryPathOfTheItemEvaluation) {
   const auto any = [](const std::string& sql) { return !Q(sql).empty(); };
   // Active measured-value inspections: overlapping ranges, a value no range holds, no answers at all.
-  EXPECT_TRUE(any("SELECT 1 FROM RESPOSINSPEC A JOIN RESPOSINSPEC B ON B.CDINSPECAO = A.CDINSPECAO "
-                  "AND B.CDRESPINSPEC > A.CDRESPINSPEC JOIN INSPECAO I ON I.CDINSPECAO = A.CDINSPECAO "
-                  "WHERE I.IDTPRESPINSP = 'VALR' AND I.IDSITINSPEC = 'A' AND A.IDFAIXRESINS = '=' AND B.IDFAIXRESINS = '=' "
-                  "AND B.VRINIFAIXRES < A.VRFINFAIXRES AND A.VRINIFAIXRES < B.VRFINFAIXRES"));
+  EXPECT_TRUE(
+      any("SELECT 1 FROM RESPOSINSPEC A JOIN RESPOSINSPEC B ON B.CDINSPECAO = A.CDINSPECAO "
+          "AND B.CDRESPINSPEC > A.CDRESPINSPEC JOIN INSPECAO I ON I.CDINSPECAO = A.CDINSPECAO "
+          "WHERE I.IDTPRESPINSP = 'VALR' AND I.IDSITINSPEC = 'A' AND A.IDFAIXRESINS = '=' AND B.IDFAIXRESINS = '=' "
+          "AND B.VRINIFAIXRES < A.VRFINFAIXRES AND A.VRINIFAIXRES < B.VRFINFAIXRES"));
   const Rows gap = Q("SELECT I.CDINSPECAO FROM INSPECAO I WHERE I.CDARVINSPEC = '0106001' AND I.IDORIGINSPEC = 'QUA'");
   ASSERT_EQ(gap.size(), 1u);
-  for (const auto& a : Q("SELECT IDFAIXRESINS, VRINIFAIXRES, VRFINFAIXRES FROM RESPOSINSPEC WHERE CDINSPECAO = ?", {gap[0][0]}))
+  for (const auto& a :
+       Q("SELECT IDFAIXRESINS, VRINIFAIXRES, VRFINFAIXRES FROM RESPOSINSPEC WHERE CDINSPECAO = ?", {gap[0][0]}))
     EXPECT_FALSE(RangeHolds(a[0].AsString(), a[1].AsFloat(), a[2].AsFloat(), 7.5)) << "7.5 falls between the ranges";
-  EXPECT_TRUE(any("SELECT 1 FROM INSPECAO I WHERE I.IDTPRESPINSP = 'VALR' AND I.IDSITINSPEC = 'A' "
-                  "AND NOT EXISTS (SELECT 1 FROM RESPOSINSPEC R WHERE R.CDINSPECAO = I.CDINSPECAO)"));
+  EXPECT_TRUE(
+      any("SELECT 1 FROM INSPECAO I WHERE I.IDTPRESPINSP = 'VALR' AND I.IDSITINSPEC = 'A' "
+          "AND NOT EXISTS (SELECT 1 FROM RESPOSINSPEC R WHERE R.CDINSPECAO = I.CDINSPECAO)"));
   for (const char* type : {"VALR", "TEXT"})
     EXPECT_TRUE(any(std::string("SELECT 1 FROM RESPOSINSPEC R JOIN INSPECAO I ON I.CDINSPECAO = R.CDINSPECAO "
-                                "WHERE R.VRPONTRESINS = 1.5 AND I.IDTPRESPINSP = '") + type + "'"))
+                                "WHERE R.VRPONTRESINS = 1.5 AND I.IDTPRESPINSP = '") +
+                    type + "'"))
         << type << " answer scored 1.5";
   // Sampled items: a plan of 8 samples accepting 1, and a sample type without any plan.
-  EXPECT_TRUE(any("SELECT 1 FROM INSPECAO I JOIN PLANAMOS P ON P.CDTIPOAMOS = I.CDTIPOAMOS "
-                  "WHERE I.IDTPRESPINSP = 'NADA' AND P.QTAMOSTRAS = 8 AND P.QTNCONFACEIT = 1"));
-  EXPECT_TRUE(any("SELECT 1 FROM INSPECAO I WHERE I.IDTPRESPINSP = 'NADA' AND I.CDTIPOAMOS IS NOT NULL "
-                  "AND NOT EXISTS (SELECT 1 FROM PLANAMOS P WHERE P.CDTIPOAMOS = I.CDTIPOAMOS)"));
+  EXPECT_TRUE(
+      any("SELECT 1 FROM INSPECAO I JOIN PLANAMOS P ON P.CDTIPOAMOS = I.CDTIPOAMOS "
+          "WHERE I.IDTPRESPINSP = 'NADA' AND P.QTAMOSTRAS = 8 AND P.QTNCONFACEIT = 1"));
+  EXPECT_TRUE(
+      any("SELECT 1 FROM INSPECAO I WHERE I.IDTPRESPINSP = 'NADA' AND I.CDTIPOAMOS IS NOT NULL "
+          "AND NOT EXISTS (SELECT 1 FROM PLANAMOS P WHERE P.CDTIPOAMOS = I.CDTIPOAMOS)"));
 
   // Open requests holding that inspection: on a lot its plan covers, on a lot too small for it, without a lot.
   std::set<std::string> lots;
-  for (const auto& r : Q("SELECT COALESCE(L.QTPRODLOTE, -1) FROM AUDITORIA A JOIN INSPECAUDIT IA ON IA.CDFILIAL = A.CDFILIAL "
-                         "AND IA.NRAUDITORIA = A.NRAUDITORIA JOIN INSPECAO I ON I.CDINSPECAO = IA.CDINSPECAO "
-                         "LEFT JOIN LOTEESTQ L ON L.CDFILIAL = A.CDFILIAL AND L.NRLOTEESTQ = A.NRLOTEESTQ "
-                         "AND L.CDPRODUTO = A.CDPRODUTO WHERE I.CDARVINSPEC = '0106' AND A.IDSTATUSAUDI IN ('1', '2')"))
+  for (const auto& r :
+       Q("SELECT COALESCE(L.QTPRODLOTE, -1) FROM AUDITORIA A JOIN INSPECAUDIT IA ON IA.CDFILIAL = A.CDFILIAL "
+         "AND IA.NRAUDITORIA = A.NRAUDITORIA JOIN INSPECAO I ON I.CDINSPECAO = IA.CDINSPECAO "
+         "LEFT JOIN LOTEESTQ L ON L.CDFILIAL = A.CDFILIAL AND L.NRLOTEESTQ = A.NRLOTEESTQ "
+         "AND L.CDPRODUTO = A.CDPRODUTO WHERE I.CDARVINSPEC = '0106' AND A.IDSTATUSAUDI IN ('1', '2')"))
     lots.insert(r[0].AsFloat() < 0 ? "no lot" : r[0].AsFloat() >= 8 ? "planned lot" : "small lot");
   EXPECT_EQ(lots, (std::set<std::string>{"no lot", "planned lot", "small lot"}));
   // Open requests with inspections, with and without a lot and a production order.
@@ -280,15 +286,45 @@ TEST_F(DemoDataTest, SamplingPlansFollowIso2859LevelTwoNormalSingle) {
   const double open = server::kOpenLotSize;
   // Lot from, lot to, sample size, accepted number; the rows of the master table, arrows resolved.
   const std::map<std::string, std::vector<R>> expected = {
-      {"010", {{2, 15, 13, 0}, {16, 25, 13, 0}, {26, 50, 13, 0}, {51, 90, 13, 0}, {91, 150, 13, 0},
-               {151, 280, 50, 1}, {281, 500, 50, 1}, {501, 1200, 80, 2}, {1201, 3200, 125, 3},
-               {3201, 10000, 200, 5}, {10001, 35000, 315, 7}, {35001, open, 500, 10}}},
-      {"025", {{2, 15, 5, 0}, {16, 25, 5, 0}, {26, 50, 5, 0}, {51, 90, 20, 1}, {91, 150, 20, 1},
-               {151, 280, 32, 2}, {281, 500, 50, 3}, {501, 1200, 80, 5}, {1201, 3200, 125, 7},
-               {3201, 10000, 200, 10}, {10001, 35000, 315, 14}, {35001, open, 500, 21}}},
-      {"040", {{2, 15, 3, 0}, {16, 25, 3, 0}, {26, 50, 13, 1}, {51, 90, 13, 1}, {91, 150, 20, 2},
-               {151, 280, 32, 3}, {281, 500, 50, 5}, {501, 1200, 80, 7}, {1201, 3200, 125, 10},
-               {3201, 10000, 200, 14}, {10001, 35000, 315, 21}, {35001, open, 315, 21}}},
+      {"010",
+       {{2, 15, 13, 0},
+        {16, 25, 13, 0},
+        {26, 50, 13, 0},
+        {51, 90, 13, 0},
+        {91, 150, 13, 0},
+        {151, 280, 50, 1},
+        {281, 500, 50, 1},
+        {501, 1200, 80, 2},
+        {1201, 3200, 125, 3},
+        {3201, 10000, 200, 5},
+        {10001, 35000, 315, 7},
+        {35001, open, 500, 10}}},
+      {"025",
+       {{2, 15, 5, 0},
+        {16, 25, 5, 0},
+        {26, 50, 5, 0},
+        {51, 90, 20, 1},
+        {91, 150, 20, 1},
+        {151, 280, 32, 2},
+        {281, 500, 50, 3},
+        {501, 1200, 80, 5},
+        {1201, 3200, 125, 7},
+        {3201, 10000, 200, 10},
+        {10001, 35000, 315, 14},
+        {35001, open, 500, 21}}},
+      {"040",
+       {{2, 15, 3, 0},
+        {16, 25, 3, 0},
+        {26, 50, 13, 1},
+        {51, 90, 13, 1},
+        {91, 150, 20, 2},
+        {151, 280, 32, 3},
+        {281, 500, 50, 5},
+        {501, 1200, 80, 7},
+        {1201, 3200, 125, 10},
+        {3201, 10000, 200, 14},
+        {10001, 35000, 315, 21},
+        {35001, open, 315, 21}}},
   };
   const auto& plans = server::StandardSamplingPlans();
   ASSERT_EQ(plans.size(), 3u);
@@ -300,35 +336,34 @@ TEST_F(DemoDataTest, SamplingPlansFollowIso2859LevelTwoNormalSingle) {
     for (const auto& r : Q("SELECT QTLOTEINIAMO, QTLOTEFINAMO, QTAMOSTRAS, QTNCONFACEIT FROM PLANAMOS "
                            "WHERE CDTIPOAMOS = ? ORDER BY QTLOTEINIAMO",
                            {plan.code}))
-      stored.push_back({r[0].AsFloat(), r[1].AsFloat(), static_cast<int>(r[2].AsInt()), static_cast<int>(r[3].AsInt())});
+      stored.push_back(
+          {r[0].AsFloat(), r[1].AsFloat(), static_cast<int>(r[2].AsInt()), static_cast<int>(r[3].AsInt())});
     EXPECT_EQ(stored, expected.at(plan.code));
     EXPECT_NEAR(Q("SELECT VRNQAAMOS FROM TIPOAMOSTRA WHERE CDTIPOAMOS = ?", {plan.code})[0][0].AsFloat(),
                 std::stod(plan.code) / 10, 1e-9);
   }
 
   // Lot quantity, the first bound of the row it falls in (0: none).
-  const std::pair<double, double> lookups[] = {{1, 0},       {2, 2},         {15, 2},        {15.2, 16},
-                                               {16, 16},     {35000, 10001}, {35001, 35001}, {1e8, 35001}};
+  const std::pair<double, double> lookups[] = {{1, 0},   {2, 2},         {15, 2},        {15.2, 16},
+                                               {16, 16}, {35000, 10001}, {35001, 35001}, {1e8, 35001}};
   for (const auto& [quantity, from] : lookups) {
     SCOPED_TRACE(quantity);
     const R* row = server::FindPlanRow(plans[1], quantity);
-    if (from == 0)
-      EXPECT_EQ(row, nullptr);
-    else
-      ASSERT_TRUE(row != nullptr && row->lotFrom == from);
+    if (from == 0) EXPECT_EQ(row, nullptr);
+    else ASSERT_TRUE(row != nullptr && row->lotFrom == from);
   }
 }
 
 TEST_F(DemoDataTest, RequestsCoverEveryStatusAndAgreeWithTheirInspections) {
   std::set<std::string> statuses;
   bool openWithStartedInspection = false, withOrder = false, withSubLot = false;
-  const Rows requests = Q(
-      "SELECT A.CDFILIAL, A.NRAUDITORIA, A.IDSTATUSAUDI, A.DTINCLAUDIT, A.DTFINPREVAUD, A.DTFINREALAUD, A.QTHRAUDIT, "
-      "       A.NRORDPROD, A.NRSUBLOTE, A.IDORIGAUDIT, A.DSREFEAUDIT, "
-      "       (SELECT COUNT(*) FROM LOTEESTQ L WHERE L.CDFILIAL = A.CDFILIAL AND L.NRLOTEESTQ = A.NRLOTEESTQ "
-      "          AND L.CDPRODUTO = A.CDPRODUTO), A.NRLOTEESTQ, "
-      "       (SELECT COUNT(*) FROM PRODUTO P WHERE P.CDPRODUTO = A.CDPRODUTO) "
-      "FROM AUDITORIA A ORDER BY A.CDFILIAL, A.NRAUDITORIA");
+  const Rows requests =
+      Q("SELECT A.CDFILIAL, A.NRAUDITORIA, A.IDSTATUSAUDI, A.DTINCLAUDIT, A.DTFINPREVAUD, A.DTFINREALAUD, A.QTHRAUDIT, "
+        "       A.NRORDPROD, A.NRSUBLOTE, A.IDORIGAUDIT, A.DSREFEAUDIT, "
+        "       (SELECT COUNT(*) FROM LOTEESTQ L WHERE L.CDFILIAL = A.CDFILIAL AND L.NRLOTEESTQ = A.NRLOTEESTQ "
+        "          AND L.CDPRODUTO = A.CDPRODUTO), A.NRLOTEESTQ, "
+        "       (SELECT COUNT(*) FROM PRODUTO P WHERE P.CDPRODUTO = A.CDPRODUTO) "
+        "FROM AUDITORIA A ORDER BY A.CDFILIAL, A.NRAUDITORIA");
   ASSERT_GE(requests.size(), 30u);
   for (const auto& r : requests) {
     const std::string branch = r[0].AsString(), number = r[1].AsString(), status = r[2].AsString();
@@ -349,10 +384,10 @@ TEST_F(DemoDataTest, RequestsCoverEveryStatusAndAgreeWithTheirInspections) {
     withOrder = withOrder || !r[7].IsNull();
     withSubLot = withSubLot || (!r[8].IsNull() && r[8].AsString() != " ");
 
-    const Rows inspections = Q(
-        "SELECT IDINSPCONC, DTINIRINSAUD, DTFINRINSAUD, CDOPECONCINS, QTHRINSAUD FROM INSPECAUDIT "
-        "WHERE CDFILIAL = ? AND NRAUDITORIA = ? ORDER BY NRINSPECAUDI",
-        {branch, number});
+    const Rows inspections =
+        Q("SELECT IDINSPCONC, DTINIRINSAUD, DTFINRINSAUD, CDOPECONCINS, QTHRINSAUD FROM INSPECAUDIT "
+          "WHERE CDFILIAL = ? AND NRAUDITORIA = ? ORDER BY NRINSPECAUDI",
+          {branch, number});
     double first = 1e9, last = 0;
     int notOk = 0, pending = 0;
     for (const auto& i : inspections) {
@@ -425,9 +460,10 @@ TEST_F(DemoDataTest, ItemsAgreeWithTheEvaluationRules) {
     }
     judged.insert(type + acceptance);
     if (type == "VALR") {
-      const Rows answers = Q("SELECT CDRESPINSPEC, IDFAIXRESINS, VRINIFAIXRES, VRFINFAIXRES, VRPONTRESINS "
-                             "FROM RESPOSINSPEC WHERE CDINSPECAO = ? ORDER BY CDRESPINSPEC",
-                             {r[11]});
+      const Rows answers =
+          Q("SELECT CDRESPINSPEC, IDFAIXRESINS, VRINIFAIXRES, VRFINFAIXRES, VRPONTRESINS "
+            "FROM RESPOSINSPEC WHERE CDINSPECAO = ? ORDER BY CDRESPINSPEC",
+            {r[11]});
       const std::vector<Variant>* match = nullptr;
       for (const auto& a : answers)
         if (RangeHolds(a[1].AsString(), a[2].AsFloat(), a[3].AsFloat(), r[9].AsFloat())) {
@@ -438,18 +474,21 @@ TEST_F(DemoDataTest, ItemsAgreeWithTheEvaluationRules) {
       EXPECT_EQ((*match)[0], r[8]);
       EXPECT_EQ(acceptance, std::lround((*match)[4].AsFloat()) >= 2 ? "N" : "S");
     } else if (type == "TEXT") {
-      const Rows answer = Q("SELECT VRPONTRESINS FROM RESPOSINSPEC WHERE CDINSPECAO = ? AND CDRESPINSPEC = ?", {r[11], r[8]});
+      const Rows answer =
+          Q("SELECT VRPONTRESINS FROM RESPOSINSPEC WHERE CDINSPECAO = ? AND CDRESPINSPEC = ?", {r[11], r[8]});
       ASSERT_EQ(answer.size(), 1u);
       EXPECT_EQ(acceptance, answer[0][0].AsFloat() > 1 ? "N" : "S");
     } else if (!r[6].IsNull() && !r[12].IsNull()) {
-      const Rows plan = Q("SELECT QTAMOSTRAS, QTNCONFACEIT FROM PLANAMOS WHERE CDTIPOAMOS = ? "
-                          "AND QTLOTEINIAMO <= ? AND ? <= QTLOTEFINAMO",
-                          {r[6], r[13], r[13]});
+      const Rows plan =
+          Q("SELECT QTAMOSTRAS, QTNCONFACEIT FROM PLANAMOS WHERE CDTIPOAMOS = ? "
+            "AND QTLOTEINIAMO <= ? AND ? <= QTLOTEFINAMO",
+            {r[6], r[13], r[13]});
       ASSERT_EQ(plan.size(), 1u);
       const double count = r[9].AsFloat();
       EXPECT_LE(count, plan[0][0].AsFloat());
       EXPECT_EQ(acceptance, count > plan[0][1].AsFloat() ? "N" : "S");
-      const Rows answer = Q("SELECT VRPONTRESINS FROM RESPOSINSPEC WHERE CDINSPECAO = ? AND CDRESPINSPEC = ?", {r[11], r[8]});
+      const Rows answer =
+          Q("SELECT VRPONTRESINS FROM RESPOSINSPEC WHERE CDINSPECAO = ? AND CDRESPINSPEC = ?", {r[11], r[8]});
       ASSERT_EQ(answer.size(), 1u);
       EXPECT_EQ(answer[0][0].AsFloat() >= 2, acceptance == "N") << "answer of the score class";
       judged.insert("PLANO" + acceptance);
@@ -458,7 +497,8 @@ TEST_F(DemoDataTest, ItemsAgreeWithTheEvaluationRules) {
       EXPECT_FALSE(r[10].AsString().empty()) << "informed item needs its text";
     }
   }
-  for (const char* seen : {"VALRS", "VALRN", "TEXTS", "TEXTN", "NADAS", "PLANOS", "PLANON"}) EXPECT_EQ(judged.count(seen), 1u) << seen;
+  for (const char* seen : {"VALRS", "VALRN", "TEXTS", "TEXTN", "NADAS", "PLANOS", "PLANON"})
+    EXPECT_EQ(judged.count(seen), 1u) << seen;
 
   for (const auto& r : Q("SELECT CDFILIAL, NRAUDITORIA, NRINSPECAUDI, IDINSPCONC FROM INSPECAUDIT")) {
     const std::string key = r[0].AsString() + "/" + r[1].AsString() + "/" + r[2].AsString();
@@ -482,7 +522,8 @@ TEST_F(DemoDataTest, ItemsAgreeWithTheEvaluationRules) {
 }
 
 TEST_F(DemoDataTest, EveryLookupQueryFindsRows) {
-  const std::string inspection = Q("SELECT CDINSPECAO FROM INSPECAO WHERE CDARVINSPEC = '0101001' AND IDORIGINSPEC = 'QUA'")[0][0].AsString();
+  const std::string inspection =
+      Q("SELECT CDINSPECAO FROM INSPECAO WHERE CDARVINSPEC = '0101001' AND IDORIGINSPEC = 'QUA'")[0][0].AsString();
   const std::string supplier = Q("SELECT NRINSJURFORN FROM FORNECEDOR ORDER BY CDFORNECED")[0][0].AsString();
   // Each row: the query, its default text as stored (slash-separated lines joined), the named parameters.
   struct Case {
@@ -492,11 +533,13 @@ TEST_F(DemoDataTest, EveryLookupQueryFindsRows) {
   };
   const Case cases[] = {
       {"qryResposta",
-       "SELECT\n CDRESPINSPEC, NMRESPINSPEC, IDFAIXRESINS, VRINIFAIXRES,\n VRFINFAIXRES, VRPONTRESINS\n FROM\n RESPOSINSPEC\n"
+       "SELECT\n CDRESPINSPEC, NMRESPINSPEC, IDFAIXRESINS, VRINIFAIXRES,\n VRFINFAIXRES, VRPONTRESINS\n FROM\n "
+       "RESPOSINSPEC\n"
        " WHERE\n (CDINSPECAO   =  :P_CDINSPECAO)\n ORDER BY\n CDRESPINSPEC",
        {{":P_CDINSPECAO", Variant(inspection)}}},
       {"qryVdResposta",
-       "SELECT\n CDRESPINSPEC, NMRESPINSPEC, IDFAIXRESINS, VRINIFAIXRES,\n VRFINFAIXRES, VRPONTRESINS\n FROM\n RESPOSINSPEC\n"
+       "SELECT\n CDRESPINSPEC, NMRESPINSPEC, IDFAIXRESINS, VRINIFAIXRES,\n VRFINFAIXRES, VRPONTRESINS\n FROM\n "
+       "RESPOSINSPEC\n"
        " WHERE\n (CDINSPECAO   = :P_CDINSPECAO  ) AND\n (CDRESPINSPEC = :P_CDRESPINSPEC)",
        {{":P_CDINSPECAO", Variant(inspection)}, {":P_CDRESPINSPEC", Variant("00001")}}},
       {"qryVdInspecao",
@@ -504,13 +547,16 @@ TEST_F(DemoDataTest, EveryLookupQueryFindsRows) {
        " (IDORIGINSPEC = 'QUA')           AND\n (CDNVINSPECAO = :P_CDNVINSPECAO) AND\n"
        " (CDARVINSPEC  = :P_CDARVINSPEC)  AND\n (IDSITINSPEC  = 'A')",
        {{":P_CDNVINSPECAO", Variant("2")}, {":P_CDARVINSPEC", Variant("0101")}}},
-      {"qryVdOperador", "SELECT\n CDOPERADOR, NMOPERADOR\n FROM\n OPERADOR\n WHERE\n (CDOPERADOR = :P_CDOPERADOR)",
+      {"qryVdOperador",
+       "SELECT\n CDOPERADOR, NMOPERADOR\n FROM\n OPERADOR\n WHERE\n (CDOPERADOR = :P_CDOPERADOR)",
        {{":P_CDOPERADOR", Variant("000000000001")}}},
-      {"qryVdSetor", "SELECT\n CDSETOR, NMSETOR\n FROM\n SETOR\n WHERE\n (CDSETOR = :P_CDSETOR)",
+      {"qryVdSetor",
+       "SELECT\n CDSETOR, NMSETOR\n FROM\n SETOR\n WHERE\n (CDSETOR = :P_CDSETOR)",
        {{":P_CDSETOR", Variant("0007")}}},
       {"qryInspecao",
        "SELECT\n CDARVINSPEC, NMINSPECAO, CDINSPECAO\n FROM\n INSPECAO,\n PARAM(:P_CDARVINSPEC)ARVINSPEC\n WHERE\n"
-       " (IDORIGINSPEC = 'QUA')                            AND\n (CDNVINSPECAO = :P_CDNVINSPECAO)                  AND\n"
+       " (IDORIGINSPEC = 'QUA')                            AND\n (CDNVINSPECAO = :P_CDNVINSPECAO)                  "
+       "AND\n"
        " (CDARVINSPEC  = NVLSTR(ARVINSPEC.PARAM, CDARVINSPEC)) AND\n (IDSITINSPEC  = 'A')\n ORDER BY\n CDINSPECAO",
        {{":P_CDARVINSPEC", Variant()}, {":P_CDNVINSPECAO", Variant("2")}}},
       {"qryOperador",
@@ -527,12 +573,17 @@ TEST_F(DemoDataTest, EveryLookupQueryFindsRows) {
        " (IDORIGINSPEC = 'QUA')                   AND\n (IDSITINSPEC  = 'A')\n ORDER BY\n CDARVINSPEC",
        {{":P_CDNVINSPECAO", Variant("3")}, {":P_CDARVINSPEC", Variant("0101")}}},
       {"qryFornecedor",
-       "SELECT\n CDFORNECED, IDTPIJURFORN, NRINSJURFORN, NMFANTFORN,\n NMRAZSOCFORN\n FROM\n FORNECEDOR\n ORDER BY\n CDFORNECED",
+       "SELECT\n CDFORNECED, IDTPIJURFORN, NRINSJURFORN, NMFANTFORN,\n NMRAZSOCFORN\n FROM\n FORNECEDOR\n ORDER BY\n "
+       "CDFORNECED",
        {}},
-      {"qryVdFornecedor", "SELECT\n NRINSJURFORN, NMRAZSOCFORN\n FROM\n FORNECEDOR\n WHERE\n (NRINSJURFORN = :P_NRINSJURFORN)",
+      {"qryVdFornecedor",
+       "SELECT\n NRINSJURFORN, NMRAZSOCFORN\n FROM\n FORNECEDOR\n WHERE\n (NRINSJURFORN = :P_NRINSJURFORN)",
        {{":P_NRINSJURFORN", Variant(supplier)}}},
-      {"qryEquipProd", "SELECT\n CDEQUIPPRO ,\n SGEQUIPPRO,\n NMEQUIPPRO\n FROM\n EQUIPAPROD\n ORDER BY\n CDEQUIPPRO", {}},
-      {"qryVdEquipProd", "SELECT\n CDEQUIPPRO ,\n NMEQUIPPRO\n FROM\n EQUIPAPROD\n WHERE\n CDEQUIPPRO = :P_CDEQUIPPRO",
+      {"qryEquipProd",
+       "SELECT\n CDEQUIPPRO ,\n SGEQUIPPRO,\n NMEQUIPPRO\n FROM\n EQUIPAPROD\n ORDER BY\n CDEQUIPPRO",
+       {}},
+      {"qryVdEquipProd",
+       "SELECT\n CDEQUIPPRO ,\n NMEQUIPPRO\n FROM\n EQUIPAPROD\n WHERE\n CDEQUIPPRO = :P_CDEQUIPPRO",
        {{":P_CDEQUIPPRO", Variant("0000000001")}}},
       {"qryProduto_filter",
        "SELECT\n CDARVPROD,\n NMPRODUTO\n FROM\n PRODUTO,\n PARAM(:P_CDARVPROD)ARVPROD\n WHERE\n"
@@ -563,8 +614,9 @@ TEST_F(DemoDataTest, EveryLookupQueryFindsRows) {
 }
 
 TEST_F(DemoDataTest, OperatorsWithAndWithoutTheInspectionRight) {
-  const Rows rows = Q("SELECT O.CDOPERADOR, O.IDSITOPER, EXISTS (SELECT 1 FROM OPERDIREITO D WHERE D.CDOPERADOR = O.CDOPERADOR "
-                      "AND D.CDDIREITO = 'CINS') FROM OPERADOR O");
+  const Rows rows =
+      Q("SELECT O.CDOPERADOR, O.IDSITOPER, EXISTS (SELECT 1 FROM OPERDIREITO D WHERE D.CDOPERADOR = O.CDOPERADOR "
+        "AND D.CDDIREITO = 'CINS') FROM OPERADOR O");
   std::set<std::string> seen;
   for (const auto& r : rows) {
     EXPECT_EQ(r[0].AsString().size(), 12u) << "codes as the operator field pads them";
@@ -590,9 +642,10 @@ TEST_F(DemoDataTest, ConcludedRequestsMovedTheirLotsAndOpenOnesHoldThem) {
   ASSERT_GE(transfers.size(), 5u);
   for (const auto& t : transfers) {
     SCOPED_TRACE(t[1].AsString());
-    const Rows moves = Q("SELECT CDALMOXORIG, CDALMOXDEST, QTMOVESTQ, DSREFMOVESTQ FROM MOVESTOQUE "
-                         "WHERE CDFILIAL = ? AND NRAUDITORIA = ?",
-                         {t[0], t[1]});
+    const Rows moves =
+        Q("SELECT CDALMOXORIG, CDALMOXDEST, QTMOVESTQ, DSREFMOVESTQ FROM MOVESTOQUE "
+          "WHERE CDFILIAL = ? AND NRAUDITORIA = ?",
+          {t[0], t[1]});
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0][0], t[2]);
     EXPECT_EQ(moves[0][1], t[3]);
@@ -618,15 +671,17 @@ TEST_F(DemoDataTest, ConcludedRequestsMovedTheirLotsAndOpenOnesHoldThem) {
                  "(SELECT 1 FROM ESTOQUE E WHERE E.CDFILIAL = A.CDFILIAL AND E.NRLOTEESTQ = A.NRLOTEESTQ)")
                    .empty());
   EXPECT_FALSE(Q("SELECT 1 FROM LOTEESTQ WHERE DTVALILOTE < ?", {server::kDemoAnchorDay}).empty()) << "an expired lot";
-  EXPECT_FALSE(Q("SELECT NRLOTEESTQ FROM LOTEESTQ WHERE CDFILIAL = '0001' GROUP BY NRLOTEESTQ HAVING COUNT(*) > 1").empty())
+  EXPECT_FALSE(
+      Q("SELECT NRLOTEESTQ FROM LOTEESTQ WHERE CDFILIAL = '0001' GROUP BY NRLOTEESTQ HAVING COUNT(*) > 1").empty())
       << "a lot holding two products";
 }
 
 TEST_F(DemoDataTest, ProductionOrdersHaveStepsAndTasksSomeDue) {
   EXPECT_FALSE(Q("SELECT 1 FROM ORDPROD WHERE IDSITORDPROD = 'A'").empty());
-  for (const auto& r : Q("SELECT A.NRAUDITORIA, (SELECT COUNT(*) FROM ETAPAORDPROD E WHERE E.CDFILIAL = A.CDFILIAL "
-                         "AND E.NRORDPROD = A.NRORDPROD AND E.NRSUBORDPROD = A.NRSUBORDPROD AND E.CDETAPAPROD = A.CDETAPAPROD) "
-                         "FROM AUDITORIA A WHERE A.NRORDPROD IS NOT NULL"))
+  for (const auto& r :
+       Q("SELECT A.NRAUDITORIA, (SELECT COUNT(*) FROM ETAPAORDPROD E WHERE E.CDFILIAL = A.CDFILIAL "
+         "AND E.NRORDPROD = A.NRORDPROD AND E.NRSUBORDPROD = A.NRSUBORDPROD AND E.CDETAPAPROD = A.CDETAPAPROD) "
+         "FROM AUDITORIA A WHERE A.NRORDPROD IS NOT NULL"))
     EXPECT_EQ(r[1].AsInt(), 1) << r[0].AsString() << ": its order step exists";
   for (const auto& r : Q("SELECT DTINIETAPA, DTFINETAPA FROM ETAPAORDPROD WHERE DTFINETAPA IS NOT NULL"))
     EXPECT_GE(r[1].AsFloat(), r[0].AsFloat());
@@ -634,7 +689,8 @@ TEST_F(DemoDataTest, ProductionOrdersHaveStepsAndTasksSomeDue) {
   EXPECT_FALSE(Q("SELECT 1 FROM SUBORDPROD WHERE DTCONCQUALI IS NOT NULL").empty());
 
   std::set<std::string> kinds;
-  for (const auto& r : Q("SELECT IDSITTAREFA, DTPROXTAREFA, DTULTTAREFA, QTDIASPERIOD, IDLIBERAUDIT, IDORIGTAREFA FROM TAREFAPROG")) {
+  for (const auto& r :
+       Q("SELECT IDSITTAREFA, DTPROXTAREFA, DTULTTAREFA, QTDIASPERIOD, IDLIBERAUDIT, IDORIGTAREFA FROM TAREFAPROG")) {
     EXPECT_NEAR(r[1].AsFloat(), r[2].AsFloat() + r[3].AsFloat(), 1e-9);
     EXPECT_EQ(r[5].AsString(), "QUA");
     kinds.insert(r[0].AsString() + (r[1].AsFloat() <= server::kDemoAnchorDay ? "due" : "later"));
@@ -655,17 +711,20 @@ TEST_F(DemoDataTest, BulkRequestsContinueTheBranchNumbering) {
   server::FillBulkRequests(*conn, "0001", 3000);
   EXPECT_EQ(countOf("0001"), before + 3000);
   EXPECT_EQ(countOf("0002"), other);
-  const auto range = conn->Query("SELECT MIN(NRAUDITORIA), MAX(NRAUDITORIA), COUNT(DISTINCT NRAUDITORIA) FROM AUDITORIA "
-                                 "WHERE CDFILIAL = '0001' AND NRAUDITORIA > ?",
-                                 {Pad10(last)});
+  const auto range = conn->Query(
+      "SELECT MIN(NRAUDITORIA), MAX(NRAUDITORIA), COUNT(DISTINCT NRAUDITORIA) FROM AUDITORIA "
+      "WHERE CDFILIAL = '0001' AND NRAUDITORIA > ?",
+      {Pad10(last)});
   EXPECT_EQ(std::stoll(range[0][0].AsString()), last + 1);
   EXPECT_EQ(std::stoll(range[0][1].AsString()), last + 3000);
   EXPECT_EQ(range[0][2].AsInt(), 3000);
   EXPECT_EQ(conn->Query("SELECT NRULTAUDIT FROM SEQAUDITORIA WHERE CDFILIAL = '0001'")[0][0].AsInt(), last + 3000);
-  EXPECT_TRUE(conn->Query("SELECT 1 FROM AUDITORIA A WHERE NOT EXISTS (SELECT 1 FROM PRODUTO P WHERE P.CDPRODUTO = A.CDPRODUTO) "
-                          "OR (A.NRLOTEESTQ IS NOT NULL AND NOT EXISTS (SELECT 1 FROM LOTEESTQ L WHERE L.CDFILIAL = A.CDFILIAL "
-                          "AND L.NRLOTEESTQ = A.NRLOTEESTQ AND L.CDPRODUTO = A.CDPRODUTO))")
-                  .empty());
+  EXPECT_TRUE(
+      conn->Query(
+              "SELECT 1 FROM AUDITORIA A WHERE NOT EXISTS (SELECT 1 FROM PRODUTO P WHERE P.CDPRODUTO = A.CDPRODUTO) "
+              "OR (A.NRLOTEESTQ IS NOT NULL AND NOT EXISTS (SELECT 1 FROM LOTEESTQ L WHERE L.CDFILIAL = A.CDFILIAL "
+              "AND L.NRLOTEESTQ = A.NRLOTEESTQ AND L.CDPRODUTO = A.CDPRODUTO))")
+          .empty());
 
   EXPECT_THROW(server::FillBulkRequests(*conn, "9999", 10), db::EDatabaseError);
   EXPECT_EQ(conn->Query("SELECT COUNT(*) FROM AUDITORIA WHERE CDFILIAL = '9999'")[0][0].AsInt(), 0);

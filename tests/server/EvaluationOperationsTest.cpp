@@ -41,8 +41,8 @@ class EvaluationOperations : public servertest::ServerFixture {
 
 TEST_F(EvaluationOperations, ResultadoAnswersEveryAnswerInCodeOrder) {
   const auto p = PacketOf(Client().Call("GetResultado", {"V"}));
-  EXPECT_EQ(FieldNames(p), (Strings{"CDRESPINSPEC", "NMRESPINSPEC", "IDFAIXRESINS", "VRINIFAIXRES", "VRFINFAIXRES",
-                                    "VRPONTRESINS"}));
+  EXPECT_EQ(FieldNames(p),
+            (Strings{"CDRESPINSPEC", "NMRESPINSPEC", "IDFAIXRESINS", "VRINIFAIXRES", "VRFINFAIXRES", "VRPONTRESINS"}));
   EXPECT_EQ(Column(p, "CDRESPINSPEC"), (Strings{"00001", "00002", "00003"}))
       << "code order decides which of the overlapping ranges a value takes";
   EXPECT_EQ(p.rows[1], (db::Row{"00002", "Tolerável", "=", 18.0, 24.0, 1.5}));
@@ -58,12 +58,18 @@ TEST_F(EvaluationOperations, PesqPlanoFindsTheRowWhoseLotRangeHoldsTheQuantity) 
     double lotFrom;  // 0: no row
   };
   const Case cases[] = {
-      {"zero", "AMO", 0.0, 0},           {"below_the_first_row", "AMO", 1.0, 0},
-      {"first_bound", "AMO", 2.0, 2},    {"last_of_a_row", "AMO", 15.0, 2},
-      {"fraction_rounds_up", "AMO", 15.2, 16}, {"next_row", "AMO", 16.0, 16},
-      {"integer_argument", "AMO", Variant(std::int64_t{25}), 16}, {"open_last_row", "AMO", 999999999.0, 26},
-      {"beyond_the_last_row", "AMO", 999999999.5, 0}, {"negative", "AMO", -4.0, 0},
-      {"no_quantity", "AMO", Variant(), 0},  {"type_without_plan", "VIS", 100.0, 0},
+      {"zero", "AMO", 0.0, 0},
+      {"below_the_first_row", "AMO", 1.0, 0},
+      {"first_bound", "AMO", 2.0, 2},
+      {"last_of_a_row", "AMO", 15.0, 2},
+      {"fraction_rounds_up", "AMO", 15.2, 16},
+      {"next_row", "AMO", 16.0, 16},
+      {"integer_argument", "AMO", Variant(std::int64_t{25}), 16},
+      {"open_last_row", "AMO", 999999999.0, 26},
+      {"beyond_the_last_row", "AMO", 999999999.5, 0},
+      {"negative", "AMO", -4.0, 0},
+      {"no_quantity", "AMO", Variant(), 0},
+      {"type_without_plan", "VIS", 100.0, 0},
       {"unknown_type", "XYZ", 100.0, 0},
   };
   for (const Case& c : cases) {
@@ -92,9 +98,8 @@ TEST_F(EvaluationOperations, PesqRespTakesTheFirstAnswerByScoreThenCodeOfTheClas
     const char* answer;  // "": no row
   };
   const Case cases[] = {
-      {"S", "01", "00003"}, {"S", "10", "00003"}, {"S", "1", "00002"}, {"S", "2", "00001"},
-      {"S", "012", "00003"}, {"S", "3", ""},      {"R", "01", ""},     {"R", "2", "00001"},
-      {"E", "01", ""},      {"X", "2", ""},
+      {"S", "01", "00003"}, {"S", "10", "00003"}, {"S", "1", "00002"}, {"S", "2", "00001"}, {"S", "012", "00003"},
+      {"S", "3", ""},       {"R", "01", ""},      {"R", "2", "00001"}, {"E", "01", ""},     {"X", "2", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.inspection) + " " + c.scoreClass);

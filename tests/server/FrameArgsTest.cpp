@@ -10,8 +10,9 @@ using server::Args;
 using server::EArgumentError;
 
 TEST(FrameArgs, ReadersAcceptTheirKindsAndNameTheArgumentOtherwise) {
-  const db::VariantList values = {db::Variant(), db::Variant(true), db::Variant(7), db::Variant(2.5), db::Variant(3.0),
-                                  db::Variant("0001"), db::Variant::FromBytes("b")};
+  const db::VariantList values = {
+      db::Variant(),       db::Variant(true),          db::Variant(7), db::Variant(2.5), db::Variant(3.0),
+      db::Variant("0001"), db::Variant::FromBytes("b")};
   const char* names[] = {"nil", "bool", "int", "real", "whole_real", "text", "binary"};
   // Columns: reader, which of the values above it accepts (in their order).
   struct Reader {
@@ -56,8 +57,8 @@ TEST(FrameArgs, ChangePacketArgumentIsDecodedOrRefused) {
   delta.fields = {{"CDFILIAL", db::TFieldType::String, 4}, {"QTPRODLOTE", db::TFieldType::Float}};
   delta.changes = {{db::ChangeKind::Modify, {"0001", 1.0}, {"0001", 2.5}}, {db::ChangeKind::Delete, {"0002", 3.0}, {}}};
   const Args args("SetAuditoria", {db::Variant::FromBytes(db::EncodeDeltaPacket(delta)), db::Variant::FromBytes("\xc1"),
-                                   db::Variant::FromBytes("\x92\x01\x02"), db::Variant::FromBytes("\xdd\xff\xff\xff\xff"),
-                                   db::Variant("texto")});
+                                   db::Variant::FromBytes("\x92\x01\x02"),
+                                   db::Variant::FromBytes("\xdd\xff\xff\xff\xff"), db::Variant("texto")});
   EXPECT_EQ(args.Delta(0), delta);
   for (std::size_t i = 1; i < args.Count(); ++i) EXPECT_THROW(args.Delta(i), EArgumentError) << i;
 }

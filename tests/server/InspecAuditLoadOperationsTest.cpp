@@ -73,14 +73,32 @@ TEST_F(InspecAuditLoad, InspectionsOfTheRequestWithTheNamesTheGridShows) {
 TEST_F(InspecAuditLoad, ItemsOfOneRequestInspectionWithInspectionOperatorAndAnswer) {
   const auto p = PacketOf(Client().Call("GetItemInsAudit", {"0001", "0000000001", "001"}));
   EXPECT_EQ(FieldNames(p),
-            (Strings{"CDINSPECAO", "CDRESPINSPEC", "CDOPERADOR", "IDOPCACEITIN", "NMINSPECAO", "NMOPERADOR",
-                     "NMRESPINSPEC", "CDARVINSPEC", "VRRESPINSAUD", "IDTPRESPINSP", "VRPONTRESINS", "CDFILIAL",
-                     "NRAUDITORIA", "NRINSPECAUDI", "VRINIFAIXRES", "VRFINFAIXRES", "IDFAIXRESINS", "TXDESCINSPEC",
-                     "DSOBSINSAUDI", "CDTIPOAMOS", "DSLIMIINSP"}));
+            (Strings{"CDINSPECAO",   "CDRESPINSPEC", "CDOPERADOR",   "IDOPCACEITIN", "NMINSPECAO",   "NMOPERADOR",
+                     "NMRESPINSPEC", "CDARVINSPEC",  "VRRESPINSAUD", "IDTPRESPINSP", "VRPONTRESINS", "CDFILIAL",
+                     "NRAUDITORIA",  "NRINSPECAUDI", "VRINIFAIXRES", "VRFINFAIXRES", "IDFAIXRESINS", "TXDESCINSPEC",
+                     "DSOBSINSAUDI", "CDTIPOAMOS",   "DSLIMIINSP"}));
   EXPECT_EQ(Column(p, "CDINSPECAO"), (Strings{"T1", "V1", "N1"})) << "in tree-code order";
-  EXPECT_EQ(p.rows[1], (db::Row{"V1", "00001", "000000000002", "S", "Umidade", "Bia", "Dentro da faixa", "0101002",
-                                13.2, "VALR", 0.0, "0001", "0000000001", "001", 12.0, 14.0, "=", "Estufa a 105 °C",
-                                Variant(), Variant(), Variant()}));
+  EXPECT_EQ(p.rows[1], (db::Row{"V1",
+                                "00001",
+                                "000000000002",
+                                "S",
+                                "Umidade",
+                                "Bia",
+                                "Dentro da faixa",
+                                "0101002",
+                                13.2,
+                                "VALR",
+                                0.0,
+                                "0001",
+                                "0000000001",
+                                "001",
+                                12.0,
+                                14.0,
+                                "=",
+                                "Estufa a 105 °C",
+                                Variant(),
+                                Variant(),
+                                Variant()}));
   EXPECT_EQ(Column(p, "DSLIMIINSP"), (Strings{"Branca ou creme", "", "Sem furos"}))
       << "an item's own limit, else its inspection's";
   EXPECT_EQ(Column(p, "CDTIPOAMOS"), (Strings{"", "", "025"}));

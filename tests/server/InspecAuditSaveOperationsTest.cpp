@@ -91,11 +91,14 @@ class InspecAuditSave : public servertest::ServerFixture {
                          {Variant::FromBytes(db::EncodeDeltaPacket(delta)), "", "", "", "", 0, "", "", "", ""});
   }
 
-  Table Query(const std::string& sql, const db::VariantList& params = {}) { return Test().OpenDatabase()->Query(sql, params); }
+  Table Query(const std::string& sql, const db::VariantList& params = {}) {
+    return Test().OpenDatabase()->Query(sql, params);
+  }
   Table Items(const std::string& number) {
-    return Query("SELECT CDINSPECAO, IDOPCACEITIN, DSLIMIINSP, DSOBSINSAUDI FROM ITEMINSAUDIT"
-                 " WHERE NRAUDITORIA = '0000000001' AND NRINSPECAUDI = ? ORDER BY CDINSPECAO",
-                 {number});
+    return Query(
+        "SELECT CDINSPECAO, IDOPCACEITIN, DSLIMIINSP, DSOBSINSAUDI FROM ITEMINSAUDIT"
+        " WHERE NRAUDITORIA = '0000000001' AND NRINSPECAUDI = ? ORDER BY CDINSPECAO",
+        {number});
   }
   Table Inspections() { return Query("SELECT * FROM INSPECAUDIT ORDER BY NRINSPECAUDI"); }
 
@@ -154,8 +157,9 @@ TEST_F(InspecAuditSave, AModifyWritesTheMomentsAndStoresTheFieldsNamedEmptyAsEmp
   const auto list = PacketOf(Save(Client(), Delta(db::ChangeKind::Modify, original, edited), "L1", 120, "", ""));
   // Whoever the row names, the concluding operator stored is the session's.
   EXPECT_EQ(Column(list, "NMOPERADOR"), (Strings{"Ana"}));
-  EXPECT_EQ(Query("SELECT DTINIRINSAUD, DTFINRINSAUD, IDINSPCONC, QTHRINSAUD, CDOPECONCINS, DSINSPECAUDI FROM INSPECAUDIT"),
-            (Table{{kDay + 0.375, kDay + 0.5, "S", 3.0, "000000000001", "Turno da manhã"}}));
+  EXPECT_EQ(
+      Query("SELECT DTINIRINSAUD, DTFINRINSAUD, IDINSPCONC, QTHRINSAUD, CDOPECONCINS, DSINSPECAUDI FROM INSPECAUDIT"),
+      (Table{{kDay + 0.375, kDay + 0.5, "S", 3.0, "000000000001", "Turno da manhã"}}));
 
   // Reopened: the conclusion the client left empty is stored empty, whatever value the row carried.
   db::Row reopened = Listed("001");
@@ -175,8 +179,8 @@ TEST_F(InspecAuditSave, AStaleModifyOrDeleteIsRefusedAndChangesNothing) {
     const char* error;
   } const cases[] = {
       {"concluded_meanwhile",
-       [](db::TSqlConnection& db) { db.Exec("UPDATE INSPECAUDIT SET DTFINRINSAUD = 46001.5, IDINSPCONC = 'S'"); }, false,
-       "A inspeção 001 do pedido 0000000001 foi alterada por outro usuário. Atualize a lista e tente de novo."},
+       [](db::TSqlConnection& db) { db.Exec("UPDATE INSPECAUDIT SET DTFINRINSAUD = 46001.5, IDINSPCONC = 'S'"); },
+       false, "A inspeção 001 do pedido 0000000001 foi alterada por outro usuário. Atualize a lista e tente de novo."},
       {"description_changed_then_delete",
        [](db::TSqlConnection& db) { db.Exec("UPDATE INSPECAUDIT SET DSINSPECAUDI = 'Outro texto'"); }, true,
        "A inspeção 001 do pedido 0000000001 foi alterada por outro usuário. Atualize a lista e tente de novo."},

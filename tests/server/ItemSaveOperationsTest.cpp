@@ -96,9 +96,10 @@ TEST_F(ItemSaveOperations, InsertModifyAndDeleteWriteOnlyTheItemsStoredColumns) 
   added[At("IDOPCACEITIN")] = "S";
   const auto inserted = Insert(added);
   ASSERT_FALSE(inserted.IsError()) << ErrorOf(inserted);
-  EXPECT_EQ(Query("SELECT CDRESPINSPEC, CDOPERADOR, IDOPCACEITIN, VRRESPINSAUD, DSOBSINSAUDI, DSLIMIINSP FROM ITEMINSAUDIT "
-                  "WHERE CDINSPECAO = 'B'"),
-            (Table{{"00001", "000000000002", "S", Variant(), Variant(), "Sem manchas"}}))
+  EXPECT_EQ(
+      Query("SELECT CDRESPINSPEC, CDOPERADOR, IDOPCACEITIN, VRRESPINSAUD, DSOBSINSAUDI, DSLIMIINSP FROM ITEMINSAUDIT "
+            "WHERE CDINSPECAO = 'B'"),
+      (Table{{"00001", "000000000002", "S", Variant(), Variant(), "Sem manchas"}}))
       << "the new item takes its inspection's limit description, and the operator who answered";
   // The client holds what it sent: saving the item again from there is no conflict.
   db::Row again = added;
@@ -176,7 +177,8 @@ TEST_F(ItemSaveOperations, RefusedChangesLeaveEveryItemAsItWas) {
        "A inspeção \"Sabor\" não fica logo abaixo da inspeção 001 do pedido 0000000001; o item não foi gravado."},
       {"inspection_of_the_level_above", insertWith("001", "G1", none), "não fica logo abaixo"},
       {"inspection_of_another_origin", insertWith("001", "M", none), "não fica logo abaixo"},
-      {"item_already_stored", insertWith("001", "A", none), "O item \"Umidade\" da inspeção 001 do pedido 0000000001 já existe"},
+      {"item_already_stored", insertWith("001", "A", none),
+       "O item \"Umidade\" da inspeção 001 do pedido 0000000001 já existe"},
       {"acceptance_outside_the_codes", insertWith("001", "B", [this](db::Row& r) { r[At("IDOPCACEITIN")] = "X"; }),
        "Situação \"X\" inválida para o item \"Cor\""},
       {"answer_of_another_inspection", insertWith("001", "B", [this](db::Row& r) { r[At("CDRESPINSPEC")] = "00002"; }),
@@ -212,8 +214,10 @@ TEST_F(ItemSaveOperations, StaleSaveIsRefusedAndChangesNothing) {
     const char* message;
   };
   const char* const changed =
-      "O item \"Umidade\" da inspeção 001 do pedido 0000000001 foi alterado por outro usuário. Atualize a lista e tente de novo.";
-  const char* const removed = "O item \"Umidade\" da inspeção 001 do pedido 0000000001 foi excluído por outro usuário. Atualize a lista.";
+      "O item \"Umidade\" da inspeção 001 do pedido 0000000001 foi alterado por outro usuário. Atualize a lista e "
+      "tente de novo.";
+  const char* const removed =
+      "O item \"Umidade\" da inspeção 001 do pedido 0000000001 foi excluído por outro usuário. Atualize a lista.";
   const char* const gone = "A inspeção 001 do pedido 0000000001 não existe; atualize a lista. O item não foi gravado.";
   const Case cases[] = {
       {"answer_changed", "UPDATE ITEMINSAUDIT SET CDRESPINSPEC = '00002' WHERE CDINSPECAO = 'A'", false, changed},
@@ -239,8 +243,9 @@ TEST_F(ItemSaveOperations, StaleSaveIsRefusedAndChangesNothing) {
 
 TEST_F(ItemSaveOperations, WhatTheClientReadsBesideTheStoredValuesIsNoConflict) {
   // Someone renames the inspection and its answer: joined names are not compared.
-  Test().OpenDatabase()->Exec("INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN)"
-                              " VALUES ('0001', '0000000001', '001', 'B', 'P')");
+  Test().OpenDatabase()->Exec(
+      "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN)"
+      " VALUES ('0001', '0000000001', '001', 'B', 'P')");
   const db::Row original = ItemRow("001", "B");
   ASSERT_EQ(original[At("DSLIMIINSP")], Variant("Sem manchas")) << "the inspection's limit, not stored on the item";
   Test().OpenDatabase()->Exec("UPDATE INSPECAO SET NMINSPECAO = 'Cor do produto', DSLIMIINSP = 'Outro limite'");

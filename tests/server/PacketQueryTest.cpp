@@ -20,7 +20,7 @@ TEST(PacketQuery, RowsEncodedAsTheyAreReadEqualThePacketOfTheRows) {
     INSERT INTO T VALUES (NULL), (0), (1), (-42), (2.5), (45726.0), (''), ('0001'), ('12.5'), ('S'),
                          ('um texto mais longo que catorze'), (x'00ff10'), (9007199254740993);
   )");
-  const TFieldType types[] = {TFieldType::String,   TFieldType::FixedChar, TFieldType::Float, TFieldType::Integer,
+  const TFieldType types[] = {TFieldType::String,   TFieldType::FixedChar, TFieldType::Float,  TFieldType::Integer,
                               TFieldType::DateTime, TFieldType::Memo,      TFieldType::Boolean};
   for (TFieldType type : types) {
     // A third field beyond the statement's columns is answered null.

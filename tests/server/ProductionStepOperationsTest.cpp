@@ -38,7 +38,6 @@ class ProductionSteps : public servertest::ServerFixture {
     )");
   }
 
-
  public:
   // A request of the order at a step, with inspections given as (start, end, situation).
   struct Inspection {
@@ -49,20 +48,22 @@ class ProductionSteps : public servertest::ServerFixture {
                   const std::vector<Inspection>& inspections = {}) {
     auto db = Test().OpenDatabase();
     const std::string nr = "000000000" + std::to_string(++requests_);
-    db->Execute("INSERT INTO AUDITORIA (CDFILIAL, NRAUDITORIA, IDSTATUSAUDI, DTINCLAUDIT, DTFINREALAUD, CDPRODUTO,"
-                " NRORDPROD, NRSUBORDPROD, CDETAPAPROD) VALUES ('0001', ?, ?, ?, ?, 'P1', '000101', ?, ?)",
-                {nr, status, Variant(kDay), concluded, sub, step});
+    db->Execute(
+        "INSERT INTO AUDITORIA (CDFILIAL, NRAUDITORIA, IDSTATUSAUDI, DTINCLAUDIT, DTFINREALAUD, CDPRODUTO,"
+        " NRORDPROD, NRSUBORDPROD, CDETAPAPROD) VALUES ('0001', ?, ?, ?, ?, 'P1', '000101', ?, ?)",
+        {nr, status, Variant(kDay), concluded, sub, step});
     int n = 0;
     for (const auto& i : inspections)
-      db->Execute("INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, DTINIRINSAUD, DTFINRINSAUD,"
-                  " IDINSPCONC) VALUES ('0001', ?, ?, 'G1', ?, ?, ?)",
-                  {nr, "00" + std::to_string(++n), i.start, i.end, i.situation});
+      db->Execute(
+          "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, DTINIRINSAUD, DTFINRINSAUD,"
+          " IDINSPCONC) VALUES ('0001', ?, ?, 'G1', ?, ?, ?)",
+          {nr, "00" + std::to_string(++n), i.start, i.end, i.situation});
   }
 
   Variant StepDate(const char* column, const char* sub, const char* step) {
-    return Test().OpenDatabase()->Query(std::string("SELECT ") + column +
-                                            " FROM ETAPAORDPROD WHERE NRSUBORDPROD = ? AND CDETAPAPROD = ?",
-                                        {sub, step})[0][0];
+    return Test().OpenDatabase()->Query(
+        std::string("SELECT ") + column + " FROM ETAPAORDPROD WHERE NRSUBORDPROD = ? AND CDETAPAPROD = ?",
+        {sub, step})[0][0];
   }
   Variant Quality(const char* sub) {
     return Test().OpenDatabase()->Query("SELECT DTCONCQUALI FROM SUBORDPROD WHERE NRSUBORDPROD = ?", {sub})[0][0];
@@ -160,9 +161,10 @@ TEST_F(ProductionSteps, QualityConclusionOfASubOrderFollowsItsRequests) {
 
 TEST_F(ProductionSteps, RequestWithoutOrderChangesNothing) {
   AddRequest("1", "LAMI", "2", Variant(), {{Variant(At(7)), Variant(), "P"}});
-  const auto before = Test().OpenDatabase()->Query("SELECT * FROM ETAPAORDPROD UNION ALL"
-                                                   " SELECT CDFILIAL, NRORDPROD, NRSUBORDPROD, DTCONCQUALI, 0, 0, 0, 0"
-                                                   " FROM SUBORDPROD");
+  const auto before = Test().OpenDatabase()->Query(
+      "SELECT * FROM ETAPAORDPROD UNION ALL"
+      " SELECT CDFILIAL, NRORDPROD, NRSUBORDPROD, DTCONCQUALI, 0, 0, 0, 0"
+      " FROM SUBORDPROD");
   for (const char* operation : {"GetDtIniEtapa", "GetDtFinEtapa", "GetudDtFinEtapa"})
     Call(operation, {"0001", " ", "", ""});
   Call("GetVerMDtConc", {"0001", "", ""});

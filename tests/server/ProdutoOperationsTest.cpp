@@ -114,7 +114,8 @@ TEST_F(ProdutoOperations, LevelsThatAreNoNumberRefuseTheCall) {
       const auto r = Raw(op, args);
       ASSERT_TRUE(r.IsError()) << op << " with \"" << levels << "\"";
       EXPECT_EQ(r.error->code, net::kErrInvalidArguments);
-      EXPECT_NE(r.error->message.find("total de níveis da estrutura de produtos"), std::string::npos) << r.error->message;
+      EXPECT_NE(r.error->message.find("total de níveis da estrutura de produtos"), std::string::npos)
+          << r.error->message;
     }
   EXPECT_FALSE(Raw("GetProduto", {"4", ""}).IsError()) << "the connection serves on after refusals";
 }
@@ -156,9 +157,12 @@ TEST_F(ProdutoOperations, LookupsReadWhileAWriterHoldsTheDatabase) {
   writer->Execute("UPDATE PRODUTO SET NMPRODUTO = 'Alterado' WHERE CDPRODUTO = 'P1'");
   auto client = Test().NewClient(std::chrono::seconds(2));
   const std::vector<std::pair<std::string, db::VariantList>> calls = {
-      {"GetVdProduto", {"4", "1010010001"}},         {"GetProduto", {"4", ""}},
-      {"GetProdutoPorLote", {"4", "0001", "LT1"}},   {"GetVdProdutoPorLote", {"4", "0001", "LT1", "1010010001"}},
-      {"GetInfAdcProd", {"P1"}},                     {"GetVdInfAdc", {"1010010001"}}};
+      {"GetVdProduto", {"4", "1010010001"}},
+      {"GetProduto", {"4", ""}},
+      {"GetProdutoPorLote", {"4", "0001", "LT1"}},
+      {"GetVdProdutoPorLote", {"4", "0001", "LT1", "1010010001"}},
+      {"GetInfAdcProd", {"P1"}},
+      {"GetVdInfAdc", {"1010010001"}}};
   for (const auto& [op, args] : calls) {
     const auto r = client->Call(op, args);
     EXPECT_FALSE(r.IsError()) << op << ": " << (r.error ? r.error->message : "");
@@ -169,8 +173,9 @@ TEST_F(ProdutoOperations, LookupsReadWhileAWriterHoldsTheDatabase) {
 }
 
 TEST_F(ProdutoOperations, EveryLookupTakesItsArgumentCount) {
-  const std::pair<const char*, int> counts[] = {{"GetVdProduto", 2},      {"GetProduto", 2},    {"GetProdutoPorLote", 3},
-                                                {"GetVdProdutoPorLote", 4}, {"GetInfAdcProd", 1}, {"GetVdInfAdc", 1}};
+  const std::pair<const char*, int> counts[] = {{"GetVdProduto", 2},      {"GetProduto", 2},
+                                                {"GetProdutoPorLote", 3}, {"GetVdProdutoPorLote", 4},
+                                                {"GetInfAdcProd", 1},     {"GetVdInfAdc", 1}};
   for (const auto& [op, n] : counts) {
     EXPECT_EQ(Raw(op, db::VariantList(n + 1, Variant("4"))).error.value_or(net::RpcError{}).code,
               net::kErrInvalidArguments)

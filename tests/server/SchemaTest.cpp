@@ -36,7 +36,9 @@ class SchemaTest : public ::testing::Test {
   std::vector<std::vector<Variant>> Objects() {
     return conn_->Query("SELECT type, name, sql FROM sqlite_master ORDER BY type, name");
   }
-  int Count(const std::string& table) { return static_cast<int>(conn_->Query("SELECT COUNT(*) FROM " + table)[0][0].AsInt()); }
+  int Count(const std::string& table) {
+    return static_cast<int>(conn_->Query("SELECT COUNT(*) FROM " + table)[0][0].AsInt());
+  }
 
   std::filesystem::path folder_;
   std::unique_ptr<TSqlConnection> conn_;
@@ -47,10 +49,11 @@ TEST_F(SchemaTest, CreatesEveryTableOnceAndAgainChangesNothing) {
   EXPECT_FALSE(server::SchemaIsEmpty(*conn_)) << "no schema is not an empty schema";
   server::CreateSchema(*conn_);
   const auto first = Objects();
-  for (const char* table : {"FILIAL", "SEQAUDITORIA", "OPERADOR", "DIREITO", "OPERDIREITO", "SETOR", "FORNECEDOR",
-                            "EQUIPAPROD", "UNIDADE", "ALMOXARIF", "PRODUTO", "LOTEESTQ", "SUBLOTE", "ESTOQUE",
-                            "MOVESTOQUE", "TIPOAMOSTRA", "PLANAMOS", "INSPECAO", "RESPOSINSPEC", "ETAPAPROD", "ORDPROD",
-                            "SUBORDPROD", "ETAPAORDPROD", "TAREFAPROG", "AUDITORIA", "INSPECAUDIT", "ITEMINSAUDIT"})
+  for (const char* table :
+       {"FILIAL",     "SEQAUDITORIA", "OPERADOR",   "DIREITO",   "OPERDIREITO",  "SETOR",       "FORNECEDOR",
+        "EQUIPAPROD", "UNIDADE",      "ALMOXARIF",  "PRODUTO",   "LOTEESTQ",     "SUBLOTE",     "ESTOQUE",
+        "MOVESTOQUE", "TIPOAMOSTRA",  "PLANAMOS",   "INSPECAO",  "RESPOSINSPEC", "ETAPAPROD",   "ORDPROD",
+        "SUBORDPROD", "ETAPAORDPROD", "TAREFAPROG", "AUDITORIA", "INSPECAUDIT",  "ITEMINSAUDIT"})
     EXPECT_EQ(conn_->Query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {table}).size(), 1u)
         << table;
   EXPECT_TRUE(server::SchemaIsEmpty(*conn_));
@@ -125,9 +128,19 @@ std::string RequestListStatement(TSqlConnection& conn, const char* situacao) {
   server::OperationRegistry registry;
   server::RegisterOperations(registry);
   const auto operation = registry.Find("GetAuditoria");
-  db::VariantList args = {Variant("0001"), Variant(""), Variant("T"), Variant(""), Variant("T"), Variant(""),
-                          Variant("T"),    Variant(situacao), Variant(""), Variant(""), Variant("T"),
-                          Variant::FromDateTime(0), Variant::FromDateTime(50000)};
+  db::VariantList args = {Variant("0001"),
+                          Variant(""),
+                          Variant("T"),
+                          Variant(""),
+                          Variant("T"),
+                          Variant(""),
+                          Variant("T"),
+                          Variant(situacao),
+                          Variant(""),
+                          Variant(""),
+                          Variant("T"),
+                          Variant::FromDateTime(0),
+                          Variant::FromDateTime(50000)};
   std::string captured;
   sqlite3_trace_v2(
       conn.Handle(), SQLITE_TRACE_STMT,
@@ -153,8 +166,9 @@ TEST_F(SchemaTest, RequestListIsReadInItsOrderThroughIndexesWithOrWithoutAStatus
     const std::string sql = RequestListStatement(*conn_, situacao);
     ASSERT_FALSE(sql.empty());
     std::string plan;
-    for (const auto& row : conn_->Query("EXPLAIN QUERY PLAN " + sql, std::vector<Variant>(
-                                            static_cast<size_t>(std::count(sql.begin(), sql.end(), '?')))))
+    for (const auto& row :
+         conn_->Query("EXPLAIN QUERY PLAN " + sql,
+                      std::vector<Variant>(static_cast<size_t>(std::count(sql.begin(), sql.end(), '?')))))
       plan += row[3].AsString() + "\n";
     SCOPED_TRACE(std::string("situacao ") + situacao + ":\n" + plan);
     EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << "the rows come in the index's order";

@@ -149,16 +149,25 @@ TEST_F(ServerArguments, ATextInADateColumnOfAPacketIsRefusedNotStoredAsZero) {
   delta.fields = {{"CDFILIAL", db::TFieldType::String, 4},
                   {"NRAUDITORIA", db::TFieldType::String, 6},
                   {"DTINCLAUDIT", db::TFieldType::DateTime}};
-  const auto stored =
-      Test().OpenDatabase()->Query("SELECT CDFILIAL, NRAUDITORIA, DTINCLAUDIT FROM AUDITORIA WHERE CDFILIAL = '0001' LIMIT 1");
+  const auto stored = Test().OpenDatabase()->Query(
+      "SELECT CDFILIAL, NRAUDITORIA, DTINCLAUDIT FROM AUDITORIA WHERE CDFILIAL = '0001' LIMIT 1");
   ASSERT_FALSE(stored.empty());
   ASSERT_EQ(servertest::ErrorOf(Client().Call("GetOP", {"0001"})), "");  // logged in before the snapshot
-  delta.changes = {{db::ChangeKind::Modify, {stored[0][0], stored[0][1], stored[0][2]},
-                    {Variant(), Variant(), Variant("amanhã")}}};
+  delta.changes = {
+      {db::ChangeKind::Modify, {stored[0][0], stored[0][1], stored[0][2]}, {Variant(), Variant(), Variant("amanhã")}}};
   const std::string before = Snapshot(*Test().OpenDatabase());
-  const db::VariantList args = {Variant::FromBytes(db::EncodeDeltaPacket(delta)), stored[0][0], Variant("000000000001"),
-                                Variant(""), Variant(""), Variant(""), Variant(""), Variant(false), Variant(""),
-                                Variant(""), Variant(""), Variant("")};
+  const db::VariantList args = {Variant::FromBytes(db::EncodeDeltaPacket(delta)),
+                                stored[0][0],
+                                Variant("000000000001"),
+                                Variant(""),
+                                Variant(""),
+                                Variant(""),
+                                Variant(""),
+                                Variant(false),
+                                Variant(""),
+                                Variant(""),
+                                Variant(""),
+                                Variant("")};
   const auto r = Client().Call("SetAuditoria", args);
   ASSERT_TRUE(r.error);
   EXPECT_EQ(r.error->code, net::kErrInvalidArguments) << r.error->message;

@@ -67,15 +67,13 @@ inline void RegisterDiagnostics(server::OperationRegistry& registry) {
     ctx.Db().Execute("INSERT INTO DIAG_NOTE (NOTE) VALUES (?)", {a.Str(0)});
     throw db::EDatabaseError("Falha de teste: " + a.Str(0));
   });
-  registry.Register(
-      "Notes", "",
-      [=](CallContext& ctx, Args&) {
-        table(ctx);
-        db::DataPacket p;
-        p.fields = {{"NOTE", db::TFieldType::String, 40}};
-        for (auto& row : ctx.Db().Query("SELECT NOTE FROM DIAG_NOTE ORDER BY rowid")) p.rows.push_back(row);
-        return server::PacketResult(p);
-      });
+  registry.Register("Notes", "", [=](CallContext& ctx, Args&) {
+    table(ctx);
+    db::DataPacket p;
+    p.fields = {{"NOTE", db::TFieldType::String, 40}};
+    for (auto& row : ctx.Db().Query("SELECT NOTE FROM DIAG_NOTE ORDER BY rowid")) p.rows.push_back(row);
+    return server::PacketResult(p);
+  });
   registry.Register("Refs", "sd", [](CallContext&, Args& a) {
     a.Set(0, a.Str(0) + "*");
     a.Set(1, db::Variant::FromDateTime(a.Date(1) + 1));
@@ -141,14 +139,16 @@ class TestServer {
     auto o = client->Options();
     o.onConnect = [this, login](const net::RpcCallFunction& call) -> std::optional<net::RpcError> {
       Enrol(login);
-      return call("Login", {db::Variant(login.branch), db::Variant(login.operatorCode), db::Variant(login.password)}).error;
+      return call("Login", {db::Variant(login.branch), db::Variant(login.operatorCode), db::Variant(login.password)})
+          .error;
     };
     client->SetOptions(o);
     return client;
   }
   std::unique_ptr<net::RpcClient> NewClientAs(Login login) const { return NewClient(std::chrono::seconds(10), login); }
   // A client that does not log in.
-  std::unique_ptr<net::RpcClient> NewAnonymousClient(std::chrono::milliseconds callTimeout = std::chrono::seconds(10)) const {
+  std::unique_ptr<net::RpcClient> NewAnonymousClient(
+      std::chrono::milliseconds callTimeout = std::chrono::seconds(10)) const {
     net::RpcClientOptions o;
     o.port = options_.port;
     o.callTimeout = callTimeout;
@@ -166,13 +166,13 @@ class TestServer {
              .empty())
       return;
     db->Execute("INSERT OR IGNORE INTO FILIAL (CDFILIAL, NMFILIAL) VALUES (?, 'Filial de teste')", {branch});
-    db->Execute("INSERT OR IGNORE INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES (?, 'Operador de teste')", {operatorCode});
+    db->Execute("INSERT OR IGNORE INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES (?, 'Operador de teste')",
+                {operatorCode});
     db->Execute("UPDATE OPERADOR SET DSSENHAOPER = ? WHERE CDOPERADOR = ?", {TestPasswordHash(), operatorCode});
     db->Exec("INSERT OR IGNORE INTO DIREITO (CDDIREITO, NMDIREITO) VALUES ('CINS', 'Manutenção de inspeções')");
     if (login.withCins)
       db->Execute("INSERT OR IGNORE INTO OPERDIREITO (CDOPERADOR, CDDIREITO) VALUES (?, 'CINS')", {operatorCode});
-    else
-      db->Execute("DELETE FROM OPERDIREITO WHERE CDOPERADOR = ? AND CDDIREITO = 'CINS'", {operatorCode});
+    else db->Execute("DELETE FROM OPERDIREITO WHERE CDOPERADOR = ? AND CDDIREITO = 'CINS'", {operatorCode});
   }
   // Logs in as the host does and answers the session's token, for connections that present it.
   std::string NewSession(const Login& login = {}) const {

@@ -48,9 +48,8 @@ TEST_F(ServerTest, RoundTripOfValuesAndDataPackets) {
 }
 
 TEST_F(ServerTest, OperationNamesMatchWithoutRegardToCase) {
-  Server().Operations().Register("GetSitConcOK", "", [](server::CallContext& ctx, server::Args&) {
-    return db::Variant(ctx.Operation());
-  });
+  Server().Operations().Register("GetSitConcOK", "",
+                                 [](server::CallContext& ctx, server::Args&) { return db::Variant(ctx.Operation()); });
   for (const char* name : {"GetSitConcOK", "GetSitConcOk", "getsitconcok", "MXT04400.rdmPedidoInsp.GetSitConcOk",
                            "mxt04400.RDMPEDIDOINSP.GETSITCONCOK"}) {
     const auto r = Client().Call(name, {});
@@ -98,7 +97,8 @@ TEST_F(ServerTest, FailingOperationRollsBackEverythingItWrote) {
 
 TEST_F(ServerTest, ArgumentsAreCheckedBeforeAnythingIsWritten) {
   constexpr const char* kNoDate =
-      "Argumento 2 de Refs deve ser uma data (dias desde 30/12/1899) entre os anos 1900 e 2200, ou 0 para nenhuma data.";
+      "Argumento 2 de Refs deve ser uma data (dias desde 30/12/1899) entre os anos 1900 e 2200, ou 0 para nenhuma "
+      "data.";
   // Columns: operation, arguments, error text.
   struct Case {
     const char* op;
@@ -111,12 +111,12 @@ TEST_F(ServerTest, ArgumentsAreCheckedBeforeAnythingIsWritten) {
       {"Refs", {"x", "amanhã"}, kNoDate},
       {"Refs", {"x", std::nan("")}, kNoDate},
       {"Refs", {"x", HUGE_VAL}, kNoDate},
-      {"Refs", {"x", 1.0}, kNoDate},        // 1899-12-31
-      {"Refs", {"x", 110000.0}, kNoDate},   // 2201-02-26
+      {"Refs", {"x", 1.0}, kNoDate},       // 1899-12-31
+      {"Refs", {"x", 110000.0}, kNoDate},  // 2201-02-26
       {"Refs", {"x", -10.0}, kNoDate},
       {"Note", {42}, "Argumento 1 de Note deve ser um texto."},
       {"Note", {"\xc3\x28"}, "Argumento 1 de Note deve ser um texto em UTF-8 válido."},
-      {"Note", {"\xed\xa0\x80"}, "Argumento 1 de Note deve ser um texto em UTF-8 válido."},  // a surrogate
+      {"Note", {"\xed\xa0\x80"}, "Argumento 1 de Note deve ser um texto em UTF-8 válido."},    // a surrogate
       {"Echo", {"ok", "\xc0\xaf"}, "Argumento 2 de Echo deve ser um texto em UTF-8 válido."},  // overlong
   };
   for (const auto& c : cases) {
@@ -211,8 +211,13 @@ TEST(ServerLimits, NothingAClientSendsStopsTheServer) {
   std::mt19937 rng(20240601);
   auto byte = [&] { return static_cast<char>(rng() & 0xff); };
   const auto names = server.Server().Operations().Names();
-  const db::Variant kinds[] = {db::Variant(), db::Variant(true), db::Variant(-1), db::Variant(1e300),
-                               db::Variant("texto"), db::Variant::FromBytes("\x93\x01"), db::Variant(std::string(300, 'z'))};
+  const db::Variant kinds[] = {db::Variant(),
+                               db::Variant(true),
+                               db::Variant(-1),
+                               db::Variant(1e300),
+                               db::Variant("texto"),
+                               db::Variant::FromBytes("\x93\x01"),
+                               db::Variant(std::string(300, 'z'))};
   int answered = 0;
   for (int round = 0; round < 300; ++round) {
     // Every third payload is a well-formed call of a real operation in some case with random

@@ -39,14 +39,16 @@ class StatusOperations : public servertest::ServerFixture {
       db->Execute("INSERT INTO AUDITORIA (CDFILIAL, NRAUDITORIA, DTINCLAUDIT) VALUES ('0001', ?, ?)",
                   {Nr(n), Variant(kDay)});
     auto inspection = [&](int request, const char* nr, const char* situation, Variant start, Variant end) {
-      db->Execute("INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC, DTINIRINSAUD,"
-                  " DTFINRINSAUD) VALUES ('0001', ?, ?, 'G1', ?, ?, ?)",
-                  {Nr(request), Variant(nr), Variant(situation), start, end});
+      db->Execute(
+          "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC, DTINIRINSAUD,"
+          " DTFINRINSAUD) VALUES ('0001', ?, ?, 'G1', ?, ?, ?)",
+          {Nr(request), Variant(nr), Variant(situation), start, end});
     };
     auto item = [&](int request, const char* nr, const char* inspection, const char* acceptance, Variant answer) {
-      db->Execute("INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN, CDRESPINSPEC)"
-                  " VALUES ('0001', ?, ?, ?, ?, ?)",
-                  {Nr(request), Variant(nr), Variant(inspection), Variant(acceptance), answer});
+      db->Execute(
+          "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN, CDRESPINSPEC)"
+          " VALUES ('0001', ?, ?, ?, ?, ?)",
+          {Nr(request), Variant(nr), Variant(inspection), Variant(acceptance), answer});
     };
     inspection(1, "001", "S", At(1, 8), At(1, 10));
     inspection(1, "002", "P", At(1, 9), Variant());
@@ -74,10 +76,10 @@ class StatusOperations : public servertest::ServerFixture {
 TEST_F(StatusOperations, RequestQuestionsFollowTheSituationsOfItsInspectionsAndItems) {
   struct Case {
     int request;
-    size_t pending;        // rows of GetSitPend
-    bool concludedOk;      // GetSitConcOK answers the request's key
-    Variant start, end;    // GetDtAudit: DATAINI, DATACONC
-    Strings notAccepted;   // GetVerifItemAudit: IDATEITEINSP of each row
+    size_t pending;       // rows of GetSitPend
+    bool concludedOk;     // GetSitConcOK answers the request's key
+    Variant start, end;   // GetDtAudit: DATAINI, DATACONC
+    Strings notAccepted;  // GetVerifItemAudit: IDATEITEINSP of each row
   };
   const Case cases[] = {
       {1, 1, false, Variant::FromDateTime(At(1, 8)), Variant(), {"P", "N"}},
@@ -96,7 +98,8 @@ TEST_F(StatusOperations, RequestQuestionsFollowTheSituationsOfItsInspectionsAndI
 
     const auto ok = Call("GetSitConcOk", key);
     EXPECT_EQ(servertest::FieldNames(ok), (Strings{"CDFILIAL", "NRAUDITORIA"}));
-    const std::vector<db::Row> okRows = c.concludedOk ? std::vector<db::Row>{{"0001", Nr(c.request)}} : std::vector<db::Row>{};
+    const std::vector<db::Row> okRows =
+        c.concludedOk ? std::vector<db::Row>{{"0001", Nr(c.request)}} : std::vector<db::Row>{};
     EXPECT_EQ(ok.rows, okRows) << c.request;
 
     const auto dates = Call("GetDtAudit", key);
@@ -176,8 +179,9 @@ TEST_F(StatusOperations, LotSituationIsStoredOnTheSubLotOrTheWholeLot) {
   // The lots of the requests, whose inspections allow: 1 "I" (pending, an item open), 2, 3 and 5 "A",
   // 4 "R" (concluded with an item refused). L1 as a whole is no request's lot.
   auto lotOf = [&](int request, const char* lot, const char* subLot) {
-    Test().OpenDatabase()->Execute("UPDATE AUDITORIA SET CDPRODUTO = 'P1', NRLOTEESTQ = ?, NRSUBLOTE = ? WHERE NRAUDITORIA = ?",
-                                   {lot, subLot, Nr(request)});
+    Test().OpenDatabase()->Execute(
+        "UPDATE AUDITORIA SET CDPRODUTO = 'P1', NRLOTEESTQ = ?, NRSUBLOTE = ? WHERE NRAUDITORIA = ?",
+        {lot, subLot, Nr(request)});
   };
   lotOf(1, "L2", " ");
   lotOf(2, "L1", "009");
@@ -186,9 +190,9 @@ TEST_F(StatusOperations, LotSituationIsStoredOnTheSubLotOrTheWholeLot) {
   lotOf(5, "L9", " ");
   auto situations = [&] {
     Strings out;
-    for (const auto& r : Test().OpenDatabase()->Query(
-             "SELECT NRLOTEESTQ || '/' || NRSUBLOTE || '=' || IDSITLOTE FROM SUBLOTE UNION ALL"
-             " SELECT NRLOTEESTQ || '=' || IDSITLOTE FROM LOTEESTQ ORDER BY 1"))
+    for (const auto& r :
+         Test().OpenDatabase()->Query("SELECT NRLOTEESTQ || '/' || NRSUBLOTE || '=' || IDSITLOTE FROM SUBLOTE UNION ALL"
+                                      " SELECT NRLOTEESTQ || '=' || IDSITLOTE FROM LOTEESTQ ORDER BY 1"))
       out.push_back(r[0].AsString());
     return out;
   };
@@ -197,24 +201,42 @@ TEST_F(StatusOperations, LotSituationIsStoredOnTheSubLotOrTheWholeLot) {
     const char* situation;
     const char* lot;
     const char* subLot;
-    const char* error;    // empty when accepted
-    Strings stored;       // lot and sub-lot situations afterwards
+    const char* error;  // empty when accepted
+    Strings stored;     // lot and sub-lot situations afterwards
   };
   const Case cases[] = {
       {"whole_lot_released", "A", "L2", " ", "", {"L1/001=I", "L1/002=I", "L1=I", "L2=A"}},
       {"one_sub_lot_rejected", "R", "L1", "002", "", {"L1/001=I", "L1/002=R", "L1=I", "L2=A"}},
       {"lower_case_code", "i", "L2", "", "", {"L1/001=I", "L1/002=R", "L1=I", "L2=I"}},
-      {"unknown_code", "X", "L2", " ", "Situação de lote inválida: \"X\" (use A, R ou I).",
+      {"unknown_code",
+       "X",
+       "L2",
+       " ",
+       "Situação de lote inválida: \"X\" (use A, R ou I).",
        {"L1/001=I", "L1/002=R", "L1=I", "L2=I"}},
-      {"unknown_sub_lot", "A", "L1", "009",
+      {"unknown_sub_lot",
+       "A",
+       "L1",
+       "009",
        "Lote L1 / 009 do produto P1 não cadastrado na filial 0001; a situação do lote não foi alterada.",
        {"L1/001=I", "L1/002=R", "L1=I", "L2=I"}},
-      {"unknown_lot", "A", "L9", " ", "Lote L9 do produto P1 não cadastrado na filial 0001; a situação do lote não foi alterada.",
+      {"unknown_lot",
+       "A",
+       "L9",
+       " ",
+       "Lote L9 do produto P1 não cadastrado na filial 0001; a situação do lote não foi alterada.",
        {"L1/001=I", "L1/002=R", "L1=I", "L2=I"}},
-      {"rejected_lot_not_released", "A", "L1", "002",
-       "A situação \"A\" não confere com as inspeções dos pedidos do lote L1 / 002; a situação do lote não foi alterada.",
+      {"rejected_lot_not_released",
+       "A",
+       "L1",
+       "002",
+       "A situação \"A\" não confere com as inspeções dos pedidos do lote L1 / 002; a situação do lote não foi "
+       "alterada.",
        {"L1/001=I", "L1/002=R", "L1=I", "L2=I"}},
-      {"lot_of_no_request", "A", "L1", " ",
+      {"lot_of_no_request",
+       "A",
+       "L1",
+       " ",
        "O lote L1 não é de um pedido de inspeção da filial 0001; a situação do lote não foi alterada.",
        {"L1/001=I", "L1/002=R", "L1=I", "L2=I"}},
   };

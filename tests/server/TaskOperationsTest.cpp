@@ -63,12 +63,13 @@ class TaskGeneration : public servertest::ServerFixture {
         {"0002", "000001", "P2", "0007", "G1", 7, kToday - 1, "A", "S", "QUA"},
     };
     for (const auto& t : tasks)
-      db->Execute("INSERT INTO TAREFAPROG (CDFILIAL, NRTAREFA, IDORIGTAREFA, CDPRODUTO, CDSETOR, CDINSPECAO,"
-                  " IDTPAUDITADO, DSTAREFA, QTDIASPERIOD, DTULTTAREFA, DTPROXTAREFA, IDSITTAREFA, IDLIBERAUDIT)"
-                  " VALUES (?, ?, ?, ?, ?, ?, 'M', ?, ?, ?, ?, ?, ?)",
-                  {t.branch, t.number, t.origin, t.product, t.sector, t.inspection ? Variant(t.inspection) : Variant(),
-                   "Tarefa " + std::string(t.number) + " com uma descrição longa o bastante para passar de sessenta",
-                   t.period, Variant(t.due - t.period), Variant(t.due), t.situation, t.release});
+      db->Execute(
+          "INSERT INTO TAREFAPROG (CDFILIAL, NRTAREFA, IDORIGTAREFA, CDPRODUTO, CDSETOR, CDINSPECAO,"
+          " IDTPAUDITADO, DSTAREFA, QTDIASPERIOD, DTULTTAREFA, DTPROXTAREFA, IDSITTAREFA, IDLIBERAUDIT)"
+          " VALUES (?, ?, ?, ?, ?, ?, 'M', ?, ?, ?, ?, ?, ?)",
+          {t.branch, t.number, t.origin, t.product, t.sector, t.inspection ? Variant(t.inspection) : Variant(),
+           "Tarefa " + std::string(t.number) + " com uma descrição longa o bastante para passar de sessenta", t.period,
+           Variant(t.due - t.period), Variant(t.due), t.situation, t.release});
   }
 
   // Generates at the server's moment `now`; the caller's moment sent along, a year off, decides nothing.
@@ -91,9 +92,10 @@ TEST_F(TaskGeneration, DueTasksOfTheOriginBecomePendingRequestsWithTheirInspecti
                    {"0000000002", "QUA", "1", "M", kNow, "000000000001", "P2", "0007", "S", "000002", "0001", 60},
                    {"0000000003", "QUA", "1", "M", kNow, "000000000001", "P2", "0007", "S", "000006", "0001", 60}}))
       << "every generated request is released, whatever the task's own flag";
-  EXPECT_EQ(Query("SELECT NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC, IDNOVAAMOSTR, DTINIRINSAUD FROM INSPECAUDIT"
-                  " ORDER BY 1"),
-            (Table{{"0000000001", "001", "G1", "P", "N", Variant()}, {"0000000002", "001", "G2", "P", "N", Variant()}}));
+  EXPECT_EQ(
+      Query("SELECT NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC, IDNOVAAMOSTR, DTINIRINSAUD FROM INSPECAUDIT"
+            " ORDER BY 1"),
+      (Table{{"0000000001", "001", "G1", "P", "N", Variant()}, {"0000000002", "001", "G2", "P", "N", Variant()}}));
   EXPECT_EQ(Query("SELECT NRAUDITORIA, CDINSPECAO, IDOPCACEITIN, DSLIMIINSP FROM ITEMINSAUDIT ORDER BY 1, 2"),
             (Table{{"0000000001", "I1", "P", Variant()},
                    {"0000000001", "I2", "P", "máx. 0,8%"},
@@ -104,14 +106,15 @@ TEST_F(TaskGeneration, OverdueTaskGetsOneRequestForItsLatestMissedDateAndMovesPa
   Generate(kNow);
   // (task, last due date covered, next due date) in minutes; untouched tasks keep theirs.
   auto m = [](double moment) { return Variant(static_cast<std::int64_t>(std::llround(moment * 1440))); };
-  EXPECT_EQ(Query("SELECT NRTAREFA, CAST(ROUND(DTULTTAREFA * 1440) AS INTEGER), CAST(ROUND(DTPROXTAREFA * 1440) AS INTEGER)"
-                  " FROM TAREFAPROG WHERE CDFILIAL = '0001' ORDER BY 1"),
-            (Table{{"000001", m(kToday + db::EncodeTime(9, 0)), m(kToday + 7 + db::EncodeTime(9, 0))},
-                   {"000002", m(kToday - 6 + db::EncodeTime(11, 0)), m(kToday + 1 + db::EncodeTime(11, 0))},
-                   {"000003", m(kToday + 1 + db::EncodeTime(8, 0) - 30), m(kToday + 1 + db::EncodeTime(8, 0))},
-                   {"000004", m(kToday - 3 - 7), m(kToday - 3)},
-                   {"000005", m(kToday - 1 - 7), m(kToday - 1)},
-                   {"000006", m(kToday + 0.5), m(kToday + 1.5)}}));
+  EXPECT_EQ(
+      Query("SELECT NRTAREFA, CAST(ROUND(DTULTTAREFA * 1440) AS INTEGER), CAST(ROUND(DTPROXTAREFA * 1440) AS INTEGER)"
+            " FROM TAREFAPROG WHERE CDFILIAL = '0001' ORDER BY 1"),
+      (Table{{"000001", m(kToday + db::EncodeTime(9, 0)), m(kToday + 7 + db::EncodeTime(9, 0))},
+             {"000002", m(kToday - 6 + db::EncodeTime(11, 0)), m(kToday + 1 + db::EncodeTime(11, 0))},
+             {"000003", m(kToday + 1 + db::EncodeTime(8, 0) - 30), m(kToday + 1 + db::EncodeTime(8, 0))},
+             {"000004", m(kToday - 3 - 7), m(kToday - 3)},
+             {"000005", m(kToday - 1 - 7), m(kToday - 1)},
+             {"000006", m(kToday + 0.5), m(kToday + 1.5)}}));
 }
 
 TEST_F(TaskGeneration, RunningAgainCreatesNothingForTheSameDueDates) {

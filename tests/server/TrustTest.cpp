@@ -48,10 +48,11 @@ class Trust : public servertest::ServerFixture {
         VALUES ('G1', 'QUA', '0101', '2', 'Físico-química');
     )");
     auto request = [&](const char* branch, int n, const char* status, const char* order) {
-      db->Execute("INSERT INTO AUDITORIA (CDFILIAL, NRAUDITORIA, IDSTATUSAUDI, DTINCLAUDIT, CDOPEINCAUDI, DSREFEAUDIT,"
-                  " CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, CDFILIALNF, NRORDPROD) VALUES (?, ?, ?, ?, '000000000001',"
-                  " 'Pedido', 'P1', 'L1', ' ', ?, ?)",
-                  {branch, Nr(n), status, Variant(kDay + n), branch, order ? Variant(order) : Variant()});
+      db->Execute(
+          "INSERT INTO AUDITORIA (CDFILIAL, NRAUDITORIA, IDSTATUSAUDI, DTINCLAUDIT, CDOPEINCAUDI, DSREFEAUDIT,"
+          " CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, CDFILIALNF, NRORDPROD) VALUES (?, ?, ?, ?, '000000000001',"
+          " 'Pedido', 'P1', 'L1', ' ', ?, ?)",
+          {branch, Nr(n), status, Variant(kDay + n), branch, order ? Variant(order) : Variant()});
     };
     request("0001", 1, "2", nullptr);
     request("0001", 2, "2", nullptr);
@@ -59,9 +60,10 @@ class Trust : public servertest::ServerFixture {
     request("0001", 4, "2", "000101");
     request("0001", 5, "3", nullptr);
     request("0002", 1, "2", nullptr);
-    db->Exec("INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC) VALUES"
-             " ('0001', '0000000001', '001', 'G1', 'S'), ('0001', '0000000002', '001', 'G1', 'P'),"
-             " ('0001', '0000000003', '001', 'G1', 'S')");
+    db->Exec(
+        "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC) VALUES"
+        " ('0001', '0000000001', '001', 'G1', 'S'), ('0001', '0000000002', '001', 'G1', 'P'),"
+        " ('0001', '0000000003', '001', 'G1', 'S')");
   }
 
   static std::string Nr(int n) {
@@ -87,9 +89,12 @@ class Trust : public servertest::ServerFixture {
     ADD_FAILURE() << "request " << n << " not listed";
     return db::Row(list_.fields.size());
   }
-  void Set(db::Row& row, const char* field, Variant v) { row[static_cast<std::size_t>(list_.IndexOf(field))] = std::move(v); }
+  void Set(db::Row& row, const char* field, Variant v) {
+    row[static_cast<std::size_t>(list_.IndexOf(field))] = std::move(v);
+  }
   Variant Packet(db::ChangeKind kind, const db::Row& original, const db::Row& current) {
-    return Variant::FromBytes(db::EncodeDeltaPacket(db::DeltaPacket{list_.fields, {db::RowChange{kind, original, current}}}));
+    return Variant::FromBytes(
+        db::EncodeDeltaPacket(db::DeltaPacket{list_.fields, {db::RowChange{kind, original, current}}}));
   }
   // A change of one request of branch 0001 as `client` sends it.
   Variant Edit(int n, const std::function<void(db::Row&)>& change, net::RpcClient* client = nullptr) {
@@ -97,10 +102,11 @@ class Trust : public servertest::ServerFixture {
     change(current);
     return Packet(db::ChangeKind::Modify, original, current);
   }
-  static net::RpcResponse Save(net::RpcClient& client, const Variant& packet, const std::string& number, bool transfer = false,
-                               const std::string& product = "", const std::string& lot = "",
+  static net::RpcResponse Save(net::RpcClient& client, const Variant& packet, const std::string& number,
+                               bool transfer = false, const std::string& product = "", const std::string& lot = "",
                                const std::string& branch = "0001", const std::string& operatorCode = "000000000001") {
-    return client.Call("SetAuditoria", {packet, branch, operatorCode, product, lot, " ", "", transfer, "", "", number, ""});
+    return client.Call("SetAuditoria",
+                       {packet, branch, operatorCode, product, lot, " ", "", transfer, "", "", number, ""});
   }
 
   db::DataPacket list_;
@@ -118,8 +124,9 @@ TEST_F(Trust, EveryCallNeedsALoginAndAWrongOneSaysNotWhichPartWasWrong) {
     EXPECT_EQ(r.error->code, net::kErrNotLoggedIn) << op;
   }
   Test().Enrol();
-  Test().OpenDatabase()->Execute("UPDATE OPERADOR SET DSSENHAOPER = ? WHERE CDOPERADOR IN ('000000000004', '000000000008')",
-                                 {servertest::TestPasswordHash()});
+  Test().OpenDatabase()->Execute(
+      "UPDATE OPERADOR SET DSSENHAOPER = ? WHERE CDOPERADOR IN ('000000000004', '000000000008')",
+      {servertest::TestPasswordHash()});
   const Login wrong[] = {{.password = "senha errada"},
                          {.operatorCode = "000000000099"},
                          {.operatorCode = "000000000008"},
@@ -145,7 +152,8 @@ TEST_F(Trust, FiveFailuresInARowMakeFurtherTriesWait) {
   EXPECT_EQ(login("errada"), kLoginRefused);
   EXPECT_EQ(login("errada"), "Muitas tentativas sem sucesso; tente de novo em 2 segundo(s).") << "each wait doubles";
   Test().Wait(2s);
-  EXPECT_EQ(login(servertest::kTestPassword), "") << "after the wait the right password enters, and the count starts over";
+  EXPECT_EQ(login(servertest::kTestPassword), "")
+      << "after the wait the right password enters, and the count starts over";
   EXPECT_EQ(login("errada"), kLoginRefused);
   EXPECT_EQ(login(servertest::kTestPassword), "");
 }
@@ -163,7 +171,8 @@ TEST_F(Trust, AnIdleSessionExpiresAndAReconnectionPresentsTheTokenAgain) {
   Test().Wait(31min);
   const auto r = client.Call("GetOP", {"0001"});
   EXPECT_EQ(ErrorOf(r), "A sessão expirou por falta de uso; entre no sistema de novo.");
-  EXPECT_EQ(ErrorOf(Test().NewAnonymousClient()->Call("Reconnect", {token})), "A sessão expirou; entre no sistema de novo.");
+  EXPECT_EQ(ErrorOf(Test().NewAnonymousClient()->Call("Reconnect", {token})),
+            "A sessão expirou; entre no sistema de novo.");
 }
 
 TEST_F(Trust, TheSessionsBranchAndOperatorAreTheOnlyOnesACallMayName) {
@@ -181,24 +190,37 @@ TEST_F(Trust, TheSessionsBranchAndOperatorAreTheOnlyOnesACallMayName) {
     Set(changed, "IDSTATUSAUDI", "3");
     return Packet(db::ChangeKind::Modify, row, changed);
   }();
-  const Variant otherBranchItem = Variant::FromBytes(db::EncodeDeltaPacket(db::DeltaPacket{
-      {{"CDFILIAL", db::TFieldType::String, 4}, {"NRAUDITORIA", db::TFieldType::String, 10},
-       {"NRINSPECAUDI", db::TFieldType::String, 3}, {"CDINSPECAO", db::TFieldType::String, 10}},
-      {db::RowChange{db::ChangeKind::Insert, {}, {"0002", Nr(1), "001", "G1"}}}}));
+  const Variant otherBranchItem = Variant::FromBytes(db::EncodeDeltaPacket(
+      db::DeltaPacket{{{"CDFILIAL", db::TFieldType::String, 4},
+                       {"NRAUDITORIA", db::TFieldType::String, 10},
+                       {"NRINSPECAUDI", db::TFieldType::String, 3},
+                       {"CDINSPECAO", db::TFieldType::String, 10}},
+                      {db::RowChange{db::ChangeKind::Insert, {}, {"0002", Nr(1), "001", "G1"}}}}));
   const Case cases[] = {
-      {"item_of_another_branch", "SetItemInsAudit", {otherBranchItem},
+      {"item_of_another_branch",
+       "SetItemInsAudit",
+       {otherBranchItem},
        "O item do pedido 0000000001 é da filial 0002, não da filial da sessão (0001); o item não foi gravado."},
-      {"read_another_branch", "GetAuditoria", {"0002", "", "T", "", "T", "", "T", "T", "", "", "T", 0.0, 99999.0},
+      {"read_another_branch",
+       "GetAuditoria",
+       {"0002", "", "T", "", "T", "", "T", "T", "", "", "T", 0.0, 99999.0},
        "A filial 0002 não é a filial da sessão (0001); GetAuditoria não foi executada."},
-      {"lot_of_another_branch", "GetUp_Lote", {"A", "0002", "L1", " ", "P1"},
+      {"lot_of_another_branch",
+       "GetUp_Lote",
+       {"A", "0002", "L1", " ", "P1"},
        "A filial 0002 não é a filial da sessão (0001); GetUp_Lote não foi executada."},
-      {"save_as_another_operator", "SetAuditoria",
-       {Edit(1, [&](db::Row& r) { Set(r, "IDSTATUSAUDI", "3"); }), "0001", "000000000002", "", "", " ", "", false, "", "", Nr(1), ""},
+      {"save_as_another_operator",
+       "SetAuditoria",
+       {Edit(1, [&](db::Row& r) { Set(r, "IDSTATUSAUDI", "3"); }), "0001", "000000000002", "", "", " ", "", false, "",
+        "", Nr(1), ""},
        "O operador 000000000002 não é o operador da sessão (000000000001); SetAuditoria não foi executada."},
-      {"row_of_another_branch_sent_blank", "SetAuditoria",
+      {"row_of_another_branch_sent_blank",
+       "SetAuditoria",
        {otherBranchRow, "", "", "", "", "", "", false, "", "", "", ""},
        "O pedido 0000000001 é da filial 0002, não da filial da sessão (0001); nada foi gravado."},
-      {"tasks_as_another_operator", "SetGeraTarefas", {"0001", "QUA", "000000000004", kDay},
+      {"tasks_as_another_operator",
+       "SetGeraTarefas",
+       {"0001", "QUA", "000000000004", kDay},
        "O operador 000000000004 não é o operador da sessão (000000000001); SetGeraTarefas não foi executada."},
   };
   for (const auto& c : cases) {
@@ -214,20 +236,26 @@ TEST_F(Trust, TheSessionsBranchAndOperatorAreTheOnlyOnesACallMayName) {
 TEST_F(Trust, ChangingARequestNeedsTheRightOnEveryRoadAndNewOnesNeedNone) {
   auto clerk = Test().NewClientAs({.operatorCode = "000000000004", .withCins = false});
   const Table before = Everything();
-  const auto r = Save(*clerk, Edit(1, [&](db::Row& row) { Set(row, "IDSTATUSAUDI", "3"); }, clerk.get()), Nr(1), false,
-                      "", "", "0001", "000000000004");
+  const auto r = Save(*clerk,
+                      Edit(
+                          1, [&](db::Row& row) { Set(row, "IDSTATUSAUDI", "3"); }, clerk.get()),
+                      Nr(1), false, "", "", "0001", "000000000004");
   EXPECT_EQ(ErrorOf(r), "Operador sem direito \"CINS\": o pedido 0000000001 não pode ser alterado.");
   EXPECT_EQ(Everything(), before);
 
   // The number the new request's window was handed by GetPrxAuditoria.
   Test().OpenDatabase()->Exec("INSERT OR REPLACE INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES ('0001', 10)");
   db::Row row(list_.fields.size());
-  for (const auto& [f, v] : std::vector<std::pair<const char*, Variant>>{
-           {"CDFILIAL", "0001"}, {"NRAUDITORIA", "0000000010"}, {"IDSTATUSAUDI", "1"}, {"DSREFEAUDIT", "Novo"},
-           {"DTINCLAUDIT", Variant::FromDateTime(kDay + 9)}, {"CDOPEINCAUDI", "000000000001"}})
+  for (const auto& [f, v] :
+       std::vector<std::pair<const char*, Variant>>{{"CDFILIAL", "0001"},
+                                                    {"NRAUDITORIA", "0000000010"},
+                                                    {"IDSTATUSAUDI", "1"},
+                                                    {"DSREFEAUDIT", "Novo"},
+                                                    {"DTINCLAUDIT", Variant::FromDateTime(kDay + 9)},
+                                                    {"CDOPEINCAUDI", "000000000001"}})
     Set(row, f, v);
-  const auto inserted = Save(*clerk, Packet(db::ChangeKind::Insert, {}, row), "0000000010", false, "", "", "0001",
-                             "000000000004");
+  const auto inserted =
+      Save(*clerk, Packet(db::ChangeKind::Insert, {}, row), "0000000010", false, "", "", "0001", "000000000004");
   ASSERT_FALSE(inserted.IsError()) << ErrorOf(inserted);
   EXPECT_EQ(Test().OpenDatabase()->Query("SELECT CDOPEINCAUDI FROM AUDITORIA WHERE NRAUDITORIA = '0000000010'")[0][0],
             Variant("000000000004"))
@@ -240,7 +268,8 @@ TEST_F(Trust, InspectionsNeedTheRightToBeAddedOrChangedButAnyoneReopensOne) {
   ASSERT_EQ(list.rows.size(), 1u);
   auto at = [&](const char* f) { return static_cast<std::size_t>(list.IndexOf(f)); };
   auto save = [&](db::ChangeKind kind, const db::Row& original, const db::Row& current) {
-    const Variant packet = Variant::FromBytes(db::EncodeDeltaPacket(db::DeltaPacket{list.fields, {{kind, original, current}}}));
+    const Variant packet =
+        Variant::FromBytes(db::EncodeDeltaPacket(db::DeltaPacket{list.fields, {{kind, original, current}}}));
     return ErrorOf(clerk->Call("SetInspecAudit", {packet, "", "", "P1", "L1", 100.0, "0001", Nr(1), "", ""}));
   };
   const db::Row stored = list.rows[0];
@@ -281,7 +310,8 @@ TEST_F(Trust, TheStatusRulesAndTheDeleteGuardsHoldOnTheServer) {
       {"conclude_ok_without_inspections", 4, db::ChangeKind::Modify, "4", "Situação não pode ser Concluído Ok."},
       {"back_to_pending", 1, db::ChangeKind::Modify, "1", "Situação não pode voltar para Pendente."},
       {"reopen_a_cancelled_one", 5, db::ChangeKind::Modify, "2", "Situação está cancelada, não pode ser alterada."},
-      {"delete_a_concluded_one", 3, db::ChangeKind::Delete, "", "O pedido 0000000003 está concluído e não pode ser excluído."},
+      {"delete_a_concluded_one", 3, db::ChangeKind::Delete, "",
+       "O pedido 0000000003 está concluído e não pode ser excluído."},
       {"delete_one_of_a_production_order", 4, db::ChangeKind::Delete, "",
        "O pedido 0000000004 tem ordem de produção e não pode ser excluído."},
   };
@@ -290,9 +320,10 @@ TEST_F(Trust, TheStatusRulesAndTheDeleteGuardsHoldOnTheServer) {
     const db::Row row = ListRow(Client(), "0001", c.request);
     db::Row changed = row;
     if (c.kind == db::ChangeKind::Modify) Set(changed, "IDSTATUSAUDI", c.status);
-    const auto r = c.kind == db::ChangeKind::Delete
-                       ? Client().Call("SetAuditoria", {Packet(c.kind, row, {}), "", "", "", "", "", "", false, "", "", "", ""})
-                       : Save(Client(), Packet(c.kind, row, changed), Nr(c.request));
+    const auto r =
+        c.kind == db::ChangeKind::Delete
+            ? Client().Call("SetAuditoria", {Packet(c.kind, row, {}), "", "", "", "", "", "", false, "", "", "", ""})
+            : Save(Client(), Packet(c.kind, row, changed), Nr(c.request));
     EXPECT_EQ(ErrorOf(r), c.error) << c.name;
   }
   EXPECT_EQ(Everything(), before);
@@ -303,7 +334,8 @@ TEST_F(Trust, StockMovesOnlyWithTheSaveThatConcludesOkAndOnlyTheRequestsOwnLot) 
   ListRow(Client(), "0001", 1);
   const Variant nothing = Variant::FromBytes(db::EncodeDeltaPacket(db::DeltaPacket{list_.fields, {}}));
   const std::string notConcluding =
-      "A transferência de estoque só é feita quando o próprio envio conclui o pedido 0000000001 como Concluído OK; nada foi gravado.";
+      "A transferência de estoque só é feita quando o próprio envio conclui o pedido 0000000001 como Concluído OK; "
+      "nada foi gravado.";
   EXPECT_EQ(ErrorOf(Save(Client(), nothing, Nr(1), true, "P1", "L1")), notConcluding) << "an empty packet";
   EXPECT_EQ(ErrorOf(Save(Client(), Edit(1, [&](db::Row& r) { Set(r, "DSREFEAUDIT", "Outro texto"); }), Nr(1), true)),
             notConcluding)
@@ -326,15 +358,20 @@ TEST_F(Trust, ARequestsHistoryTellsWhoWhenAndEachValueBeforeAndAfter) {
   // The number the new request's window was handed by GetPrxAuditoria.
   Test().OpenDatabase()->Exec("INSERT OR REPLACE INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES ('0001', 10)");
   db::Row row(ListRow(Client(), "0001", 1).size());
-  for (const auto& [f, v] : std::vector<std::pair<const char*, Variant>>{
-           {"CDFILIAL", "0001"}, {"NRAUDITORIA", "0000000010"}, {"IDSTATUSAUDI", "1"}, {"DSREFEAUDIT", "Novo"},
-           {"DTINCLAUDIT", Variant::FromDateTime(kDay + 9)}, {"CDOPEINCAUDI", "000000000001"}})
+  for (const auto& [f, v] :
+       std::vector<std::pair<const char*, Variant>>{{"CDFILIAL", "0001"},
+                                                    {"NRAUDITORIA", "0000000010"},
+                                                    {"IDSTATUSAUDI", "1"},
+                                                    {"DSREFEAUDIT", "Novo"},
+                                                    {"DTINCLAUDIT", Variant::FromDateTime(kDay + 9)},
+                                                    {"CDOPEINCAUDI", "000000000001"}})
     Set(row, f, v);
   const auto created = Save(Client(), Packet(db::ChangeKind::Insert, {}, row), "0000000010");
   ASSERT_FALSE(created.IsError()) << ErrorOf(created);
   ASSERT_FALSE(Save(Client(), Edit(10, [&](db::Row& r) { Set(r, "IDSTATUSAUDI", "2"); }), "0000000010").IsError());
-  Test().OpenDatabase()->Exec("INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC)"
-                              " VALUES ('0001', '0000000010', '001', 'G1', 'S')");
+  Test().OpenDatabase()->Exec(
+      "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC)"
+      " VALUES ('0001', '0000000010', '001', 'G1', 'S')");
   ASSERT_FALSE(Save(Client(), Edit(10, [&](db::Row& r) { Set(r, "IDSTATUSAUDI", "4"); }), "0000000010").IsError());
 
   const db::DataPacket h = PacketOf(Client().Call("GetHistorico", {"0001", "0000000010"}));

@@ -23,8 +23,8 @@ DataPacket Sample() {
        Variant::FromDateTime(EncodeDate(2026, 12, 18) + EncodeTime(10, 30)), Variant(42), Variant("linha 1\nlinha 2"),
        Variant(true)},
       {Variant("0002"), Variant(), Variant(), Variant(), Variant(), Variant(), Variant()},
-      {Variant("0003"), Variant(""), Variant(-0.001), Variant::FromDateTime(0), Variant(-7), Variant(std::string(70000, 'x')),
-       Variant(false)},
+      {Variant("0003"), Variant(""), Variant(-0.001), Variant::FromDateTime(0), Variant(-7),
+       Variant(std::string(70000, 'x')), Variant(false)},
   };
   return p;
 }
@@ -60,8 +60,11 @@ TEST(DataPacket, DeltaRoundTripKeepsKindsAndBothRows) {
 TEST(DataPacket, MalformedBytesAreRefusedWithAMessage) {
   std::string good = EncodeDataPacket(Sample());
   const std::string cases[] = {
-      "", "\xc1", good.substr(0, good.size() / 2), "\x93\x01\x02\x03",  // truncated, not a map
-      EncodeDeltaPacket(DeltaPacket{}),                                 // a delta is not a data packet
+      "",
+      "\xc1",
+      good.substr(0, good.size() / 2),
+      "\x93\x01\x02\x03",                // truncated, not a map
+      EncodeDeltaPacket(DeltaPacket{}),  // a delta is not a data packet
   };
   for (const auto& bytes : cases) EXPECT_THROW(DecodeDataPacket(bytes), EPacketError);
   // A row with the wrong number of values.
@@ -78,7 +81,9 @@ namespace {
 
 TEST(DataPacket, DeclaredLengthsBeyondTheBytesAreRefused) {
   // A map whose "rows" array claims four billion elements in a few bytes.
-  const std::string bytes = "\x82\xa6" "fields\x90\xa4rows\xdd\xff\xff\xff\xff";
+  const std::string bytes =
+      "\x82\xa6"
+      "fields\x90\xa4rows\xdd\xff\xff\xff\xff";
   EXPECT_THROW(DecodeDataPacket(bytes), EPacketError);
 }
 
@@ -127,10 +132,14 @@ TEST(DataPacket, DecodesPacketsOfOtherWriters) {
       "\xa4rows\x92"
       "\x93\xd0\xf9\xca\x3f\xc0\x00\x00\xa2ok"
       "\x93\xcd\x01\x00\xcc\x2a\xc0"
-      "\xa5" "extra\x81\xa1k\x92\x91\x90\xc4\x01z"
-      "\xa6" "fields\x93"
+      "\xa5"
+      "extra\x81\xa1k\x92\x91\x90\xc4\x01z"
+      "\xa6"
+      "fields\x93"
       "\x82\xa4name\xa1I\xa4type\xa7integer"
-      "\x83\xa4type\xa5" "float\xa4name\xa1" "F\xa5other\x91\x80"
+      "\x83\xa4type\xa5"
+      "float\xa4name\xa1"
+      "F\xa5other\x91\x80"
       "\x83\xa4name\xa1S\xa4type\xa6string\xa4size\xd0\x05";
   const DataPacket p = DecodeDataPacket(std::string(kBytes, sizeof kBytes - 1));
   ASSERT_EQ(p.fields.size(), 3u);
@@ -144,7 +153,9 @@ TEST(DataPacket, DecodesPacketsOfOtherWriters) {
 // An unknown key may hold nested values, up to 64 levels.
 TEST(DataPacket, NestingBeyondTheLimitIsRefused) {
   auto packet = [](int depth) {
-    std::string bytes = "\x83\xa6" "fields\x90\xa4rows\x90\xa1x";
+    std::string bytes =
+        "\x83\xa6"
+        "fields\x90\xa4rows\x90\xa1x";
     bytes += std::string(static_cast<std::size_t>(depth), '\x91') + '\xc0';
     return bytes;
   };

@@ -22,8 +22,10 @@ inline std::unique_ptr<TClientDataSet> MakeLots() {
 
 inline DataPacket LotsPacket() {
   DataPacket p;
-  p.fields = {{"CODE", TFieldType::String, 4, true}, {"NAME", TFieldType::String, 20},
-              {"QTY", TFieldType::Float}, {"EXPIRY", TFieldType::DateTime}};
+  p.fields = {{"CODE", TFieldType::String, 4, true},
+              {"NAME", TFieldType::String, 20},
+              {"QTY", TFieldType::Float},
+              {"EXPIRY", TFieldType::DateTime}};
   p.rows = {{Variant("A1"), Variant("Açúcar"), Variant(10.5), Variant::FromDateTime(EncodeDate(2026, 3, 5))},
             {Variant("B2"), Variant("Farinha"), Variant(), Variant()},
             {Variant("C3"), Variant("Óleo"), Variant(1234.5), Variant::FromDateTime(EncodeDate(2027, 1, 31))}};

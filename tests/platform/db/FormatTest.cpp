@@ -48,8 +48,7 @@ TEST(NumberFormat, ReadsBrazilianNumberTexts) {
   EXPECT_EQ(StrToFloat(" 1234,5 "), 1234.5);
   EXPECT_EQ(StrToFloat("-0,25"), -0.25);
   EXPECT_EQ(StrToFloat("7"), 7);
-  for (const char* bad : {"", "  ", "abc", "1,2,3", "1.2a", ",", "-"})
-    EXPECT_FALSE(StrToFloat(bad).has_value()) << bad;
+  for (const char* bad : {"", "  ", "abc", "1,2,3", "1.2a", ",", "-"}) EXPECT_FALSE(StrToFloat(bad).has_value()) << bad;
   EXPECT_EQ(StrToInt("42"), 42);
   EXPECT_FALSE(StrToInt("4,2").has_value());
 }

@@ -29,8 +29,7 @@ TEST(SelectionText, FormatsAndParsesBackEveryCode) {
 }
 
 TEST(SelectionText, RefusesTextsNotInItsForm) {
-  for (const char* bad : {"0001", "'0001", "'a''", "'a'b'", "'a',", "'a';'b'", ",'a'", " 'a'",
-                          "'0001') OR ('1'='1"}) {
+  for (const char* bad : {"0001", "'0001", "'a''", "'a'b'", "'a',", "'a';'b'", ",'a'", " 'a'", "'0001') OR ('1'='1"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ParseSelection(bad).has_value());
   }

@@ -88,7 +88,8 @@ TEST_F(SqlConnectionTest, ValuesKeepTheirKindThroughBindingAndReading) {
 }
 
 TEST_F(SqlConnectionTest, BindsByNameWithOrWithoutPrefixAndInAnyCase) {
-  auto st = conn_->Prepare("SELECT CDSETOR FROM SETOR WHERE CDSETOR = :P_CDSETOR OR NMSETOR = :P_NMSETOR OR CDSETOR = ? ORDER BY CDSETOR");
+  auto st = conn_->Prepare(
+      "SELECT CDSETOR FROM SETOR WHERE CDSETOR = :P_CDSETOR OR NMSETOR = :P_NMSETOR OR CDSETOR = ? ORDER BY CDSETOR");
   ASSERT_EQ(st.ParameterCount(), 3);
   EXPECT_EQ(st.ParameterName(1), ":P_CDSETOR");
   EXPECT_EQ(st.ParameterName(3), "");
@@ -167,7 +168,8 @@ TEST_F(SqlConnectionTest, ParamAnswersOneRowHoldingItsArgument) {
 }
 
 TEST_F(SqlConnectionTest, NvlFunctionsGiveTheFirstArgumentUnlessNull) {
-  auto rows = conn_->Query("SELECT NVLSTR(NULL, 'b'), NVLSTR('a', 'b'), NVL(NULL, 2), NVL('', 'b'), NVLSTR(NULL, NULL)");
+  auto rows =
+      conn_->Query("SELECT NVLSTR(NULL, 'b'), NVLSTR('a', 'b'), NVL(NULL, 2), NVL('', 'b'), NVLSTR(NULL, NULL)");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0], Variant("b"));
   EXPECT_EQ(rows[0][1], Variant("a"));
@@ -188,11 +190,14 @@ TEST_F(SqlConnectionTest, EngineErrorsThrowWithTheEngineMessage) {
       {"missing_table", [&] { conn_->Query("SELECT * FROM NAOEXISTE"); }, "no such table: NAOEXISTE"},
       {"missing_column", [&] { conn_->Query("SELECT CDNADA FROM SETOR"); }, "no such column: CDNADA"},
       {"constraint_at_step",
-       [&] { conn_->Execute("INSERT INTO SETOR VALUES (?, ?)", {Variant("0001"), Variant("Outro")}); },
+       [&] {
+         conn_->Execute("INSERT INTO SETOR VALUES (?, ?)", {Variant("0001"), Variant("Outro")});
+       },
        "UNIQUE constraint failed: SETOR.CDSETOR"},
       {"not_null", [&] { conn_->Execute("INSERT INTO SETOR VALUES ('0099', NULL)"); }, "NOT NULL constraint failed"},
       {"exec", [&] { conn_->Exec("CREATE TABLE SETOR (X)"); }, "table SETOR already exists"},
-      {"second_statement_refused", [&] { conn_->Execute("DELETE FROM SETOR; DROP TABLE SETOR"); }, "mais de um comando"},
+      {"second_statement_refused", [&] { conn_->Execute("DELETE FROM SETOR; DROP TABLE SETOR"); },
+       "mais de um comando"},
       {"empty_text", [&] { conn_->Prepare("  -- nada\n"); }, "vazio"},
       {"too_few_values", [&] { conn_->Query("SELECT * FROM SETOR WHERE CDSETOR = ?"); }, "espera 1"},
   };
@@ -268,7 +273,10 @@ TEST_F(SqlConnectionTest, CachedStatementComesBackRewoundWithNoBindingLeft) {
 
 TEST_F(SqlConnectionTest, CachedStatementFollowsSchemaChangesOfAnyConnection) {
   const std::string all = "SELECT * FROM SETOR ORDER BY CDSETOR";
-  { auto st = conn_->Prepare(all); EXPECT_EQ(st.ColumnCount(), 2); }
+  {
+    auto st = conn_->Prepare(all);
+    EXPECT_EQ(st.ColumnCount(), 2);
+  }
   conn_->Exec("ALTER TABLE SETOR ADD COLUMN IDATIVO TEXT DEFAULT 'S'");
   {
     auto st = conn_->Prepare(all);

@@ -42,34 +42,58 @@ auto setName = [](TDataSet& d) { d.FieldByName("NAME").SetAsString("x"); };
 INSTANTIATE_TEST_SUITE_P(
     Dataset, EventOrder,
     ::testing::Values(
-        EventCase{"insert", nullptr, [](TDataSet& d) { d.Insert(); },
+        EventCase{"insert",
+                  nullptr,
+                  [](TDataSet& d) { d.Insert(); },
                   {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}},
-        EventCase{"append", nullptr, [](TDataSet& d) { d.Append(); },
+        EventCase{"append",
+                  nullptr,
+                  [](TDataSet& d) { d.Append(); },
                   {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}},
         EventCase{"edit", nullptr, [](TDataSet& d) { d.Edit(); }, {"BeforeEdit", "AfterEdit"}},
         EventCase{"edit_again_while_editing", [](TDataSet& d) { d.Edit(); }, [](TDataSet& d) { d.Edit(); }, {}},
-        EventCase{"post_changed_edit", [](TDataSet& d) { d.Edit(); setName(d); }, [](TDataSet& d) { d.Post(); },
+        EventCase{"post_changed_edit",
+                  [](TDataSet& d) {
+                    d.Edit();
+                    setName(d);
+                  },
+                  [](TDataSet& d) { d.Post(); },
                   {"BeforePost", "AfterPost"}},
-        EventCase{"post_unchanged_edit", [](TDataSet& d) { d.Edit(); }, [](TDataSet& d) { d.Post(); },
+        EventCase{"post_unchanged_edit",
+                  [](TDataSet& d) { d.Edit(); },
+                  [](TDataSet& d) { d.Post(); },
                   {"BeforePost", "AfterPost"}},
-        EventCase{"cancel_edit", [](TDataSet& d) { d.Edit(); }, [](TDataSet& d) { d.Cancel(); },
+        EventCase{"cancel_edit",
+                  [](TDataSet& d) { d.Edit(); },
+                  [](TDataSet& d) { d.Cancel(); },
                   {"BeforeCancel", "AfterCancel"}},
         EventCase{"cancel_in_browse", nullptr, [](TDataSet& d) { d.Cancel(); }, {}},
-        EventCase{"delete", nullptr, [](TDataSet& d) { d.Delete(); },
+        EventCase{"delete",
+                  nullptr,
+                  [](TDataSet& d) { d.Delete(); },
                   {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
-        EventCase{"delete_pending_insert_cancels", [](TDataSet& d) { d.Insert(); }, [](TDataSet& d) { d.Delete(); },
+        EventCase{"delete_pending_insert_cancels",
+                  [](TDataSet& d) { d.Insert(); },
+                  [](TDataSet& d) { d.Delete(); },
                   {"BeforeCancel", "AfterCancel"}},
         EventCase{"next", nullptr, [](TDataSet& d) { d.Next(); }, {"BeforeScroll", "AfterScroll"}},
-        EventCase{"next_posts_changed_edit", [](TDataSet& d) { d.Edit(); setName(d); }, [](TDataSet& d) { d.Next(); },
+        EventCase{"next_posts_changed_edit",
+                  [](TDataSet& d) {
+                    d.Edit();
+                    setName(d);
+                  },
+                  [](TDataSet& d) { d.Next(); },
                   {"BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"}},
-        EventCase{"next_cancels_untouched_insert", [](TDataSet& d) { d.Insert(); }, [](TDataSet& d) { d.Next(); },
+        EventCase{"next_cancels_untouched_insert",
+                  [](TDataSet& d) { d.Insert(); },
+                  [](TDataSet& d) { d.Next(); },
                   {"BeforeCancel", "AfterCancel", "BeforeScroll", "AfterScroll"}},
-        EventCase{"next_past_the_end", [](TDataSet& d) { d.Last(); }, [](TDataSet& d) { d.Next(); },
-                  {"BeforeScroll"}},
-        EventCase{"locate_found", nullptr, [](TDataSet& d) { d.Locate("CODE", {Variant("C3")}); },
+        EventCase{"next_past_the_end", [](TDataSet& d) { d.Last(); }, [](TDataSet& d) { d.Next(); }, {"BeforeScroll"}},
+        EventCase{"locate_found",
+                  nullptr,
+                  [](TDataSet& d) { d.Locate("CODE", {Variant("C3")}); },
                   {"BeforeScroll", "AfterScroll"}},
-        EventCase{"locate_missing", nullptr, [](TDataSet& d) { d.Locate("CODE", {Variant("ZZ")}); },
-                  {"BeforeScroll"}},
+        EventCase{"locate_missing", nullptr, [](TDataSet& d) { d.Locate("CODE", {Variant("ZZ")}); }, {"BeforeScroll"}},
         EventCase{"close", nullptr, [](TDataSet& d) { d.Close(); }, {"AfterClose"}},
         EventCase{"open", [](TDataSet& d) { d.Close(); }, [](TDataSet& d) { d.Open(); }, {"AfterOpen"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -105,35 +129,48 @@ TEST_P(Refusal, LeavesStateCursorAndValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dataset, Refusal,
-    ::testing::Values(
-        RefusalCase{"post", [](TDataSet& d, auto h) { d.BeforePost = h; },
-                    [](TDataSet& d) { d.Edit(); d.FieldByName("NAME").SetAsString("Trigo"); },
-                    [](TDataSet& d) { d.Post(); }, TDataSetState::Edit, 2, 3, "Trigo"},
-        RefusalCase{"post_of_insert", [](TDataSet& d, auto h) { d.BeforePost = h; },
-                    [](TDataSet& d) { d.Insert(); d.FieldByName("NAME").SetAsString("Novo"); },
-                    [](TDataSet& d) { d.Post(); }, TDataSetState::Insert, 2, 3, "Novo"},
-        RefusalCase{"edit", [](TDataSet& d, auto h) { d.BeforeEdit = h; }, nullptr, [](TDataSet& d) { d.Edit(); },
-                    TDataSetState::Browse, 2, 3, "Farinha"},
-        RefusalCase{"insert", [](TDataSet& d, auto h) { d.BeforeInsert = h; }, nullptr,
-                    [](TDataSet& d) { d.Insert(); }, TDataSetState::Browse, 2, 3, "Farinha"},
-        RefusalCase{"new_record", [](TDataSet& d, auto h) { d.OnNewRecord = h; }, nullptr,
-                    [](TDataSet& d) { d.Append(); }, TDataSetState::Browse, 2, 3, "Farinha"},
-        RefusalCase{"delete", [](TDataSet& d, auto h) { d.BeforeDelete = h; }, nullptr,
-                    [](TDataSet& d) { d.Delete(); }, TDataSetState::Browse, 2, 3, "Farinha"},
-        RefusalCase{"cancel", [](TDataSet& d, auto h) { d.BeforeCancel = h; },
-                    [](TDataSet& d) { d.Edit(); d.FieldByName("NAME").SetAsString("Trigo"); },
-                    [](TDataSet& d) { d.Cancel(); }, TDataSetState::Edit, 2, 3, "Trigo"},
-        RefusalCase{"scroll", [](TDataSet& d, auto h) { d.BeforeScroll = h; }, nullptr,
-                    [](TDataSet& d) { d.Next(); }, TDataSetState::Browse, 2, 3, "Farinha"},
-        RefusalCase{"scroll_posting_a_refused_edit", [](TDataSet& d, auto h) { d.BeforePost = h; },
-                    [](TDataSet& d) { d.Edit(); d.FieldByName("NAME").SetAsString("Trigo"); },
-                    [](TDataSet& d) { d.Next(); }, TDataSetState::Edit, 2, 3, "Trigo"}),
+    ::testing::Values(RefusalCase{"post", [](TDataSet& d, auto h) { d.BeforePost = h; },
+                                  [](TDataSet& d) {
+                                    d.Edit();
+                                    d.FieldByName("NAME").SetAsString("Trigo");
+                                  },
+                                  [](TDataSet& d) { d.Post(); }, TDataSetState::Edit, 2, 3, "Trigo"},
+                      RefusalCase{"post_of_insert", [](TDataSet& d, auto h) { d.BeforePost = h; },
+                                  [](TDataSet& d) {
+                                    d.Insert();
+                                    d.FieldByName("NAME").SetAsString("Novo");
+                                  },
+                                  [](TDataSet& d) { d.Post(); }, TDataSetState::Insert, 2, 3, "Novo"},
+                      RefusalCase{"edit", [](TDataSet& d, auto h) { d.BeforeEdit = h; }, nullptr,
+                                  [](TDataSet& d) { d.Edit(); }, TDataSetState::Browse, 2, 3, "Farinha"},
+                      RefusalCase{"insert", [](TDataSet& d, auto h) { d.BeforeInsert = h; }, nullptr,
+                                  [](TDataSet& d) { d.Insert(); }, TDataSetState::Browse, 2, 3, "Farinha"},
+                      RefusalCase{"new_record", [](TDataSet& d, auto h) { d.OnNewRecord = h; }, nullptr,
+                                  [](TDataSet& d) { d.Append(); }, TDataSetState::Browse, 2, 3, "Farinha"},
+                      RefusalCase{"delete", [](TDataSet& d, auto h) { d.BeforeDelete = h; }, nullptr,
+                                  [](TDataSet& d) { d.Delete(); }, TDataSetState::Browse, 2, 3, "Farinha"},
+                      RefusalCase{"cancel", [](TDataSet& d, auto h) { d.BeforeCancel = h; },
+                                  [](TDataSet& d) {
+                                    d.Edit();
+                                    d.FieldByName("NAME").SetAsString("Trigo");
+                                  },
+                                  [](TDataSet& d) { d.Cancel(); }, TDataSetState::Edit, 2, 3, "Trigo"},
+                      RefusalCase{"scroll", [](TDataSet& d, auto h) { d.BeforeScroll = h; }, nullptr,
+                                  [](TDataSet& d) { d.Next(); }, TDataSetState::Browse, 2, 3, "Farinha"},
+                      RefusalCase{"scroll_posting_a_refused_edit", [](TDataSet& d, auto h) { d.BeforePost = h; },
+                                  [](TDataSet& d) {
+                                    d.Edit();
+                                    d.FieldByName("NAME").SetAsString("Trigo");
+                                  },
+                                  [](TDataSet& d) { d.Next(); }, TDataSetState::Edit, 2, 3, "Trigo"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataSet, RefusedPostSucceedsOnRetry) {
   auto ds = LoadedLots();
   bool refuse = true;
-  ds->BeforePost = [&](TDataSet&) { if (refuse) throw EAbort(); };
+  ds->BeforePost = [&](TDataSet&) {
+    if (refuse) throw EAbort();
+  };
   ds->Edit();
   ds->FieldByName("NAME").SetAsString("Trigo");
   EXPECT_THROW(ds->Post(), EAbort);
@@ -278,19 +315,20 @@ TEST_P(Locate, FindsOrStays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dataset, Locate,
-    ::testing::Values(LocateCase{"exact", "CODE", {Variant("C3")}, 0, true, "C3"},
-                      LocateCase{"exact_is_case_sensitive", "CODE", {Variant("c3")}, 0, false, "B2"},
-                      LocateCase{"case_insensitive", "CODE", {Variant("c3")}, loCaseInsensitive, true, "C3"},
-                      LocateCase{"case_insensitive_accented", "NAME", {Variant("AÇÚCAR")}, loCaseInsensitive, true, "A1"},
-                      LocateCase{"case_insensitive_accented_partial", "NAME", {Variant("óL")},
-                                 loCaseInsensitive | loPartialKey, true, "C3"},
-                      LocateCase{"accents_still_count", "NAME", {Variant("ACUCAR")}, loCaseInsensitive, false, "B2"},
-                      LocateCase{"partial", "NAME", {Variant("Fari")}, loPartialKey, true, "B2"},
-                      LocateCase{"partial_not_at_start", "NAME", {Variant("rinha")}, loPartialKey, false, "B2"},
-                      LocateCase{"two_keys", "CODE;NAME", {Variant("A1"), Variant("Açúcar")}, 0, true, "A1"},
-                      LocateCase{"two_keys_one_wrong", "CODE;NAME", {Variant("A1"), Variant("Óleo")}, 0, false, "B2"},
-                      LocateCase{"number", "QTY", {Variant(1234.5)}, 0, true, "C3"},
-                      LocateCase{"null_value", "QTY", {Variant()}, 0, true, "B2"}),
+    ::testing::Values(
+        LocateCase{"exact", "CODE", {Variant("C3")}, 0, true, "C3"},
+        LocateCase{"exact_is_case_sensitive", "CODE", {Variant("c3")}, 0, false, "B2"},
+        LocateCase{"case_insensitive", "CODE", {Variant("c3")}, loCaseInsensitive, true, "C3"},
+        LocateCase{"case_insensitive_accented", "NAME", {Variant("AÇÚCAR")}, loCaseInsensitive, true, "A1"},
+        LocateCase{
+            "case_insensitive_accented_partial", "NAME", {Variant("óL")}, loCaseInsensitive | loPartialKey, true, "C3"},
+        LocateCase{"accents_still_count", "NAME", {Variant("ACUCAR")}, loCaseInsensitive, false, "B2"},
+        LocateCase{"partial", "NAME", {Variant("Fari")}, loPartialKey, true, "B2"},
+        LocateCase{"partial_not_at_start", "NAME", {Variant("rinha")}, loPartialKey, false, "B2"},
+        LocateCase{"two_keys", "CODE;NAME", {Variant("A1"), Variant("Açúcar")}, 0, true, "A1"},
+        LocateCase{"two_keys_one_wrong", "CODE;NAME", {Variant("A1"), Variant("Óleo")}, 0, false, "B2"},
+        LocateCase{"number", "QTY", {Variant(1234.5)}, 0, true, "C3"},
+        LocateCase{"null_value", "QTY", {Variant()}, 0, true, "B2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataSet, FieldLookupIgnoresCase) {

@@ -9,9 +9,9 @@ namespace {
 
 // Texts of up to 14 bytes live in the value, longer ones outside it: both behave alike.
 TEST(Variant, TextsOnBothSidesOfTheInlineLimitKeepTheirBytes) {
-  for (const std::string& text : {std::string(), std::string("0001"), std::string(14, 'a'), std::string(15, 'b'),
-                                  std::string("Pão de açúcar — ção, com uma descrição bem longa"),
-                                  std::string("a\0b", 3)}) {
+  for (const std::string& text :
+       {std::string(), std::string("0001"), std::string(14, 'a'), std::string(15, 'b'),
+        std::string("Pão de açúcar — ção, com uma descrição bem longa"), std::string("a\0b", 3)}) {
     const Variant v(text);
     EXPECT_EQ(v.Type(), VarType::String);
     EXPECT_EQ(v.AsString(), text);

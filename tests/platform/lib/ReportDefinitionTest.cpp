@@ -49,7 +49,8 @@ TEST(ReportDefinition, ReadsEveryPartOfTheTextFormat) {
   EXPECT_EQ(d.groups[0].totals, (std::vector<std::string>{"conta", "soma QTHORAS"}));
   EXPECT_EQ(d.Query(db::TDialect::Default), "SELECT NRPEDIDO, IDSIT\nFROM PEDIDO\nWHERE CDSETOR IN (:P_SETORES)");
   EXPECT_EQ(d.Query(db::TDialect::InterBase), "SELECT NRPEDIDO FROM PEDIDO");
-  EXPECT_EQ(d.Query(db::TDialect::Oracle), d.Query(db::TDialect::Default)) << "a dialect without a text runs the default";
+  EXPECT_EQ(d.Query(db::TDialect::Oracle), d.Query(db::TDialect::Default))
+      << "a dialect without a text runs the default";
 }
 
 TEST(ReportDefinition, WritingAndReadingBackKeepsTheDefinition) {

@@ -16,7 +16,10 @@ class ReportLayoutTest : public ::testing::Test {
     conn_->Exec("CREATE TABLE PEDIDO (NRPEDIDO TEXT, CDSETOR TEXT, IDSIT TEXT, QTHORAS REAL)");
     for (int i = 1; i <= 230; ++i)
       conn_->Execute("INSERT INTO PEDIDO VALUES (?, ?, ?, ?)",
-                     {db::Variant(std::to_string(1000 + i)), db::Variant(i <= 100 ? "0001" : i <= 200 ? "0002" : "0003"),
+                     {db::Variant(std::to_string(1000 + i)),
+                      db::Variant(i <= 100   ? "0001"
+                                  : i <= 200 ? "0002"
+                                             : "0003"),
                       db::Variant(std::to_string(i % 2 + 1)), db::Variant(0.5)});
     d_ = ParseReportDefinition(R"(codigo = T
 lista = P_SETORES
@@ -48,7 +51,8 @@ fim
 
 std::vector<std::string> Texts(const TReportPage& page) {
   std::vector<std::string> out;
-  for (const auto& l : page.lines) out.push_back(l.kind == TReportLineKind::Detail ? l.cells[0] + " " + l.cells[1] : l.text);
+  for (const auto& l : page.lines)
+    out.push_back(l.kind == TReportLineKind::Detail ? l.cells[0] + " " + l.cells[1] : l.text);
   return out;
 }
 

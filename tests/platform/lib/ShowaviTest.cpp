@@ -43,8 +43,7 @@ TEST_F(ShowaviTest, ExtraHideDoesNothingAndAGuardHidesOnFailure) {
     Showavi::TShowAviGuard wait(0);
     EXPECT_TRUE(Showavi::Showing());
     throw std::runtime_error("conexão recusada");
-  } catch (const std::runtime_error&) {
-  }
+  } catch (const std::runtime_error&) {}
   EXPECT_FALSE(Showavi::Showing());
   // A failure path that hides again after its success path did leaves the next animation whole.
   Showavi::ActiveShowAvi(1);

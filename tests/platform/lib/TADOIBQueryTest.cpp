@@ -16,8 +16,8 @@ using Strings = std::vector<std::string>;
 class QueryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("mxt-query-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("mxt-query-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     conn_ = db::TSqlConnection::OpenSqlite((dir_ / "db.sqlite").string());
     conn_->Exec(
@@ -26,8 +26,9 @@ class QueryTest : public ::testing::Test {
         " ('0012', 'Produção', 46010);");
     qrySetor_.AddField("CDSETOR", db::TFieldType::String, 4).Required = true;
     qrySetor_.AddField("NMSETOR", db::TFieldType::String, 30);
-    qrySetor_.SetText(TDialect::Default, {"SELECT", "CDSETOR, NMSETOR", "FROM", "SETOR,", "PARAM(:P_CDSETOR)CDSETOR",
-                                          "WHERE", "(CDSETOR = NVLSTR(CDSETOR.PARAM, CDSETOR))", "ORDER BY", "CDSETOR"});
+    qrySetor_.SetText(TDialect::Default,
+                      {"SELECT", "CDSETOR, NMSETOR", "FROM", "SETOR,", "PARAM(:P_CDSETOR)CDSETOR", "WHERE",
+                       "(CDSETOR = NVLSTR(CDSETOR.PARAM, CDSETOR))", "ORDER BY", "CDSETOR"});
     qrySetor_.SetText(TDialect::Oracle, {"SELECT", "CDSETOR, NMSETOR", "FROM", "SETOR", "WHERE",
                                          "(CDSETOR = NVL(:P_CDSETOR, CDSETOR))", "ORDER BY", "CDSETOR", ""});
     qrySetor_.SetText(TDialect::MSSQL, {"SELECT", "CDSETOR, NMSETOR", "FROM", "SETOR", "WHERE",
@@ -39,7 +40,8 @@ class QueryTest : public ::testing::Test {
   }
   Strings Codes() {
     Strings out;
-    for (qrySetor_.First(); !qrySetor_.Eof(); qrySetor_.Next()) out.push_back(qrySetor_.FieldByName("CDSETOR").AsString());
+    for (qrySetor_.First(); !qrySetor_.Eof(); qrySetor_.Next())
+      out.push_back(qrySetor_.FieldByName("CDSETOR").AsString());
     return out;
   }
 

@@ -22,7 +22,8 @@ using Strings = std::vector<std::string>;
 // Sectors with a hidden creation date, so the pick list shows only code and name.
 db::DataPacket Setores(bool withRows) {
   db::DataPacket p;
-  p.fields = {{"CDSETOR", db::TFieldType::String, 4}, {"NMSETOR", db::TFieldType::String, 30},
+  p.fields = {{"CDSETOR", db::TFieldType::String, 4},
+              {"NMSETOR", db::TFieldType::String, 30},
               {"DTCRIACAO", db::TFieldType::DateTime, 0}};
   if (withRows)
     p.rows = {{db::Variant("0001"), db::Variant("Almoxarifado"), db::Variant()},
@@ -187,7 +188,9 @@ class BtnPesquisaQueryTest : public BtnPesquisaTest {
     qrySetor_.SetSQL({"SELECT", "CDSETOR, NMSETOR", "FROM", "SETOR", "ORDER BY", "CDSETOR"});
     form.dtsSetor.SetDataSet(&qrySetor_);
     form.btpSetor.BeforePesq = [this](ui::TComponent&, bool&) { qrySetor_.Close(); };
-    form.btpSetor.AfterPesq = [this](ui::TComponent&) { form.log.push_back(qrySetor_.FieldByName("NMSETOR").AsString()); };
+    form.btpSetor.AfterPesq = [this](ui::TComponent&) {
+      form.log.push_back(qrySetor_.FieldByName("NMSETOR").AsString());
+    };
     BtnPesquisaTest::SetUp();
   }
   void TearDown() override {

@@ -61,10 +61,8 @@ TEST_F(DateEditPlusTest, TypedTextGivesItsValueAndOnlyDatesOrBlankLeave) {
     EXPECT_EQ(form.depIni.IsBlank(), c.value == 0);
     robot.Tab();
     EXPECT_EQ(robot.FocusedName(), c.leaves ? "edtOutro" : "depIni");
-    if (c.leaves)
-      EXPECT_TRUE(robot.Messages().empty());
-    else
-      EXPECT_EQ(robot.Errors(), (std::vector<std::string>{"'" + std::string(c.raw) + "' não é uma data válida."}));
+    if (c.leaves) EXPECT_TRUE(robot.Messages().empty());
+    else EXPECT_EQ(robot.Errors(), (std::vector<std::string>{"'" + std::string(c.raw) + "' não é uma data válida."}));
     EXPECT_EQ(form.depIni.Font.Color, c.value > 0 ? ui::clBlue : ui::clWindowText);
   }
 }
@@ -100,8 +98,8 @@ TEST_F(DateEditPlusTest, SetDateShowsTheDateAndZeroOrBelowShowsTheEmptyMask) {
 }
 
 TEST_F(DateEditPlusTest, WeekDayNamesRunFromSunday) {
-  const char* expected[] = {"Domingo", "Segunda-feira", "Terça-feira", "Quarta-feira",
-                            "Quinta-feira", "Sexta-feira", "Sábado"};
+  const char* expected[] = {"Domingo",      "Segunda-feira", "Terça-feira", "Quarta-feira",
+                            "Quinta-feira", "Sexta-feira",   "Sábado"};
   for (int i = 0; i < 7; ++i) {
     form.depIni.SetDate(db::EncodeDate(2026, 3, 1) + i);  // 01/03/2026 was a Sunday
     EXPECT_EQ(form.depIni.DayName(), expected[i]);

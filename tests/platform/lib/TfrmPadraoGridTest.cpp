@@ -54,7 +54,10 @@ TEST_F(BaseGridWindow, EditingButtonsAndTheirEntriesFollowTheState) {
   EXPECT_EQ(rows_.State(), db::TDataSetState::Insert);
   robot_.Act([this] { rows_.Cancel(); });
   rows_.EmptyDataSet();
-  robot_.Act([this] { rows_.First(); form_->dtsPadrao.OnStateChange(form_->dtsPadrao); });
+  robot_.Act([this] {
+    rows_.First();
+    form_->dtsPadrao.OnStateChange(form_->dtsPadrao);
+  });
   check("empty", {true, false, false, false});
 }
 

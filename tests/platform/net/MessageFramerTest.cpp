@@ -43,7 +43,8 @@ std::vector<std::string> FrameAll(const std::string& stream, std::size_t chunk, 
 TEST(MessageFramer, FramesWholeMessagesWhateverTheChunking) {
   const std::vector<std::string> messages = {
       Pack(std::make_tuple(0, 1, std::string("GetAuditoria"), std::vector<std::string>{"0001", "T"})),
-      Pack(std::make_tuple(0, 2, std::string("Echo"), std::make_tuple(msgpack::type::nil_t(), true, -7, 1.5, std::string(300, 'x')))),
+      Pack(std::make_tuple(0, 2, std::string("Echo"),
+                           std::make_tuple(msgpack::type::nil_t(), true, -7, 1.5, std::string(300, 'x')))),
       Pack(std::map<std::string, std::vector<int>>{{"rows", {1, 2, 3}}, {"empty", {}}}),
       Pack(std::vector<int>{}),
       Pack(42),

@@ -26,8 +26,7 @@ class Recorder {
 
  private:
   static std::string Text(const TChange& c) {
-    static const char* kinds[] = {"added",   "removed", "shown",    "hidden",
-                                  "activated", "focus", "changed", "destroyed"};
+    static const char* kinds[] = {"added", "removed", "shown", "hidden", "activated", "focus", "changed", "destroyed"};
     return std::string(kinds[static_cast<int>(c.kind)]) + " " + (c.subject ? c.subject->Name() : std::string("-"));
   }
   int token_ = 0;
@@ -100,7 +99,9 @@ TEST(ChangesLifecycleTest, FormsAndFocusAreAnnouncedInOrder) {
     EXPECT_TRUE(r.Heard("added frmDemo"));
     r.notices.clear();
     form.Show();
-    auto at = [&](const std::string& n) { return std::find(r.notices.begin(), r.notices.end(), n) - r.notices.begin(); };
+    auto at = [&](const std::string& n) {
+      return std::find(r.notices.begin(), r.notices.end(), n) - r.notices.begin();
+    };
     ASSERT_TRUE(r.Heard("shown frmDemo") && r.Heard("activated frmDemo"));
     EXPECT_LT(at("shown frmDemo"), at("activated frmDemo"));
     ASSERT_TRUE(form.ActiveControl());

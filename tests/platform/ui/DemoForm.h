@@ -35,14 +35,13 @@ inline db::DataPacket ItemsPacket() {
   using db::TFieldType;
   using db::Variant;
   db::DataPacket p;
-  p.fields = {{"CODIGO", TFieldType::String, 10}, {"NOME", TFieldType::String, 30},
-              {"SIT", TFieldType::String, 1},     {"DATA", TFieldType::DateTime, 0},
-              {"QTDE", TFieldType::Float, 0},     {"DESCR", TFieldType::Memo, 0}};
+  p.fields = {{"CODIGO", TFieldType::String, 10}, {"NOME", TFieldType::String, 30}, {"SIT", TFieldType::String, 1},
+              {"DATA", TFieldType::DateTime, 0},  {"QTDE", TFieldType::Float, 0},   {"DESCR", TFieldType::Memo, 0}};
   p.rows = {
       {Variant("001"), Variant("Parafuso"), Variant("1"), Variant::FromDateTime(db::EncodeDate(2026, 3, 5)),
        Variant(10.0), Variant("Aço inox")},
-      {Variant("002"), Variant("Porca"), Variant("2"), Variant::FromDateTime(db::EncodeDate(2026, 3, 6)),
-       Variant(2.5), Variant("Latão")},
+      {Variant("002"), Variant("Porca"), Variant("2"), Variant::FromDateTime(db::EncodeDate(2026, 3, 6)), Variant(2.5),
+       Variant("Latão")},
       {Variant("003"), Variant("Arruela"), Variant("1"), Variant(), Variant(), Variant()},
   };
   return p;

@@ -173,9 +173,9 @@ TEST(TextMetrics, AlignedTextIsCutToItsRectangleByTheCanvasMetrics) {
     int x;              // where it starts
   };
   const Row rows[] = {
-      {{0, 0, 30, 16}, TAlignment::LeftJustify, "Açú", 0},           // fits three characters of ten
-      {{0, 0, 100, 16}, TAlignment::RightJustify, "AçúcarX", 29},    // all, ending one pixel inside
-      {{0, 0, 45, 16}, TAlignment::Center, "úca", 8},                // cut on both sides
+      {{0, 0, 30, 16}, TAlignment::LeftJustify, "Açú", 0},         // fits three characters of ten
+      {{0, 0, 100, 16}, TAlignment::RightJustify, "AçúcarX", 29},  // all, ending one pixel inside
+      {{0, 0, 45, 16}, TAlignment::Center, "úca", 8},              // cut on both sides
   };
   for (const Row& row : rows) {
     WideFontCanvas canvas;
@@ -191,14 +191,13 @@ TEST(TextMetrics, AlignedTextIsCutToItsRectangleByTheCanvasMetrics) {
 TEST(TextMetrics, EditCaretFollowsTheCanvasWidthsAndTheAlignment) {
   struct Row {
     TAlignment alignment;
-    int start;      // x of position 0 on the wide canvas (edit 120 wide, text 40)
-    int clickAt;    // a click's x
-    int position;   // the character it lands before
+    int start;     // x of position 0 on the wide canvas (edit 120 wide, text 40)
+    int clickAt;   // a click's x
+    int position;  // the character it lands before
   };
   const Row rows[] = {
-      {TAlignment::LeftJustify, 3, 27, 2},     // 23 is nearer than 33
-      {TAlignment::LeftJustify, 3, 29, 3},
-      {TAlignment::RightJustify, 76, 77, 0},
+      {TAlignment::LeftJustify, 3, 27, 2},  // 23 is nearer than 33
+      {TAlignment::LeftJustify, 3, 29, 3},    {TAlignment::RightJustify, 76, 77, 0},
       {TAlignment::RightJustify, 76, 200, 4},  // past the end: after the last character
       {TAlignment::Center, 40, 0, 0},          // before the start: the first position
   };
@@ -229,8 +228,9 @@ TEST(RecordingCanvas, KeepsEveryCallWithTheColoursInForce) {
   c.FillRect({1, 2, 3, 4});
   c.Font.Color = clRed;
   c.TextRect({1, 2, 3, 4}, 5, 6, "abc");
-  EXPECT_EQ(c.Dump(), "FillRect(1,2,3,4) brush=clInfoBk [dbgItens]\n"
-                      "TextRect(1,2,3,4 @5,6 'abc') brush=clInfoBk font=clRed [dbgItens]\n");
+  EXPECT_EQ(c.Dump(),
+            "FillRect(1,2,3,4) brush=clInfoBk [dbgItens]\n"
+            "TextRect(1,2,3,4 @5,6 'abc') brush=clInfoBk font=clRed [dbgItens]\n");
 }
 
 }  // namespace

@@ -161,11 +161,19 @@ TEST_F(EditTest, CaretAndSelectionFollowTheKeys) {
   };
   const Case cases[] = {
       {"ShiftLeftTwice", 4, {{VK_LEFT, ssShift, 3, 1, 3}, {VK_LEFT, ssShift, 2, 2, 2}}},
-      {"ShiftRightThenBack", 1, {{VK_RIGHT, ssShift, 1, 1, 2}, {VK_RIGHT, ssShift, 1, 2, 3}, {VK_LEFT, ssShift, 1, 1, 2}}},
-      {"ShiftRightCrossesTheAnchor", 3, {{VK_LEFT, ssShift, 2, 1, 2}, {VK_RIGHT, ssShift, 3, 0, 3}, {VK_RIGHT, ssShift, 3, 1, 4}}},
+      {"ShiftRightThenBack",
+       1,
+       {{VK_RIGHT, ssShift, 1, 1, 2}, {VK_RIGHT, ssShift, 1, 2, 3}, {VK_LEFT, ssShift, 1, 1, 2}}},
+      {"ShiftRightCrossesTheAnchor",
+       3,
+       {{VK_LEFT, ssShift, 2, 1, 2}, {VK_RIGHT, ssShift, 3, 0, 3}, {VK_RIGHT, ssShift, 3, 1, 4}}},
       {"ShiftHomeAndShiftEnd", 2, {{VK_HOME, ssShift, 0, 2, 0}, {VK_END, ssShift, 2, 4, 6}}},
-      {"PlainArrowDropsTheSelection", 5, {{VK_LEFT, ssShift, 4, 1, 4}, {VK_LEFT, ssShift, 3, 2, 3}, {VK_RIGHT, 0, 5, 0, 5}}},
-      {"ClampedAtTheEnds", 6, {{VK_RIGHT, ssShift, 6, 0, 6}, {VK_END, 0, 6, 0, 6}, {VK_HOME, 0, 0, 0, 0}, {VK_LEFT, ssShift, 0, 0, 0}}},
+      {"PlainArrowDropsTheSelection",
+       5,
+       {{VK_LEFT, ssShift, 4, 1, 4}, {VK_LEFT, ssShift, 3, 2, 3}, {VK_RIGHT, 0, 5, 0, 5}}},
+      {"ClampedAtTheEnds",
+       6,
+       {{VK_RIGHT, ssShift, 6, 0, 6}, {VK_END, 0, 6, 0, 6}, {VK_HOME, 0, 0, 0, 0}, {VK_LEFT, ssShift, 0, 0, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,8 +9,8 @@
 namespace ui {
 namespace {
 
-using demo::DemoForm;
 using db::TDataSetState;
+using demo::DemoForm;
 using Strings = std::vector<std::string>;
 
 class DBEditTest : public ::testing::Test {

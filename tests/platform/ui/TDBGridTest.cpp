@@ -11,8 +11,8 @@
 namespace ui {
 namespace {
 
-using demo::DemoForm;
 using db::TDataSetState;
+using demo::DemoForm;
 using Strings = std::vector<std::string>;
 
 class GridTest : public ::testing::Test {

@@ -49,8 +49,8 @@ TEST_F(FormTest, TabFollowsTabOrderAcrossContainers) {
     robot.Tab();
     forward.push_back(robot.FocusedName());
   }
-  EXPECT_EQ(forward, (Strings{"medHora", "dbeCodigo", "dbeNome", "dbcSit", "dbdData", "chbAtivo", "cbbTipo",
-                              "rbtTodos", "btnOk", "pgcDemo", "edtNome", "medHora", "dbeCodigo"}));
+  EXPECT_EQ(forward, (Strings{"medHora", "dbeCodigo", "dbeNome", "dbcSit", "dbdData", "chbAtivo", "cbbTipo", "rbtTodos",
+                              "btnOk", "pgcDemo", "edtNome", "medHora", "dbeCodigo"}));
   robot.ShiftTab();
   robot.ShiftTab();
   robot.ShiftTab();

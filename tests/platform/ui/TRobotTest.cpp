@@ -33,7 +33,9 @@ TEST_F(RobotTest, DispatcherSwallowsAbortShowsOtherErrorsAndPassesScriptErrors) 
 TEST_F(RobotTest, ClicksReachButtonsBoxesRadiosAndSpeedButtons) {
   Strings log;
   form.sbtFiltro.OnClick = [&](TComponent&) { log.push_back("filtro " + robot.FocusedName()); };
-  form.chbAtivo.OnClick = [&](TComponent&) { log.push_back(std::string("ativo ") + (form.chbAtivo.Checked() ? "1" : "0")); };
+  form.chbAtivo.OnClick = [&](TComponent&) {
+    log.push_back(std::string("ativo ") + (form.chbAtivo.Checked() ? "1" : "0"));
+  };
   form.rbtLista.OnClick = [&](TComponent&) {
     log.push_back("lista");
     form.btnSetor.SetEnabled(form.rbtLista.Checked());
