@@ -63,9 +63,9 @@ void TfrmRelPedidoInsp::BtnPesquisa1BeforePesq(ui::TComponent&, bool&) {
   qryProduto.ParamByName("P_CDARVPROD").Clear();
 }
 
-void TfrmRelPedidoInsp::BtnPesquisa2BeforePesq(ui::TComponent&, bool&) {
-  qryProduto.Close();
-  qryProduto.ParamByName("P_CDARVPROD").Clear();
+// Both ends list every product.
+void TfrmRelPedidoInsp::BtnPesquisa2BeforePesq(ui::TComponent& sender, bool& cancel) {
+  BtnPesquisa1BeforePesq(sender, cancel);
 }
 
 void TfrmRelPedidoInsp::BtnPesquisa1AfterPesq(ui::TComponent&) {

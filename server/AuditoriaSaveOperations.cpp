@@ -58,9 +58,7 @@ void CheckHandedOut(db::TSqlConnection& db, const std::string& branch, const std
                       "; peça um número novo. Nada foi gravado.");
 }
 
-struct Key {
-  std::string branch, number;
-};
+using Key = RequestKey;
 
 // The status texts of the window's catalogue, so a refusal reads as the window's would.
 constexpr const char* kBackToPending = "Situação não pode voltar para Pendente.";
@@ -94,15 +92,7 @@ class RequestSave {
   }
 
   // The request the save is about: the key values beside the packet, else the packet's first row.
-  Key Subject() const {
-    Key key{branch_, number_};
-    if (delta_.changes.empty()) return key;
-    const auto& change = delta_.changes.front();
-    const Row& row = change.kind == db::ChangeKind::Delete ? change.original : change.current;
-    if (db::Trim(key.branch).empty()) key.branch = Field(row, "CDFILIAL").AsString();
-    if (db::Trim(key.number).empty()) key.number = Field(row, "NRAUDITORIA").AsString();
-    return key;
-  }
+  Key Subject() const { return PacketRequest(delta_, {branch_, number_}); }
 
  private:
   const Variant& Field(const Row& row, const char* name) const { return FieldOf(delta_, row, name); }

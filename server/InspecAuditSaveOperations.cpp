@@ -58,13 +58,8 @@ class InspectionSave {
 
   // The request whose list the call answers: the one named beside the packet, else the first row's.
   Key Subject() const {
-    Key key = subject_;
-    if (delta_.changes.empty()) return key;
-    const auto& change = delta_.changes.front();
-    const Row& row = change.kind == db::ChangeKind::Delete ? change.original : change.current;
-    if (db::Trim(key.branch).empty()) key.branch = Field(row, "CDFILIAL").AsString();
-    if (db::Trim(key.request).empty()) key.request = Field(row, "NRAUDITORIA").AsString();
-    return key;
+    const RequestKey request = PacketRequest(delta_, {subject_.branch, subject_.request});
+    return {request.branch, request.number, subject_.number};
   }
 
  private:

@@ -62,4 +62,13 @@ const db::Variant& FieldOf(const db::DeltaPacket& delta, const db::Row& row, con
   return i >= 0 && static_cast<std::size_t>(i) < row.size() ? row[static_cast<std::size_t>(i)] : none;
 }
 
+RequestKey PacketRequest(const db::DeltaPacket& delta, RequestKey given) {
+  if (delta.changes.empty()) return given;
+  const auto& change = delta.changes.front();
+  const db::Row& row = change.kind == db::ChangeKind::Delete ? change.original : change.current;
+  if (db::Trim(given.branch).empty()) given.branch = FieldOf(delta, row, "CDFILIAL").AsString();
+  if (db::Trim(given.number).empty()) given.number = FieldOf(delta, row, "NRAUDITORIA").AsString();
+  return given;
+}
+
 }  // namespace server

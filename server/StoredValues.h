@@ -35,4 +35,12 @@ bool SameStored(const db::Variant& a, const db::Variant& b, bool real);
 // The named field of a row of the packet; null when the packet does not carry the field.
 const db::Variant& FieldOf(const db::DeltaPacket& delta, const db::Row& row, const char* name);
 
+// A request by branch and number.
+struct RequestKey {
+  std::string branch, number;
+};
+// The request a change packet is about: `given` (the key values sent beside it), each part that is
+// blank taken from the packet's first row.
+RequestKey PacketRequest(const db::DeltaPacket& delta, RequestKey given);
+
 }  // namespace server
