@@ -1,10 +1,9 @@
 #include "platform/lib/CairoCanvas.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-#include "platform/db/Errors.h"
+#include "platform/lib/PdfFile.h"
 #include "platform/ui/TBitmap.h"
 
 namespace lib {
@@ -150,30 +149,14 @@ void TCairoCanvas::BrushCopy(const ui::TRect& dest, const ui::TBitmap& bitmap, c
 
 void WriteCanvasPdf(const std::string& path, const std::string& title, double widthPt, double heightPt, double marginPt,
                     int unitsWide, const std::function<void(ui::TCanvas&)>& paint) {
-  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), widthPt, heightPt);
-  const bool opened = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  if (opened) {
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
-    cairo_t* cr = cairo_create(surface);
+  WritePdfFile(path, title, widthPt, heightPt, [&](cairo_t* cr) {
     cairo_translate(cr, marginPt, marginPt);
     const double scale = (widthPt - 2 * marginPt) / unitsWide;
     cairo_scale(cr, scale, scale);
-    try {
-      TCairoCanvas canvas(cr);
-      paint(canvas);
-    } catch (...) {
-      cairo_destroy(cr);
-      cairo_surface_destroy(surface);
-      throw;
-    }
+    TCairoCanvas canvas(cr);
+    paint(canvas);
     cairo_show_page(cr);
-    cairo_destroy(cr);
-  }
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (!opened || status != CAIRO_STATUS_SUCCESS)
-    throw db::EDatabaseError("Não foi possível gravar o PDF em " + path + " (" + cairo_status_to_string(status) + ").");
+  });
 }
 
 }  // namespace lib

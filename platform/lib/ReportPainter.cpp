@@ -1,12 +1,11 @@
 #include "platform/lib/ReportPainter.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include <memory>
 
-#include "platform/db/Errors.h"
+#include "platform/lib/PdfFile.h"
 
 namespace lib {
 
@@ -165,33 +164,13 @@ ui::TBitmap TReportPainter::Render(const TReportPage& page, double pixelsPerMm) 
 }
 
 void TReportPainter::WritePdf(const TReportLayout& layout, const std::string& path) const {
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create(path.c_str(), geometry_.width * kPointsPerMm, geometry_.height * kPointsPerMm);
-  const bool opened = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, kPointsPerMm, kPointsPerMm);
-  auto release = [&]() noexcept {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  };
-  try {
-    if (opened) {
-      cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, header_.title.c_str());
-      layout.ForEachPage([&](const TReportPage& page) {
-        Paint(cr, page);
-        cairo_show_page(cr);
-      });
-    }
-  } catch (...) {
-    release();
-    throw;
-  }
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (!opened || status != CAIRO_STATUS_SUCCESS)
-    throw db::EDatabaseError("Não foi possível gravar o PDF em " + path + " (" + cairo_status_to_string(status) + ").");
+  WritePdfFile(path, header_.title, geometry_.width * kPointsPerMm, geometry_.height * kPointsPerMm, [&](cairo_t* cr) {
+    cairo_scale(cr, kPointsPerMm, kPointsPerMm);
+    layout.ForEachPage([&](const TReportPage& page) {
+      Paint(cr, page);
+      cairo_show_page(cr);
+    });
+  });
 }
 
 }  // namespace lib
