@@ -30,6 +30,29 @@ net::RpcResponse Logged(int code, const std::string& summary, const std::string&
   return Failure(code, summary + " (registro " + std::to_string(id) + " no log do servidor).");
 }
 
+// A failure of the database engine, named in plain words; the engine's own text goes to the log.
+net::RpcResponse EngineFailure(const db::EEngineError& e, const std::string& operation) {
+  using Trouble = db::EEngineError::Trouble;
+  switch (e.Cause()) {
+    case Trouble::Busy:
+      return Logged(net::kErrOperationFailed,
+                    "O banco de dados está ocupado com a gravação de outro usuário; " + operation +
+                        " não foi executada. Tente de novo em instantes",
+                    e.what());
+    case Trouble::Constraint:
+      return Logged(net::kErrOperationFailed,
+                    "O banco de dados recusou a gravação de " + operation +
+                        ": um valor repetido ou a referência a um registro que não existe",
+                    e.what());
+    case Trouble::Storage:
+      return Logged(net::kErrOperationFailed,
+                    "O servidor de aplicação não conseguiu ler ou gravar o arquivo do banco de dados em " + operation,
+                    e.what());
+    case Trouble::Other: break;
+  }
+  return Logged(net::kErrOperationFailed, "O banco de dados não conseguiu executar " + operation, e.what());
+}
+
 // A name as quoted in a message: a client may send a name of megabytes or of control characters.
 // Called only on valid UTF-8, so the cut never splits a character.
 std::string Quoted(std::string_view name) {
@@ -185,6 +208,8 @@ net::RpcResponse AppServer::Login(const db::VariantList& params, db::TSqlConnect
     net::RpcResponse response;
     response.result = db::Variant(session->token);
     return response;
+  } catch (const db::EEngineError& e) {
+    return EngineFailure(e, "Login");
   } catch (const db::Exception& e) {
     return Failure(net::kErrOperationFailed, e.what());
   }
@@ -251,6 +276,9 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
       db.Begin();
       SetAuditContext(db, session->operatorCode, op->name, ctx.Now());
     }
+  } catch (const db::EEngineError& e) {
+    db.Rollback();
+    return EngineFailure(e, op->name);
   } catch (const std::exception& e) {
     db.Rollback();
     return Logged(net::kErrOperationFailed, "Não foi possível iniciar a transação de " + op->name, e.what());
@@ -267,6 +295,9 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
   } catch (const ENotAllowed& e) {
     db.Rollback();
     return Failure(net::kErrNotAllowed, e.what());
+  } catch (const db::EEngineError& e) {
+    db.Rollback();
+    return EngineFailure(e, op->name);
   } catch (const db::Exception& e) {
     db.Rollback();
     return Failure(net::kErrOperationFailed, e.what());

@@ -22,6 +22,25 @@ class EDatabaseError : public Exception {
   using Exception::Exception;
 };
 
+// A failure the database engine reported itself (a lock held too long, a broken constraint, a
+// file it cannot read or write, a statement it cannot run), as against an operation's own refusal.
+// The text is the engine's, for the server's log, not for a person; `Cause` says what kind of trouble
+// it is, so the server can name it in plain words. Every database connection throws this type.
+class EEngineError : public EDatabaseError {
+ public:
+  enum class Trouble {
+    Busy,        // another connection holds the lock beyond the waiting time
+    Constraint,  // a unique key, a reference or a check the schema holds
+    Storage,     // the file: missing, read-only, full, damaged or not a database
+    Other,       // anything else, such as a statement the engine refuses
+  };
+  EEngineError(Trouble trouble, const std::string& engineText) : EDatabaseError(engineText), trouble_(trouble) {}
+  Trouble Cause() const noexcept { return trouble_; }
+
+ private:
+  Trouble trouble_;
+};
+
 // A data or change packet that cannot be decoded.
 class EPacketError : public Exception {
  public:

@@ -14,7 +14,28 @@ namespace db {
 
 namespace {
 
-[[noreturn]] void ThrowEngine(sqlite3* db) { throw EDatabaseError(sqlite3_errmsg(db)); }
+EEngineError::Trouble TroubleOf(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return EEngineError::Trouble::Busy;
+    case SQLITE_CONSTRAINT: return EEngineError::Trouble::Constraint;
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return EEngineError::Trouble::Storage;
+    default: return EEngineError::Trouble::Other;
+  }
+}
+
+[[noreturn]] void ThrowEngine(int rc, const std::string& text) { throw EEngineError(TroubleOf(rc), text); }
+
+[[noreturn]] void ThrowEngine(sqlite3* db) { ThrowEngine(sqlite3_extended_errcode(db), sqlite3_errmsg(db)); }
+
+// A statement or its parameters that do not fit: a fault of the calling code, reported like the engine's own.
+[[noreturn]] void RefuseStatement(const std::string& text) { throw EEngineError(EEngineError::Trouble::Other, text); }
 
 // ---- PARAM: a one-row table-valued function that answers its argument as the column PARAM.
 
@@ -256,7 +277,7 @@ void TSqlStatement::Bind(int position, const Variant& value) {
       break;
     }
   }
-  if (rc == SQLITE_RANGE) throw EDatabaseError("Parâmetro " + std::to_string(position) + " não existe no comando SQL.");
+  if (rc == SQLITE_RANGE) RefuseStatement("Parâmetro " + std::to_string(position) + " não existe no comando SQL.");
   if (rc != SQLITE_OK) ThrowEngine(sqlite3_db_handle(stmt_));
 }
 
@@ -279,7 +300,7 @@ void TSqlStatement::Bind(const std::string& name, const Variant& value) {
         index = i;
     }
   }
-  if (index == 0) throw EDatabaseError("Parâmetro '" + name + "' não existe no comando SQL.");
+  if (index == 0) RefuseStatement("Parâmetro '" + name + "' não existe no comando SQL.");
   Bind(index, value);
 }
 
@@ -295,10 +316,9 @@ bool TSqlStatement::Step() {
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  sqlite3* db = sqlite3_db_handle(stmt_);
-  EDatabaseError error(sqlite3_errmsg(db));
+  const std::string text = sqlite3_errmsg(sqlite3_db_handle(stmt_));
   sqlite3_reset(stmt_);
-  throw error;
+  ThrowEngine(rc, text);
 }
 
 void TSqlStatement::Reset() { sqlite3_reset(stmt_); }
@@ -372,7 +392,7 @@ std::unique_ptr<TSqlConnection> TSqlConnection::OpenSqlite(const std::string& pa
   if (rc != SQLITE_OK) {
     std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
-    throw EDatabaseError("Não foi possível abrir o banco de dados '" + path + "': " + message);
+    ThrowEngine(rc, "Não foi possível abrir o banco de dados '" + path + "': " + message);
   }
   std::unique_ptr<TSqlConnection> conn(new TSqlConnection(db));
   sqlite3_extended_result_codes(db, 1);
@@ -382,18 +402,18 @@ std::unique_ptr<TSqlConnection> TSqlConnection::OpenSqlite(const std::string& pa
     conn->Exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
     RegisterExtensions(db);
     sqlite3_set_authorizer(db, WatchSchemaChanges, conn->cache_.get());
-  } catch (const EDatabaseError& e) {
-    throw EDatabaseError("Não foi possível abrir o banco de dados '" + path + "': " + e.what());
+  } catch (const EEngineError& e) {
+    throw EEngineError(e.Cause(), "Não foi possível abrir o banco de dados '" + path + "': " + e.what());
   }
   return conn;
 }
 
 void TSqlConnection::Exec(const std::string& sql) {
   char* err = nullptr;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+  if (const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err); rc != SQLITE_OK) {
     std::string message = err != nullptr ? err : sqlite3_errmsg(db_);
     sqlite3_free(err);
-    throw EDatabaseError(message);
+    ThrowEngine(rc, message);
   }
 }
 
@@ -405,10 +425,10 @@ TSqlStatement TSqlConnection::Prepare(const std::string& sql) {
       SQLITE_OK)
     ThrowEngine(db_);
   TSqlStatement result(stmt);
-  if (stmt == nullptr) throw EDatabaseError("Comando SQL vazio.");
+  if (stmt == nullptr) RefuseStatement("Comando SQL vazio.");
   // Only the first statement would run; refuse rather than silently drop the rest.
   if (tail != nullptr && !IsOnlyTrailer(tail))
-    throw EDatabaseError("O texto SQL contém mais de um comando: " + std::string(tail));
+    RefuseStatement("O texto SQL contém mais de um comando: " + std::string(tail));
   // Only a text that passed the checks above is kept, so a cached one never skips them.
   return Cached(result.Detach(), sql);
 }
@@ -424,8 +444,8 @@ TSqlStatement TSqlConnection::Cached(sqlite3_stmt* stmt, const std::string& sql)
 std::vector<std::vector<Variant>> TSqlConnection::Query(const std::string& sql, const std::vector<Variant>& params) {
   TSqlStatement stmt = Prepare(sql);
   if (static_cast<int>(params.size()) != stmt.ParameterCount())
-    throw EDatabaseError("O comando SQL espera " + std::to_string(stmt.ParameterCount()) + " parâmetro(s) e recebeu " +
-                         std::to_string(params.size()) + ".");
+    RefuseStatement("O comando SQL espera " + std::to_string(stmt.ParameterCount()) + " parâmetro(s) e recebeu " +
+                    std::to_string(params.size()) + ".");
   for (size_t i = 0; i < params.size(); ++i) stmt.Bind(static_cast<int>(i) + 1, params[i]);
   std::vector<std::vector<Variant>> rows;
   const int columns = stmt.ColumnCount();
@@ -441,8 +461,8 @@ std::vector<std::vector<Variant>> TSqlConnection::Query(const std::string& sql, 
 int TSqlConnection::Execute(const std::string& sql, const std::vector<Variant>& params) {
   TSqlStatement stmt = Prepare(sql);
   if (static_cast<int>(params.size()) != stmt.ParameterCount())
-    throw EDatabaseError("O comando SQL espera " + std::to_string(stmt.ParameterCount()) + " parâmetro(s) e recebeu " +
-                         std::to_string(params.size()) + ".");
+    RefuseStatement("O comando SQL espera " + std::to_string(stmt.ParameterCount()) + " parâmetro(s) e recebeu " +
+                    std::to_string(params.size()) + ".");
   for (size_t i = 0; i < params.size(); ++i) stmt.Bind(static_cast<int>(i) + 1, params[i]);
   while (stmt.Step()) {}
   return sqlite3_changes(db_);

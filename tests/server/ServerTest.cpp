@@ -95,6 +95,59 @@ TEST_F(ServerTest, FailingOperationRollsBackEverythingItWrote) {
   EXPECT_EQ(db->Query("SELECT COUNT(*) FROM DIAG_NOTE WHERE NOTE = 'b'")[0][0], db::Variant(0));
 }
 
+TEST(ServerEngineFailure, NamesTheTroubleAndKeepsTheEngineTextForTheLog) {
+  TestServer test([](server::AppServerOptions& o) { o.busyTimeoutMs = 50; });
+  auto& ops = test.Server().Operations();
+  ops.Register("BadSql", "", [](server::CallContext& ctx, server::Args&) -> db::Variant {
+    return ctx.Db().Query("SELECT X FROM NO_SUCH_TABLE")[0][0];
+  });
+  ops.Register("Twice", "", [](server::CallContext& ctx, server::Args&) -> db::Variant {
+    ctx.Db().Exec("CREATE TABLE IF NOT EXISTS DIAG_ONE (K TEXT PRIMARY KEY)");
+    ctx.Db().Execute("INSERT INTO DIAG_ONE VALUES ('a')");
+    return ctx.Db().Execute("INSERT INTO DIAG_ONE VALUES ('a')");
+  });
+  auto client = test.NewClient();
+  ASSERT_FALSE(client->Call("Note", {"antes"}).IsError());
+  auto holder = test.OpenDatabase();
+  // Columns: operation, its arguments, whether another connection holds the write lock, what the person
+  // reads before the log number, what only the log may hold.
+  struct Case {
+    const char* op;
+    db::VariantList args;
+    bool holdTheLock;
+    const char* shown;
+    const char* engineText;
+  };
+  const Case cases[] = {
+      {"BadSql", {}, false, "O banco de dados não conseguiu executar BadSql", "no such table"},
+      {"Twice",
+       {},
+       false,
+       "O banco de dados recusou a gravação de Twice: um valor repetido ou a referência a um registro "
+       "que não existe",
+       "UNIQUE"},
+      {"Note",
+       {"x"},
+       true,
+       "O banco de dados está ocupado com a gravação de outro usuário; Note não foi executada. Tente de "
+       "novo em instantes",
+       "locked"},
+  };
+  for (const auto& c : cases) {
+    if (c.holdTheLock) holder->Begin();
+    const auto r = client->Call(c.op, c.args);
+    if (c.holdTheLock) holder->Rollback();
+    EXPECT_EQ(Code(r), net::kErrOperationFailed) << c.op;
+    EXPECT_EQ(Message(r).rfind(c.shown, 0), 0u) << Message(r);
+    EXPECT_TRUE(std::regex_search(Message(r), std::regex(" \\(registro [0-9]+ no log do servidor\\)\\.$")))
+        << Message(r);
+    EXPECT_EQ(Message(r).find(c.engineText), std::string::npos) << Message(r);
+  }
+  EXPECT_EQ(Notes(*client), (std::vector<std::string>{"antes"}));
+  // The operations' own refusals still reach the person word for word.
+  EXPECT_EQ(Message(client->Call("NoteThenFail", {"b"})), "Falha de teste: b");
+}
+
 TEST_F(ServerTest, ArgumentsAreCheckedBeforeAnythingIsWritten) {
   constexpr const char* kNoDate =
       "Argumento 2 de Refs deve ser uma data (dias desde 30/12/1899) entre os anos 1900 e 2200, ou 0 para nenhuma "

@@ -334,6 +334,41 @@ TEST_F(SqlConnectionTest, SecondWriterIsRefusedAtBeginWhileTheFirstHoldsItsTrans
   EXPECT_EQ(conn_->Query("SELECT COUNT(*) FROM SETOR")[0][0].AsInt(), 4);
 }
 
+TEST_F(SqlConnectionTest, EngineFailuresSayWhatKindOfTroubleTheyAre) {
+  using Trouble = db::EEngineError::Trouble;
+  auto other = TSqlConnection::OpenSqlite(File(), 20);
+  {
+    std::ofstream junk(File("junk.db"));
+    junk << std::string(4096, 'x');
+  }
+  // Columns: case, what fails, the trouble it is.
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    Trouble trouble;
+  };
+  const Case cases[] = {
+      {"lock_held_by_another_writer", [&] { other->Begin(); }, Trouble::Busy},
+      {"repeated_key", [&] { conn_->Execute("INSERT INTO SETOR VALUES ('0007', 'Repetido')"); }, Trouble::Constraint},
+      {"missing_value", [&] { conn_->Execute("INSERT INTO SETOR VALUES ('0008', NULL)"); }, Trouble::Constraint},
+      {"not_a_database", [&] { TSqlConnection::OpenSqlite(File("junk.db")); }, Trouble::Storage},
+      {"missing_folder", [&] { TSqlConnection::OpenSqlite(File("no/such/folder/x.db")); }, Trouble::Storage},
+      {"unknown_table", [&] { conn_->Query("SELECT * FROM NADA"); }, Trouble::Other},
+      {"values_do_not_fit", [&] { conn_->Query("SELECT * FROM SETOR WHERE CDSETOR = ?"); }, Trouble::Other},
+  };
+  conn_->Begin();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.run();
+      ADD_FAILURE() << "no error";
+    } catch (const db::EEngineError& e) {
+      EXPECT_EQ(e.Cause(), c.trouble) << e.what();
+    }
+  }
+  conn_->Rollback();
+}
+
 TEST_F(SqlConnectionTest, OpeningFailsClearlyForAFileThatIsNotADatabaseOrAMissingFolder) {
   {
     std::ofstream junk(File("junk.db"));
