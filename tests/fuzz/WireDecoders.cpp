@@ -1,0 +1,133 @@
+// One fuzz entry for everything that reads bytes from a peer: the first byte picks the reader, the
+// rest is its input. Besides not crashing, each reader must keep a promise that a fault would break:
+// what decodes encodes to bytes that decode to the same thing again, and the framer cuts a stream
+// the same way however it arrives.
+#include "tests/fuzz/WireDecoders.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/DataPacket.h"
+#include "platform/db/Errors.h"
+#include "platform/db/MsgPackReader.h"
+#include "platform/net/MessageFramer.h"
+#include "platform/net/RpcMessage.h"
+
+namespace {
+
+[[noreturn]] void Broken(const char* promise) {
+  std::fprintf(stderr, "wire fuzz: %s\n", promise);
+  std::abort();
+}
+
+void DataPacketRoundTrip(const std::string& bytes) {
+  std::string once;
+  try {
+    once = db::EncodeDataPacket(db::DecodeDataPacket(bytes));
+  } catch (const db::Exception&) {
+    return;  // a malformed packet is refused; that is its contract
+  }
+  if (db::EncodeDataPacket(db::DecodeDataPacket(once)) != once) Broken("a data packet changes on a second round trip");
+}
+
+void DeltaPacketRoundTrip(const std::string& bytes) {
+  std::string once;
+  try {
+    once = db::EncodeDeltaPacket(db::DecodeDeltaPacket(bytes));
+  } catch (const db::Exception&) {
+    return;
+  }
+  if (db::EncodeDeltaPacket(db::DecodeDeltaPacket(once)) != once)
+    Broken("a change packet changes on a second round trip");
+}
+
+// Walks every item flat, as the argument decoder reads, then skips whole objects, as it steps over
+// what it does not want, until the bytes end or are refused.
+void ReadItems(std::string_view bytes) {
+  try {
+    for (db::MsgPackReader reader(bytes); !reader.AtEnd();) {
+      const auto item = reader.Next();
+      if ((item.kind == db::MsgPackItem::Str || item.kind == db::MsgPackItem::Bin) && item.size > 0) {
+        volatile char last = item.data[item.size - 1];  // the body must lie inside the bytes
+        (void)last;
+      }
+    }
+  } catch (const db::EPacketError&) {}
+  try {
+    for (db::MsgPackReader reader(bytes); !reader.AtEnd();) reader.Skip();
+  } catch (const db::EPacketError&) {}
+}
+
+void RequestRoundTrip(std::string_view bytes) {
+  const auto first = net::DecodeIncoming(bytes);
+  if (first.kind != net::IncomingMessage::Kind::Request) return;
+  const std::string once = net::EncodeRequest(first.request);
+  const auto second = net::DecodeIncoming(once);
+  if (second.kind != net::IncomingMessage::Kind::Request || net::EncodeRequest(second.request) != once)
+    Broken("a request changes on a second round trip");
+}
+
+void ResponseRoundTrip(std::string_view bytes) {
+  const auto first = net::DecodeResponse(bytes);
+  if (!first) return;
+  const std::string once = net::EncodeResponse(*first);
+  const auto second = net::DecodeResponse(once);
+  if (!second || net::EncodeResponse(*second) != once) Broken("a response changes on a second round trip");
+}
+
+struct Framed {
+  std::vector<std::string> messages;
+  net::MessageFramer::Status end = net::MessageFramer::Status::NeedMore;
+  bool operator==(const Framed&) const = default;
+};
+
+// Feeds the stream in pieces of the given sizes (repeated; 0 feeds the rest at once).
+Framed Frame(std::string_view stream, const std::vector<std::size_t>& pieces) {
+  constexpr std::size_t kLimit = 4096;  // small, so that refusals by size are reached too
+  net::MessageFramer framer(kLimit);
+  Framed out;
+  std::size_t at = 0, piece = 0;
+  while (at < stream.size()) {
+    const std::size_t size = pieces[piece++ % pieces.size()];
+    const std::size_t take = size == 0 ? stream.size() - at : std::min(size, stream.size() - at);
+    framer.Feed(stream.data() + at, take);
+    at += take;
+    std::string_view message;
+    while ((out.end = framer.Next(message)) == net::MessageFramer::Status::Message) {
+      if (!net::MessageFramer::IsWellFormed(message)) Broken("the framer cut a message that is not one object");
+      out.messages.emplace_back(message);
+      net::DecodeIncoming(message);
+    }
+    if (out.end != net::MessageFramer::Status::NeedMore) break;
+  }
+  return out;
+}
+
+void FrameStream(std::string_view bytes) {
+  if (bytes.empty()) return;
+  // The first byte chooses the piece sizes, so the fuzzer can explore how a stream is split.
+  const unsigned char split = static_cast<unsigned char>(bytes[0]);
+  const std::vector<std::size_t> pieces = {1u + split % 7u, 1u + split / 7u % 13u, 1u};
+  bytes.remove_prefix(1);
+  if (Frame(bytes, {0}) != Frame(bytes, pieces)) Broken("the framer cuts a stream differently by how it arrives");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  switch (static_cast<WireReader>(data[0] % static_cast<unsigned char>(WireReader::Count))) {
+    case WireReader::DataPacket: DataPacketRoundTrip(bytes); break;
+    case WireReader::DeltaPacket: DeltaPacketRoundTrip(bytes); break;
+    case WireReader::Items: ReadItems(bytes); break;
+    case WireReader::Request: RequestRoundTrip(bytes); break;
+    case WireReader::Response: ResponseRoundTrip(bytes); break;
+    case WireReader::Stream: FrameStream(bytes); break;
+    case WireReader::Count: break;
+  }
+  return 0;
+}
