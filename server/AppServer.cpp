@@ -145,6 +145,8 @@ void AppServer::Start() {
   rpcOptions.maxMessage = options_.maxMessage;
   rpcOptions.maxAnswer = options_.maxAnswer;
   rpcOptions.limits = options_.limits;
+  rpcOptions.tls = options_.tls;
+  rpcOptions.insecure = options_.insecure;
   rpc_ = std::make_unique<net::RpcServer>(
       rpcOptions, [this](const net::RpcRequest& r, int worker, net::RpcPeer& peer) { return Handle(r, worker, peer); });
   try {

@@ -28,6 +28,10 @@ struct AppServerOptions {
   std::size_t maxMessage = net::kDefaultMaxMessage;  // largest request read
   std::size_t maxAnswer = net::kDefaultMaxAnswer;    // largest answer sent
   net::ConnectionLimits limits;                      // idle timeout, deadlines, connection caps
+  // The server's certificate and key; empty: plain TCP, which only a loopback address may use
+  // unless `insecure` (see net::RpcServerOptions).
+  net::TlsIdentity tls;
+  bool insecure = false;
   int busyTimeoutMs = 5000;
   // A session unused this long is closed; its client must log in again.
   std::chrono::seconds sessionIdle = std::chrono::minutes(30);

@@ -76,6 +76,7 @@ bool TNetConnection::Connect() {
   options.port = static_cast<std::uint16_t>(Port);
   options.connectTimeout = std::chrono::milliseconds(ConnectTimeout);
   options.callTimeout = std::chrono::milliseconds(Timeout);
+  options.tls.caFile = Zelmora::AutoridadeServidor();
   options.onConnect = [this](const net::RpcCallFunction& call) -> std::optional<net::RpcError> {
     const std::string token = Token();
     if (token.empty()) return std::nullopt;

@@ -104,6 +104,8 @@ class TAppServer {
 // The socket connection to the application server. Connects on Open or on the first call,
 // firing BeforeConnect first so the owner can set Host and Port, and presents the host's session
 // (Zelmora::Sessao) on every new connection; a lost connection is re-established on the next call.
+// With a CA configured by the host (Zelmora::AutoridadeServidor) it speaks TLS and refuses a server
+// whose certificate that CA did not sign or that names another host, before anything is sent.
 // When the server has ended the session, the host is asked to log in again (Zelmora::Reautentica)
 // and the call is made once more. Runs on the caller's thread; calls wait at most Timeout.
 class TNetConnection {

@@ -17,6 +17,7 @@ struct HostContext {
   std::string nomeOperador;
   std::string webUrl;
   int webPort = 0;
+  std::string autoridadeServidor;
   std::map<int, lib::TDBPicture> estruturas;
   std::map<std::string, std::set<std::string>> direitos;
   std::function<double()> relogio;
@@ -75,6 +76,8 @@ void SetServidor(const std::string& host, int port) {
   Ctx().webPort = port;
 }
 
+void SetAutoridadeServidor(const std::string& caFile) { Ctx().autoridadeServidor = caFile; }
+
 void SetEstrutura(int kind, std::vector<int> widths) {
   lib::TDBPicture picture(std::move(widths));
   Ctx().estruturas.insert_or_assign(kind, std::move(picture));
@@ -110,6 +113,7 @@ std::string Operador() { return Ctx().operador; }
 std::string NomeOperador() { return Ctx().nomeOperador; }
 std::string WebURL() { return Ctx().webUrl; }
 int WebPort() { return Ctx().webPort; }
+std::string AutoridadeServidor() { return Ctx().autoridadeServidor; }
 
 std::string DBPict(int kind) { return Estrutura(kind).Mask(); }
 

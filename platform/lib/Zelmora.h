@@ -26,6 +26,9 @@ std::vector<int> EstruturaPadrao(int kind);  // empty for a kind without a defau
 void SetFiliProc(const std::string& branch);
 void SetOperador(const std::string& code, const std::string& name);
 void SetServidor(const std::string& host, int port);
+// The CA certificate file (PEM) the application server's certificate must be signed by; every
+// server connection then speaks TLS and refuses a server that cannot prove itself. Empty: plain TCP.
+void SetAutoridadeServidor(const std::string& caFile);
 // Level widths of a kind. Throws EDatabaseError on an empty list or a width below 1 (nothing changes).
 void SetEstrutura(int kind, std::vector<int> widths);
 // The rights an operator holds (replaces what that operator held).
@@ -57,7 +60,8 @@ std::string WebURL();        // application server host
 std::string Sessao();        // the session token; empty before the log-in
 // Runs the host's new log-in after the server ended the session; false when there is none or it failed.
 bool Reautentica();
-int WebPort();  // application server port
+int WebPort();                     // application server port
+std::string AutoridadeServidor();  // the CA the server must prove itself against; empty: plain TCP
 
 // The edit mask of the tree codes of a kind. Throws EDatabaseError for a kind without a structure.
 std::string DBPict(int kind);

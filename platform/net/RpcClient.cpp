@@ -3,7 +3,9 @@
 #include <array>
 #include <asio.hpp>
 
+#include "platform/db/Errors.h"
 #include "platform/net/MessageFramer.h"
+#include "platform/net/Transport.h"
 
 namespace net {
 
@@ -36,14 +38,16 @@ struct RpcClient::Impl {
 
   void Drop() {
     asio::error_code ignored;
-    socket.shutdown(tcp::socket::shutdown_both, ignored);
-    socket.close(ignored);
+    if (stream) {
+      stream->Socket().shutdown(tcp::socket::shutdown_both, ignored);
+      stream->Socket().close(ignored);
+    }
     resolver.cancel();
     connected = false;
   }
 
   asio::io_context io;
-  tcp::socket socket{io};
+  std::optional<Transport> stream;  // made anew for each connection
   tcp::resolver resolver{io};
   MessageFramer framer;
   std::array<char, 64 * 1024> readBuffer;
@@ -58,7 +62,8 @@ RpcClient::~RpcClient() = default;
 void RpcClient::SetOptions(const RpcClientOptions& options) {
   std::lock_guard lock(mutex_);
   const bool moved = options.host != options_.host || options.port != options_.port ||
-                     options.maxMessage != options_.maxMessage || options.maxAnswer != options_.maxAnswer;
+                     options.maxMessage != options_.maxMessage || options.maxAnswer != options_.maxAnswer ||
+                     options.tls.caFile != options_.tls.caFile || options.tls.serverName != options_.tls.serverName;
   options_ = options;
   if (moved) impl_->Drop();
 }
@@ -101,6 +106,15 @@ std::optional<RpcError> RpcClient::OpenSocketLocked() {
   const std::string where = options_.host + ":" + std::to_string(options_.port);
   const RpcError refused{kErrConnectFailed, "Não foi possível conectar ao servidor de aplicação em " + where + "."};
   const auto deadline = Clock::now() + options_.connectTimeout;
+  std::shared_ptr<asio::ssl::context> tls;
+  if (!options_.tls.IsEmpty()) {
+    try {
+      tls = ClientTlsContext(options_.tls);
+    } catch (const db::Exception& e) {
+      return RpcError{kErrConnectFailed, e.what()};
+    }
+  }
+  im.stream.emplace(tcp::socket(im.io), tls.get());
 
   tcp::resolver::results_type endpoints;
   asio::error_code ec;
@@ -124,7 +138,7 @@ std::optional<RpcError> RpcClient::OpenSocketLocked() {
   }
 
   bool done = false;
-  asio::async_connect(im.socket, endpoints, [&](asio::error_code e, const tcp::endpoint&) {
+  asio::async_connect(im.stream->Socket(), endpoints, [&](asio::error_code e, const tcp::endpoint&) {
     ec = e;
     done = true;
   });
@@ -133,8 +147,26 @@ std::optional<RpcError> RpcClient::OpenSocketLocked() {
     return refused;
   }
   asio::error_code ignored;
-  im.socket.set_option(tcp::no_delay(true), ignored);
-  im.socket.non_blocking(true, ignored);  // for the liveness peek; asynchronous calls are unaffected
+  im.stream->Socket().set_option(tcp::no_delay(true), ignored);
+  if (tls) {
+    im.stream->VerifyServer(options_.tls.serverName.empty() ? options_.host : options_.tls.serverName);
+    done = false;
+    im.stream->AsyncHandshake(Transport::Handshake::client, [&](asio::error_code e) {
+      ec = e;
+      done = true;
+    });
+    if (!im.RunUntil(done, deadline) || ec) {
+      const std::string why = im.stream->VerifyFailure();
+      im.Drop();
+      if (why.empty())
+        return RpcError{
+            kErrConnectFailed,
+            "Não foi possível estabelecer a conexão segura (TLS) com o servidor de aplicação em " + where + "."};
+      return RpcError{kErrConnectFailed, "O servidor de aplicação em " + where + " foi recusado: " + why +
+                                             " (autoridade certificadora: " + options_.tls.caFile + ")."};
+    }
+  }
+  im.stream->Socket().non_blocking(true, ignored);  // for the liveness peek; asynchronous calls are unaffected
   im.connected = true;
   return std::nullopt;
 }
@@ -144,7 +176,7 @@ std::optional<RpcError> RpcClient::OpenSocketLocked() {
 bool RpcClient::PeerClosedLocked() {
   char c;
   asio::error_code ec;
-  impl_->socket.receive(asio::buffer(&c, 1), asio::socket_base::message_peek, ec);
+  impl_->stream->Socket().receive(asio::buffer(&c, 1), asio::socket_base::message_peek, ec);
   return ec != asio::error::would_block && ec != asio::error::try_again;
 }
 
@@ -152,7 +184,7 @@ std::optional<RpcError> RpcClient::SendLocked(const std::string& bytes, Clock::t
   auto& im = *impl_;
   bool done = false;
   asio::error_code ec;
-  asio::async_write(im.socket, asio::buffer(bytes), [&](asio::error_code e, std::size_t) {
+  asio::async_write(*im.stream, asio::buffer(bytes), [&](asio::error_code e, std::size_t) {
     ec = e;
     done = true;
   });
@@ -217,7 +249,7 @@ RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantLi
     bool done = false;
     asio::error_code ec;
     std::size_t n = 0;
-    im.socket.async_read_some(asio::buffer(im.readBuffer), [&](asio::error_code e, std::size_t got) {
+    im.stream->async_read_some(asio::buffer(im.readBuffer), [&](asio::error_code e, std::size_t got) {
       ec = e;
       n = got;
       done = true;

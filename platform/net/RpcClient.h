@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/net/RpcMessage.h"
+#include "platform/net/TlsSettings.h"
 
 namespace net {
 
@@ -22,6 +23,9 @@ struct RpcClientOptions {
   std::chrono::milliseconds callTimeout{30000};
   std::size_t maxMessage = kDefaultMaxMessage;  // largest call sent
   std::size_t maxAnswer = kDefaultMaxAnswer;    // largest answer read
+  // Empty: plain TCP. Else TLS, and a server whose certificate is not signed by this CA or does not
+  // name the host is refused (error -1 saying why) before anything is sent.
+  TlsTrust tls;
   // Runs on every new connection before anything else is sent, e.g. to log in or to present a
   // session again; an error it answers fails the connection (and the call that needed it).
   std::function<std::optional<RpcError>(const RpcCallFunction& call)> onConnect;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/net/MessageFramer.h"
+#include "platform/net/Transport.h"
 
 namespace net {
 
@@ -16,13 +17,18 @@ thread_local int tWorker = 0;
 using asio::ip::tcp;
 
 // Tells a connection over the caps why it is closed. The few bytes fit a new socket's send buffer,
-// so writing them does not wait on the peer.
-void Refuse(tcp::socket& socket) {
+// so writing them does not wait on the peer. A TLS peer would take them for a broken handshake, so
+// it is only closed.
+void Refuse(tcp::socket& socket, bool secure) {
+  asio::error_code ignored;
+  if (secure) {
+    socket.close(ignored);
+    return;
+  }
   RpcRequest notice;
   notice.notification = true;
   notice.method = kRefusedNotice;
   notice.params = {db::Variant("O servidor de aplicação está com conexões demais; tente de novo mais tarde.")};
-  asio::error_code ignored;
   socket.non_blocking(true, ignored);
   asio::write(socket, asio::buffer(EncodeRequest(notice)), ignored);
   socket.shutdown(tcp::socket::shutdown_both, ignored);
@@ -64,14 +70,16 @@ struct RpcServer::Impl {
   std::mutex mutex;
   std::vector<std::weak_ptr<Session>> sessions;
   std::shared_ptr<Connections> connections = std::make_shared<Connections>();
+  std::shared_ptr<asio::ssl::context> tls;  // null: plain TCP
 };
 
 // One client connection. Its handlers run on its own strand, one at a time: read, frame,
 // dispatch, write the answer, and only then read on.
 class RpcServer::Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, RpcServer& server, std::shared_ptr<Connections> connections, std::string address)
-      : socket_(std::move(socket)),
+  Session(tcp::socket socket, asio::ssl::context* tls, RpcServer& server, std::shared_ptr<Connections> connections,
+          std::string address)
+      : socket_(std::move(socket), tls),
         server_(server),
         framer_(server.options_.maxMessage),
         timer_(socket_.get_executor()),
@@ -79,13 +87,20 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
         address_(std::move(address)) {}
   ~Session() { connections_->Release(address_); }
 
-  void Start() { Read(); }
+  // The handshake (at once done without TLS) has the time a message has.
+  void Start() {
+    CloseAt(Clock::now() + server_.options_.limits.messageDeadline);
+    socket_.AsyncHandshake(Transport::Handshake::server, [self = shared_from_this()](asio::error_code ec) {
+      if (ec) return self->Close();
+      self->Read();
+    });
+  }
 
   void Close() {
     asio::error_code ignored;
     timer_.cancel();
-    socket_.shutdown(tcp::socket::shutdown_both, ignored);
-    socket_.close(ignored);
+    socket_.Socket().shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.Socket().close(ignored);
   }
 
  private:
@@ -168,7 +183,7 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
     }
   }
 
-  tcp::socket socket_;
+  Transport socket_;
   RpcServer& server_;
   MessageFramer framer_;
   std::array<char, 64 * 1024> readBuffer_;
@@ -196,6 +211,13 @@ void RpcServer::Start() {
   asio::error_code ec;
   const auto address = asio::ip::make_address(options_.address, ec);
   if (ec) throw ENetError("Endereço inválido para o servidor de aplicação: \"" + options_.address + "\".");
+  try {
+    CheckListening(address, options_.tls, options_.insecure);
+    if (!options_.tls.IsEmpty()) impl_->tls = ServerTlsContext(options_.tls);
+  } catch (...) {
+    impl_.reset();
+    throw;
+  }
   const tcp::endpoint endpoint(address, options_.port);
   auto& acceptor = impl_->acceptor;
   acceptor.open(endpoint.protocol(), ec);
@@ -241,11 +263,12 @@ void RpcServer::Accept() {
     const auto peer = socket.remote_endpoint(ignored);
     std::string address = peer.address().to_string();
     if (!impl_->connections->Take(address, options_.limits.maxConnections, options_.limits.maxConnectionsPerAddress)) {
-      Refuse(socket);
+      Refuse(socket, impl_->tls != nullptr);
       return Accept();
     }
     socket.set_option(tcp::no_delay(true), ignored);
-    auto session = std::make_shared<Session>(std::move(socket), *this, impl_->connections, std::move(address));
+    auto session =
+        std::make_shared<Session>(std::move(socket), impl_->tls.get(), *this, impl_->connections, std::move(address));
     {
       std::lock_guard lock(impl_->mutex);
       std::erase_if(impl_->sessions, [](const auto& w) { return w.expired(); });

@@ -10,6 +10,7 @@
 
 #include "platform/db/Errors.h"
 #include "platform/net/RpcMessage.h"
+#include "platform/net/TlsSettings.h"
 
 namespace net {
 
@@ -41,6 +42,9 @@ struct RpcServerOptions {
   std::size_t maxMessage = kDefaultMaxMessage;  // largest request read
   std::size_t maxAnswer = kDefaultMaxAnswer;    // largest answer sent
   ConnectionLimits limits;
+  // Empty: plain TCP, which Start refuses on an address other than loopback unless `insecure`.
+  TlsIdentity tls;
+  bool insecure = false;
 };
 
 // What a server keeps about one client connection while it is open: the handler may hang its own
@@ -58,7 +62,9 @@ using RpcPeerHandler = std::function<RpcResponse(const RpcRequest& request, int 
 // MessagePack-RPC server over TCP. Each connection's requests are answered on that connection in
 // order; connections are served in parallel up to the number of threads. A message over the
 // size limit or one that is not of this protocol closes its connection; the server keeps serving.
-// A connection over the caps gets the notification ["Recusado", [text]] and is closed.
+// A connection over the caps gets the notification ["Recusado", [text]] and is closed (over TLS it
+// is only closed: the notice would come before the handshake). With a TLS identity every
+// connection begins with the TLS handshake, within the message deadline.
 class RpcServer {
  public:
   RpcServer(RpcServerOptions options, RpcHandler handler);
@@ -67,7 +73,8 @@ class RpcServer {
   RpcServer(const RpcServer&) = delete;
   RpcServer& operator=(const RpcServer&) = delete;
 
-  // Binds, listens and starts the threads. Throws ENetError when the address cannot be listened on.
+  // Binds, listens and starts the threads. Throws ENetError when the address cannot be listened on,
+  // needs TLS that is not configured, or the TLS files cannot be used.
   void Start();
   // Closes the listener and every connection, waits for running calls to end. Idempotent.
   void Stop() noexcept;

@@ -67,9 +67,10 @@ class ModuleFixture : public ::testing::Test {
   static constexpr const char* kOperator = "000000000001";
 
   void SetUp() override {
-    server_ = std::make_unique<servertest::TestServer>([](server::AppServerOptions& o) {
+    server_ = std::make_unique<servertest::TestServer>([this](server::AppServerOptions& o) {
       o.demo = true;
       o.demoAnchorDay = server::kDemoAnchorDay;
+      o.tls = serverTls_;
     });
     server_->SetMoment(server::kDemoAnchorDay);
     Zelmora::ResetContext();
@@ -77,6 +78,7 @@ class ModuleFixture : public ::testing::Test {
     host::dtmDBGeral().Open(server_->DatabasePath());
     host::dtmDBGeral().adcGeral().Execute("UPDATE OPERADOR SET DSSENHAOPER = ?", {servertest::TestPasswordHash()});
     Zelmora::SetServidor("127.0.0.1", server_->Port());
+    Zelmora::SetAutoridadeServidor(trustedCa_);
     host::TSession::Enter(host::dtmDBGeral().adcGeral(), kBranch, kOperator, servertest::kTestPassword);
     Zelmora::SetReautenticacao([] {
       return host::TfrmLogin::Executa(host::dtmDBGeral().adcGeral(), Zelmora::FiliProc(), Zelmora::Operador());
@@ -125,6 +127,10 @@ class ModuleFixture : public ::testing::Test {
   ui::TRobot& Robot() { return *robot_; }
   servertest::TestServer& Server() { return *server_; }
 
+  // Set before SetUp by a fixture that runs the module over TLS: the server's certificate and key,
+  // and the CA the host trusts. Empty: plain TCP.
+  net::TlsIdentity serverTls_;
+  std::string trustedCa_;
   std::unique_ptr<servertest::TestServer> server_;
   std::unique_ptr<ui::TRobot> robot_;
 };
