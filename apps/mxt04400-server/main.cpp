@@ -3,7 +3,9 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -19,12 +21,21 @@
 namespace {
 
 const char* kUsage =
-    "Uso: mxt04400-server --db ARQUIVO [--listen ENDEREÇO:PORTA] [--demo] [--max-message BYTES] [--threads N]\n"
+    "Uso: mxt04400-server --db ARQUIVO [--listen ENDEREÇO:PORTA] [--tls-cert ARQUIVO --tls-key ARQUIVO | --insecure]\n"
+    "                     [--demo] [--max-message BYTES] [--threads N] [limites de conexão]\n"
     "  --db ARQUIVO          banco SQLite; criado com as tabelas quando não existe\n"
     "  --listen END:PORTA    onde escutar (padrão 127.0.0.1:0; porta 0 = escolhida pelo sistema)\n"
+    "  --tls-cert ARQUIVO    certificado do servidor (PEM, com a cadeia até a autoridade); padrão: $MXT_TLS_CERT\n"
+    "  --tls-key ARQUIVO     chave privada do certificado (PEM); padrão: $MXT_TLS_KEY\n"
+    "  --insecure            aceita escutar fora da máquina local sem TLS (senhas e dados às claras na rede)\n"
     "  --demo                preenche com os dados de demonstração um banco ainda sem dados\n"
     "  --max-message BYTES   maior mensagem aceita ou enviada (padrão 8388608)\n"
     "  --threads N           chamadas atendidas ao mesmo tempo (padrão 4)\n"
+    "  --idle-timeout S      fecha a conexão sem mensagem começada há S segundos (padrão 1800)\n"
+    "  --message-deadline S  prazo para uma mensagem começada chegar inteira (padrão 30)\n"
+    "  --send-deadline S     prazo para o cliente receber uma resposta (padrão 60)\n"
+    "  --max-connections N   conexões abertas ao mesmo tempo (padrão 10000)\n"
+    "  --max-connections-per-address N  conexões de um mesmo endereço (padrão 1000)\n"
     "  --set-password OPERADOR  grava a senha do operador, lida da entrada padrão, e sai\n";
 
 template <class T>
@@ -33,6 +44,12 @@ std::optional<T> Number(const std::string& text, T min, T max) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max) return std::nullopt;
   return v;
+}
+
+// A setting from the environment; empty when unset.
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
 }
 
 int Refuse(const std::string& why) {
@@ -77,10 +94,30 @@ int SetPassword(const std::string& databasePath, const std::string& operatorCode
   return 0;
 }
 
+// The connection limits settable on the command line: the largest value and where it goes.
+struct LimitOption {
+  long long max;
+  void (*set)(net::ConnectionLimits&, long long);
+};
+const std::map<std::string, LimitOption> kLimits = {
+    {"--idle-timeout",
+     {7 * 24 * 3600, [](net::ConnectionLimits& l, long long s) { l.idleTimeout = std::chrono::seconds(s); }}},
+    {"--message-deadline",
+     {3600, [](net::ConnectionLimits& l, long long s) { l.messageDeadline = std::chrono::seconds(s); }}},
+    {"--send-deadline",
+     {3600, [](net::ConnectionLimits& l, long long s) { l.sendDeadline = std::chrono::seconds(s); }}},
+    {"--max-connections",
+     {1000000, [](net::ConnectionLimits& l, long long n) { l.maxConnections = static_cast<std::size_t>(n); }}},
+    {"--max-connections-per-address",
+     {1000000,
+      [](net::ConnectionLimits& l, long long n) { l.maxConnectionsPerAddress = static_cast<std::size_t>(n); }}},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   server::AppServerOptions options;
+  options.tls = {Environment("MXT_TLS_CERT"), Environment("MXT_TLS_KEY")};
   std::optional<std::string> passwordOf;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -112,6 +149,17 @@ int main(int argc, char** argv) {
       const auto bytes = v ? Number<std::size_t>(*v, 1024, std::size_t{1} << 31) : std::nullopt;
       if (!bytes) return Refuse("--max-message pede um número de bytes entre 1024 e 2147483648.");
       options.maxMessage = *bytes;
+    } else if (arg == "--tls-cert" || arg == "--tls-key") {
+      auto v = value();
+      if (!v || v->empty()) return Refuse(arg + " pede o caminho de um arquivo PEM.");
+      (arg == "--tls-cert" ? options.tls.certificateFile : options.tls.keyFile) = *v;
+    } else if (arg == "--insecure") {
+      options.insecure = true;
+    } else if (const auto limit = kLimits.find(arg); limit != kLimits.end()) {
+      auto v = value();
+      const auto n = v ? Number<long long>(*v, 1, limit->second.max) : std::nullopt;
+      if (!n) return Refuse(arg + " pede um número entre 1 e " + std::to_string(limit->second.max) + ".");
+      limit->second.set(options.limits, *n);
     } else if (arg == "--set-password") {
       auto v = value();
       if (!v || v->empty()) return Refuse("--set-password pede o código do operador.");
@@ -138,8 +186,13 @@ int main(int argc, char** argv) {
     std::cerr << "mxt04400-server: " << e.what() << "\n";
     return 1;
   }
+  if (options.insecure && options.tls.IsEmpty())
+    std::cerr << "mxt04400-server: AVISO: iniciado com --insecure e sem TLS: senhas e dados passam às claras pela "
+                 "rede."
+              << std::endl;
   std::cout << "Servidor de aplicação " << server::AppServer::kModuleName << " escutando em " << appServer.Address()
-            << ":" << appServer.Port() << " (banco " << appServer.DatabasePath() << ")" << std::endl;
+            << ":" << appServer.Port() << (options.tls.IsEmpty() ? "" : " com TLS") << " (banco "
+            << appServer.DatabasePath() << ")" << std::endl;
 
   stopOn.async_wait([&](const asio::error_code&, int) {});
   signals.run();

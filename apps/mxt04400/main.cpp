@@ -83,6 +83,11 @@ int main(int argc, char** argv) {
     serverOptions.demo = true;
     serverOptions.defaultPassword = settings.Get("senha_demo");
     serverOptions.resetPasswords = newPassword;
+    serverOptions.tls = {settings.Get("tls_certificado"), settings.Get("tls_chave")};
+    // The host talks to its own server: a server speaking TLS needs the CA to check it against.
+    if (!serverOptions.tls.IsEmpty() && settings.Get("tls_autoridade").empty())
+      throw db::Exception("Com tls_certificado em " + settingsFile +
+                          ", informe também tls_autoridade (a autoridade que assinou o certificado).");
     server::AppServer appServer(serverOptions);
     appServer.Start();
 
@@ -90,6 +95,7 @@ int main(int argc, char** argv) {
     const std::string branch = settings.Get("filial", "0001");
     const std::string operador = settings.Get("operador", "000000000001");
     Zelmora::SetServidor(appServer.Address(), appServer.Port());
+    Zelmora::SetAutoridadeServidor(settings.Get("tls_autoridade"));
     host::TSession::Enter(host::dtmDBGeral().adcGeral(), branch, operador, settings.Get("senha_demo"));
     // An ended session (idle too long) asks the person to log in again.
     Zelmora::SetReautenticacao([] {

@@ -15,6 +15,7 @@
 #include "platform/net/RpcClient.h"
 #include "server/Passwords.h"
 #include "server/Schema.h"
+#include "tests/platform/net/TestCertificates.h"
 #include "tests/server/ServerFixture.h"
 
 extern char** environ;
@@ -134,6 +135,9 @@ TEST(ServerProgram, RefusesBadOptionsWithAMessage) {
       {{"--db", "x.db", "--listen", "127.0.0.1:70000"}, "mxt04400-server: Endereço de escuta inválido"},
       {{"--db", "x.db", "--max-message", "muito"}, "mxt04400-server: --max-message pede"},
       {{"--db", "x.db", "--porta", "1"}, "mxt04400-server: Opção desconhecida: --porta"},
+      {{"--db", "x.db", "--idle-timeout", "0"}, "mxt04400-server: --idle-timeout pede um número entre 1 e 604800."},
+      {{"--db", "x.db", "--max-connections", "muitas"}, "mxt04400-server: --max-connections pede um número"},
+      {{"--db", "x.db", "--tls-cert"}, "mxt04400-server: --tls-cert pede o caminho de um arquivo PEM."},
   };
   for (const auto& [args, message] : cases) {
     Program program(args);
@@ -166,6 +170,45 @@ TEST(ServerProgram, SetsAnOperatorsPasswordFromStandardInputAsAHash) {
   Program blank({"--db", dbPath, "--set-password", "000000000007"}, "\n");
   EXPECT_EQ(blank.ReadLine(), "mxt04400-server: A senha não pode ficar em branco.");
   EXPECT_EQ(blank.Wait(), 1);
+}
+
+// Beyond loopback the program needs TLS or --insecure, which it warns about; with a certificate it
+// serves only clients that trust its CA; the connection limits given on the command line hold.
+TEST(ServerProgram, ListensBeyondLoopbackOnlyWithTlsOrAWarningAndTakesItsLimits) {
+  servertest::TempFolder folder;
+  const auto dbPath = folder.File("plant.db");
+  {
+    Program plain({"--db", dbPath, "--listen", "0.0.0.0:0"});
+    EXPECT_EQ(plain.ReadLine().rfind("mxt04400-server: Escutar em 0.0.0.0, fora da máquina local, pede TLS", 0), 0u);
+    EXPECT_EQ(plain.Wait(), 1);
+  }
+  {
+    Program insecure({"--db", dbPath, "--listen", "0.0.0.0:0", "--insecure"});
+    EXPECT_EQ(insecure.ReadLine(),
+              "mxt04400-server: AVISO: iniciado com --insecure e sem TLS: senhas e dados passam às claras pela rede.");
+    EXPECT_EQ(insecure.ReadLine().rfind("Servidor de aplicação MXT04400.rdmPedidoInsp escutando em 0.0.0.0:", 0), 0u);
+    insecure.Signal(SIGTERM);
+    EXPECT_EQ(insecure.Wait(), 0);
+  }
+  nettest::TestCertificates certificates;
+  Program tls({"--db", dbPath, "--listen", "0.0.0.0:0", "--tls-cert", certificates.Server().certificateFile,
+               "--tls-key", certificates.Server().keyFile, "--max-connections-per-address", "1"});
+  const std::string line = tls.ReadLine();
+  const std::string prefix = "Servidor de aplicação MXT04400.rdmPedidoInsp escutando em 0.0.0.0:";
+  ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+  EXPECT_NE(line.find(" com TLS (banco "), std::string::npos) << line;
+  net::RpcClientOptions o;
+  o.port = static_cast<std::uint16_t>(std::stoi(line.substr(prefix.size())));
+  o.tls = certificates.Trust();
+  net::RpcClient trusting(o);
+  EXPECT_EQ(trusting.Call("MXT04400.rdmPedidoInsp.GetNadaDisso", {}).error->code, net::kErrUnknownOperation);
+  // The one connection allowed from this address is taken; a second one is only closed (over TLS
+  // the refusal cannot be told before the handshake).
+  net::RpcClient second(o);
+  EXPECT_EQ(second.Call("MXT04400.rdmPedidoInsp.GetNadaDisso", {}).error->code, net::kErrConnectFailed);
+  trusting.Close();
+  tls.Signal(SIGTERM);
+  EXPECT_EQ(tls.Wait(), 0);
 }
 
 #else
