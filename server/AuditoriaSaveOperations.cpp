@@ -22,12 +22,12 @@ constexpr std::int64_t kLastNumber = 9999999999;  // ten digits
 // the split fields (DATA, HORA, DATAPREVFIM, HORAPREVFIM, OP_SUBOP) are neither compared nor written.
 using Column = StoredColumn;
 constexpr Column kColumns[] = {
-    {"IDORIGAUDIT", false}, {"IDSTATUSAUDI", false}, {"IDTPAUDITADO", false}, {"DTINCLAUDIT", true},
-    {"DTFINPREVAUD", true}, {"DTFINREALAUD", true},  {"QTHRAUDIT", true},     {"CDOPEINCAUDI", false},
-    {"DSREFEAUDIT", false}, {"CDPRODUTO", false},    {"CDPRODANTE", false},   {"NRLOTEESTQ", false},
-    {"NRSUBLOTE", false},   {"CDFILIALNF", false},   {"NRORDPROD", false},    {"NRSUBORDPROD", false},
-    {"CDETAPAPROD", false}, {"CDEQUIPPRO", false},   {"VRAPRPRODAUD", true},  {"CDSETEXECAUD", false},
-    {"CDFORNECED", false},  {"IDLIBERAUDIT", false},
+    {"IDORIGAUDIT", false},       {"IDSTATUSAUDI", false},      {"IDTPAUDITADO", false}, {"DTINCLAUDIT", true, true},
+    {"DTFINPREVAUD", true, true}, {"DTFINREALAUD", true, true}, {"QTHRAUDIT", true},     {"CDOPEINCAUDI", false},
+    {"DSREFEAUDIT", false},       {"CDPRODUTO", false},         {"CDPRODANTE", false},   {"NRLOTEESTQ", false},
+    {"NRSUBLOTE", false},         {"CDFILIALNF", false},        {"NRORDPROD", false},    {"NRSUBORDPROD", false},
+    {"CDETAPAPROD", false},       {"CDEQUIPPRO", false},        {"VRAPRPRODAUD", true},  {"CDSETEXECAUD", false},
+    {"CDFORNECED", false},        {"IDLIBERAUDIT", false},
 };
 constexpr std::size_t kStatus = 1;  // IDSTATUSAUDI in kColumns
 constexpr std::size_t kOrder = 14;  // NRORDPROD in kColumns
@@ -172,7 +172,7 @@ class RequestSave {
       if (original && SameStored(Field(*original, c.name), Field(current, c.name), false)) return std::nullopt;
       return Variant(ctx_.Operator());
     }
-    return ToStored(Field(current, c.name), c.real, c.name);
+    return ToStored(Field(current, c.name), c);
   }
 
   // The status rules of the request window, on the status a change leaves: from and to, and a

@@ -94,11 +94,15 @@ bool Args::Bool(std::size_t i) const {
   return v.AsBool();
 }
 
+bool IsStorableDay(double day) {
+  static const double first = db::EncodeDate(1900, 1, 1), pastLast = db::EncodeDate(2201, 1, 1);
+  return day == 0 || (day >= first && day < pastLast);
+}
+
 double Args::Date(std::size_t i) const {
   const auto& v = (*this)[i];
-  static const double first = db::EncodeDate(1900, 1, 1), pastLast = db::EncodeDate(2201, 1, 1);
   const double day = IsNumber(v) ? v.AsFloat() : std::nan("");
-  if (!(day == 0 || (day >= first && day < pastLast)))
+  if (!IsStorableDay(day))
     Wrong(i, "uma data (dias desde 30/12/1899) entre os anos 1900 e 2200, ou 0 para nenhuma data");
   return day;
 }

@@ -57,6 +57,9 @@ class CallContext {
 
 // The positional arguments of one call. Readers check the kind and throw EArgumentError naming
 // the argument (1-based, as a person counts); Set writes a by-reference argument back.
+// True for 0 ("no date") and for a day count in the years 1900 to 2200: the dates the server stores.
+bool IsStorableDay(double day);
+
 class Args {
  public:
   Args(std::string operation, db::VariantList values);

@@ -20,15 +20,10 @@ using db::Variant;
 // names (CDARVINSPEC, NMINSPECAO, NMOPERADOR) and the client's TEMPO are neither compared nor written.
 using Column = StoredColumn;
 constexpr Column kColumns[] = {
-    {"CDINSPECAO", false},  {"DSINSPECAUDI", false}, {"IDNOVAAMOSTR", false},
-    {"DTINIRINSAUD", true}, {"DTFINRINSAUD", true},  {"IDINSPCONC", false},
-    {"QTHRINSAUD", true},   {"CDOPECONCINS", false}, {"CDOPERADOR", false},
+    {"CDINSPECAO", false},        {"DSINSPECAUDI", false},      {"IDNOVAAMOSTR", false},
+    {"DTINIRINSAUD", true, true}, {"DTFINRINSAUD", true, true}, {"IDINSPCONC", false},
+    {"QTHRINSAUD", true},         {"CDOPECONCINS", false},      {"CDOPERADOR", false},
 };
-
-bool IsDate(const Column& c) {
-  const std::string_view n = c.name;
-  return n == "DTINIRINSAUD" || n == "DTFINRINSAUD";
-}
 
 struct Key {
   std::string branch, request, number;
@@ -69,8 +64,8 @@ class InspectionSave {
   // The value to store: a moment the client named as left empty, or the empty day count 0, is no moment.
   // A written operator column records the session's operator.
   Variant NewValue(const Column& c, const Row& current) const {
-    Variant v = ToStored(Field(current, c.name), c.real, c.name);
-    if (IsDate(c) && (v.IsNull() || v.AsFloat() == 0 || emptyStart_ == c.name || emptyEnd_ == c.name)) return {};
+    Variant v = ToStored(Field(current, c.name), c);
+    if (c.moment && (v.IsNull() || v.AsFloat() == 0 || emptyStart_ == c.name || emptyEnd_ == c.name)) return {};
     if (IsOperator(c) && !IsBlank(v)) return Variant(ctx_.Operator());
     return v;
   }

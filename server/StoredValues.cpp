@@ -49,6 +49,13 @@ db::Variant ToStored(const db::Variant& v, bool real, std::string_view column) {
   return v.Type() == db::VarType::String ? v : db::Variant(v.AsString());
 }
 
+db::Variant ToStored(const db::Variant& v, const StoredColumn& column) {
+  db::Variant stored = ToStored(v, column.real, column.name);
+  if (column.moment && !stored.IsNull() && !IsStorableDay(stored.AsFloat()))
+    Refuse(column.name, "deve ser uma data entre os anos 1900 e 2200");
+  return stored;
+}
+
 bool SameStored(const db::Variant& a, const db::Variant& b, bool real) {
   if (!real) return db::TrimRight(a.AsString()) == db::TrimRight(b.AsString());
   const db::Variant x = ToStored(a, true), y = ToStored(b, true);

@@ -15,6 +15,7 @@ namespace server {
 struct StoredColumn {
   const char* name;
   bool real;
+  bool moment = false;  // a real that is a date and time: 0 or within the years 1900 to 2200
 };
 
 // "A, B, C": the columns' names for a statement's column list.
@@ -27,6 +28,9 @@ bool IsBlank(const db::Variant& v);
 // A text that is not a number in a real column, a non-finite real or a text that is not UTF-8 throws
 // EArgumentError naming the column, never becoming 0.
 db::Variant ToStored(const db::Variant& v, bool real, std::string_view column = {});
+// The same for a value of that column, and a moment outside the years 1900 to 2200 (other than 0)
+// is refused too.
+db::Variant ToStored(const db::Variant& v, const StoredColumn& column);
 
 // Equal as the database keeps them: texts without trailing blanks (no value reads as empty), moments
 // and numbers to a millisecond's fraction of a day.

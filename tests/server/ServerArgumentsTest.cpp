@@ -144,7 +144,7 @@ TEST_F(ServerArguments, EveryOperationRefusesWrongCountsAndKindsOnEveryArgument)
   EXPECT_TRUE(Snapshot(*Test().OpenDatabase()) == before) << "a refused call changed the database";
 }
 
-TEST_F(ServerArguments, ATextInADateColumnOfAPacketIsRefusedNotStoredAsZero) {
+TEST_F(ServerArguments, ATextOrAYearOutOfRangeInADateColumnOfAPacketIsRefusedNotStored) {
   db::DeltaPacket delta;
   delta.fields = {{"CDFILIAL", db::TFieldType::String, 4},
                   {"NRAUDITORIA", db::TFieldType::String, 6},
@@ -153,25 +153,35 @@ TEST_F(ServerArguments, ATextInADateColumnOfAPacketIsRefusedNotStoredAsZero) {
       "SELECT CDFILIAL, NRAUDITORIA, DTINCLAUDIT FROM AUDITORIA WHERE CDFILIAL = '0001' LIMIT 1");
   ASSERT_FALSE(stored.empty());
   ASSERT_EQ(servertest::ErrorOf(Client().Call("GetOP", {"0001"})), "");  // logged in before the snapshot
-  delta.changes = {
-      {db::ChangeKind::Modify, {stored[0][0], stored[0][1], stored[0][2]}, {Variant(), Variant(), Variant("amanhã")}}};
   const std::string before = Snapshot(*Test().OpenDatabase());
-  const db::VariantList args = {Variant::FromBytes(db::EncodeDeltaPacket(delta)),
-                                stored[0][0],
-                                Variant("000000000001"),
-                                Variant(""),
-                                Variant(""),
-                                Variant(""),
-                                Variant(""),
-                                Variant(false),
-                                Variant(""),
-                                Variant(""),
-                                Variant(""),
-                                Variant("")};
-  const auto r = Client().Call("SetAuditoria", args);
-  ASSERT_TRUE(r.error);
-  EXPECT_EQ(r.error->code, net::kErrInvalidArguments) << r.error->message;
-  EXPECT_NE(r.error->message.find("DTINCLAUDIT"), std::string::npos) << r.error->message;
+  // Columns: the new moment, the refusal.
+  const std::pair<Variant, std::string> cases[] = {
+      {Variant("amanhã"),
+       "O campo DTINCLAUDIT do pacote deve ser um número ou uma data, não um texto; nada foi gravado."},
+      {Variant(1.0), "O campo DTINCLAUDIT do pacote deve ser uma data entre os anos 1900 e 2200; nada foi gravado."},
+      {Variant(110000.0),
+       "O campo DTINCLAUDIT do pacote deve ser uma data entre os anos 1900 e 2200; nada foi gravado."},
+  };
+  for (const auto& [moment, refusal] : cases) {
+    delta.changes = {
+        {db::ChangeKind::Modify, {stored[0][0], stored[0][1], stored[0][2]}, {Variant(), Variant(), moment}}};
+    const db::VariantList args = {Variant::FromBytes(db::EncodeDeltaPacket(delta)),
+                                  stored[0][0],
+                                  Variant("000000000001"),
+                                  Variant(""),
+                                  Variant(""),
+                                  Variant(""),
+                                  Variant(""),
+                                  Variant(false),
+                                  Variant(""),
+                                  Variant(""),
+                                  Variant(""),
+                                  Variant("")};
+    const auto r = Client().Call("SetAuditoria", args);
+    ASSERT_TRUE(r.error) << refusal;
+    EXPECT_EQ(r.error->code, net::kErrInvalidArguments) << r.error->message;
+    EXPECT_EQ(r.error->message, refusal);
+  }
   EXPECT_TRUE(Snapshot(*Test().OpenDatabase()) == before) << "a refused call changed the database";
 }
 
