@@ -10,20 +10,13 @@ namespace {
 
 class ModuleOverTls : public PedidoInspFixture {
  protected:
-  static void SetUpTestSuite() { certificates_ = new nettest::TestCertificates(); }
-  static void TearDownTestSuite() {
-    delete certificates_;
-    certificates_ = nullptr;
-  }
   void SetUp() override {
-    serverTls_ = certificates_->Server();
-    trustedCa_ = certificates_->Trust().caFile;
+    serverTls_ = Certificates().Server();
+    trustedCa_ = Certificates().Trust().caFile;
     PedidoInspFixture::SetUp();
   }
-  static nettest::TestCertificates* certificates_;
+  static const nettest::TestCertificates& Certificates() { return nettest::TestCertificates::ForThisRun(); }
 };
-
-nettest::TestCertificates* ModuleOverTls::certificates_ = nullptr;
 
 TEST_F(ModuleOverTls, ListAndSaveGoThroughTheSecureConnection) {
   const std::string number = Plant({'2', "LTTLS", 50, false, {{'S', "SS"}}});
@@ -41,7 +34,7 @@ TEST_F(ModuleOverTls, ListAndSaveGoThroughTheSecureConnection) {
 }
 
 TEST_F(ModuleOverTls, AHostTrustingAnotherCaIsRefusedWithTheReason) {
-  Zelmora::SetAutoridadeServidor(certificates_->OtherTrust().caFile);
+  Zelmora::SetAutoridadeServidor(Certificates().OtherTrust().caFile);
   lib::TNetConnection connection;
   connection.Host = Zelmora::WebURL();
   connection.Port = Zelmora::WebPort();

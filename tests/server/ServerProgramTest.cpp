@@ -190,7 +190,7 @@ TEST(ServerProgram, ListensBeyondLoopbackOnlyWithTlsOrAWarningAndTakesItsLimits)
     insecure.Signal(SIGTERM);
     EXPECT_EQ(insecure.Wait(), 0);
   }
-  nettest::TestCertificates certificates;
+  const auto& certificates = nettest::TestCertificates::ForThisRun();
   Program tls({"--db", dbPath, "--listen", "0.0.0.0:0", "--tls-cert", certificates.Server().certificateFile,
                "--tls-key", certificates.Server().keyFile, "--max-connections-per-address", "1"});
   const std::string line = tls.ReadLine();

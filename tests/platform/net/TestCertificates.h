@@ -34,6 +34,12 @@ class TestCertificates {
   TestCertificates(const TestCertificates&) = delete;
   TestCertificates& operator=(const TestCertificates&) = delete;
 
+  // One set for the whole test program, made on first use and removed at its exit.
+  static const TestCertificates& ForThisRun() {
+    static const TestCertificates certificates;
+    return certificates;
+  }
+
   net::TlsIdentity Server() const { return {File("server.pem"), File("server.key")}; }
   net::TlsTrust Trust() const { return {File("ca.pem"), {}}; }
   net::TlsTrust OtherTrust() const { return {File("other.pem"), {}}; }

@@ -13,15 +13,9 @@ namespace {
 // An echo server over TLS with the test certificates, counting the calls that reach it.
 class TlsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { certificates_ = new nettest::TestCertificates(); }
-  static void TearDownTestSuite() {
-    delete certificates_;
-    certificates_ = nullptr;
-  }
-
   void SetUp() override {
     net::RpcServerOptions o;
-    o.tls = certificates_->Server();
+    o.tls = Certificates().Server();
     server_ = std::make_unique<net::RpcServer>(o, [this](const net::RpcRequest& r, int) {
       ++calls_;
       net::RpcResponse out;
@@ -39,14 +33,11 @@ class TlsTest : public ::testing::Test {
     return net::RpcClient(o);
   }
 
-  static const nettest::TestCertificates& Certificates() { return *certificates_; }
+  static const nettest::TestCertificates& Certificates() { return nettest::TestCertificates::ForThisRun(); }
 
-  static nettest::TestCertificates* certificates_;
   std::unique_ptr<net::RpcServer> server_;
   std::atomic<int> calls_{0};
 };
-
-nettest::TestCertificates* TlsTest::certificates_ = nullptr;
 
 TEST_F(TlsTest, ClientTrustingTheServersCaIsServedAndReconnects) {
   for (const std::string host : {"127.0.0.1", "localhost"}) {
@@ -118,6 +109,17 @@ TEST_F(TlsTest, PlainPeersGetNothingFromATlsServerNorATlsClientFromAPlainOne) {
             "Não foi possível estabelecer a conexão segura (TLS) com o servidor de aplicação em "
             "127.0.0.1:" +
                 std::to_string(plain.Port()) + ".");
+}
+
+TEST_F(TlsTest, AHandshakeLeftHalfWayIsClosedAtTheMessageDeadline) {
+  net::RpcServerOptions o;
+  o.tls = Certificates().Server();
+  o.limits.messageDeadline = std::chrono::milliseconds(200);
+  net::RpcServer server(o, [](const net::RpcRequest&, int) { return net::RpcResponse(); });
+  server.Start();
+  nettest::RawSocket stuck(server.Port());
+  stuck.Send(std::string("\x16\x03\x01\x02\x00\x01", 6));  // the head of a ClientHello, and no more
+  EXPECT_TRUE(stuck.WaitClosed());
 }
 
 TEST_F(TlsTest, ListeningBeyondLoopbackNeedsTlsOrSayingInsecure) {
