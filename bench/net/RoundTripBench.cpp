@@ -17,6 +17,7 @@
 #include "platform/net/RpcClient.h"
 #include "platform/net/RpcMessage.h"
 #include "server/AppServer.h"
+#include "tests/platform/net/TestCertificates.h"
 
 namespace {
 
@@ -92,13 +93,15 @@ void BM_RawLoopbackEcho(benchmark::State& state) {
 }
 BENCHMARK(BM_RawLoopbackEcho)->UseRealTime();
 
-// The embedded server over a database in a temporary folder, with an Echo operation.
+// The embedded server over a database in a temporary folder, with an Echo operation; over TLS when
+// given an identity.
 struct EmbeddedServer {
-  EmbeddedServer() {
+  explicit EmbeddedServer(net::TlsIdentity tls = {}) {
     std::string pattern = (std::filesystem::temp_directory_path() / "mxt04400-bench-XXXXXX").string();
     folder = mkdtemp(pattern.data());
     server::AppServerOptions o;
     o.databasePath = folder + "/bench.db";
+    o.tls = std::move(tls);
     app = std::make_unique<server::AppServer>(o);
     app->Operations().Register("Echo", server::ArgSchema::Any(),
                                [](server::CallContext&, server::Args& a) { return a[0]; });
@@ -115,10 +118,12 @@ struct EmbeddedServer {
   std::unique_ptr<server::AppServer> app;
 };
 
-void RpcRoundTrip(benchmark::State& state, const char* operation) {
-  EmbeddedServer s;
+void RpcRoundTrip(benchmark::State& state, const char* operation, bool tls = false) {
+  const auto& certificates = nettest::TestCertificates::ForThisRun();
+  EmbeddedServer s(tls ? certificates.Server() : net::TlsIdentity{});
   net::RpcClientOptions o;
   o.port = s.app->Port();
+  if (tls) o.tls = certificates.Trust();
   bench::LogInAsBenchOperator(s.app->DatabasePath(), o);
   net::RpcClient client(o);
   const std::string method = std::string("MXT04400.rdmPedidoInsp.") + operation;
@@ -140,5 +145,9 @@ BENCHMARK(BM_RpcRoundTripWriteTransaction)->UseRealTime();
 // The same with a read transaction.
 void BM_RpcRoundTripReadTransaction(benchmark::State& state) { RpcRoundTrip(state, "EchoRead"); }
 BENCHMARK(BM_RpcRoundTripReadTransaction)->UseRealTime();
+
+// The read transaction's round trip over TLS (the handshake is made once, before the timing).
+void BM_RpcRoundTripReadTransactionOverTls(benchmark::State& state) { RpcRoundTrip(state, "EchoRead", true); }
+BENCHMARK(BM_RpcRoundTripReadTransactionOverTls)->UseRealTime();
 
 }  // namespace
