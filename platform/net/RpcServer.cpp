@@ -16,23 +16,15 @@ namespace {
 thread_local int tWorker = 0;
 using asio::ip::tcp;
 
-// Tells a connection over the caps why it is closed. The few bytes fit a new socket's send buffer,
-// so writing them does not wait on the peer. A TLS peer would take them for a broken handshake, so
-// it is only closed.
+// Tells a connection over the caps why it is closed. A TLS peer would take the notice for a broken
+// handshake, so it is only closed.
 void Refuse(tcp::socket& socket, bool secure) {
   asio::error_code ignored;
   if (secure) {
     socket.close(ignored);
     return;
   }
-  RpcRequest notice;
-  notice.notification = true;
-  notice.method = kRefusedNotice;
-  notice.params = {db::Variant("O servidor de aplicação está com conexões demais; tente de novo mais tarde.")};
-  socket.non_blocking(true, ignored);
-  asio::write(socket, asio::buffer(EncodeRequest(notice)), ignored);
-  socket.shutdown(tcp::socket::shutdown_both, ignored);
-  socket.close(ignored);
+  SendRefusal(socket, "O servidor de aplicação está com conexões demais; tente de novo mais tarde.");
 }
 }  // namespace
 

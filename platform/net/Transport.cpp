@@ -1,9 +1,11 @@
 #include "platform/net/Transport.h"
 
+#include <array>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include "platform/net/RpcMessage.h"
 #include "platform/net/RpcServer.h"
 
 namespace net {
@@ -62,9 +64,44 @@ void CheckListening(const asio::ip::address& address, const TlsIdentity& identit
                   "como inseguro de propósito (--insecure).");
 }
 
+void SendRefusal(asio::ip::tcp::socket& socket, const std::string& text) {
+  RpcRequest notice;
+  notice.notification = true;
+  notice.method = kRefusedNotice;
+  notice.params = {db::Variant(text)};
+  asio::error_code ignored;
+  socket.non_blocking(true, ignored);
+  asio::write(socket, asio::buffer(EncodeRequest(notice)), ignored);
+  socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+  // Unread bytes at the close would reset the connection, and the peer could lose the notice.
+  std::array<char, 4096> unread;
+  while (socket.read_some(asio::buffer(unread), ignored) > 0) {}
+  socket.close(ignored);
+}
+
 Transport::Transport(asio::ip::tcp::socket socket, asio::ssl::context* tls) {
   if (tls) tls_.emplace(std::move(socket), *tls);
   else plain_.emplace(std::move(socket));
+}
+
+void Transport::AsyncHandshake(Handshake side, std::function<void(asio::error_code)> done) {
+  if (!tls_) return asio::post(get_executor(), [done = std::move(done)] { done({}); });
+  if (side == Handshake::client) return tls_->async_handshake(side, std::move(done));
+  // The server looks at the first byte: a TLS handshake record begins with 22. A client speaking
+  // plain MessagePack-RPC is told what is missing at once instead of waiting out the deadline.
+  Socket().async_wait(asio::ip::tcp::socket::wait_read, [this, done = std::move(done)](asio::error_code ec) {
+    constexpr unsigned char kHandshakeRecord = 22;
+    unsigned char first = 0;
+    if (!ec) Socket().receive(asio::buffer(&first, 1), asio::ip::tcp::socket::message_peek, ec);
+    if (ec) return done(ec);
+    if (first != kHandshakeRecord) {
+      SendRefusal(Socket(),
+                  "O servidor de aplicação só aceita conexões seguras (TLS); configure a autoridade certificadora "
+                  "que assinou o certificado dele.");
+      return done(asio::error::no_protocol_option);
+    }
+    tls_->async_handshake(Handshake::server, std::move(done));
+  });
 }
 
 void Transport::VerifyServer(const std::string& name) {

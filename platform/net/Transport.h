@@ -1,6 +1,7 @@
 #pragma once
 #include <asio.hpp>
 #include <asio/ssl.hpp>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ std::shared_ptr<asio::ssl::context> ClientTlsContext(const TlsTrust& trust);
 // Throws ENetError when the server may not listen on `address` as configured: anything but a
 // loopback address needs a TLS identity, unless `insecure` says plain TCP is wanted there.
 void CheckListening(const asio::ip::address& address, const TlsIdentity& identity, bool insecure);
+// Sends the notification ["Recusado", [text]] on a plain connection and closes it. The few bytes fit
+// a new socket's send buffer, so writing them does not wait on the peer.
+void SendRefusal(asio::ip::tcp::socket& socket, const std::string& text);
 
 // A connection's byte stream: a plain TCP socket, or TLS over it, with the same asynchronous reads
 // and writes either way (asio::async_write and async_read_some take it as they take a socket).
@@ -43,11 +47,9 @@ class Transport {
   std::string VerifyFailure();
 
   // Runs the TLS handshake, as client or server; a plain stream completes at once without error.
-  template <class Handler>
-  void AsyncHandshake(Handshake side, Handler&& handler) {
-    if (tls_) return tls_->async_handshake(side, std::forward<Handler>(handler));
-    asio::post(get_executor(), [h = std::forward<Handler>(handler)]() mutable { h(asio::error_code()); });
-  }
+  // A server whose peer begins with anything but a TLS handshake sends it the refusal saying that
+  // only TLS is spoken, closes, and completes with an error.
+  void AsyncHandshake(Handshake side, std::function<void(asio::error_code)> done);
   template <class Buffers, class Handler>
   void async_read_some(const Buffers& buffers, Handler&& handler) {
     if (tls_) return tls_->async_read_some(buffers, std::forward<Handler>(handler));

@@ -84,15 +84,16 @@ TEST_F(TlsTest, ServerIsRefusedBeforeAnythingIsSentWhenItsCertificateDoesNotFit)
   EXPECT_EQ(calls_, 0);
 }
 
-TEST_F(TlsTest, PlainPeersGetNothingFromATlsServerNorATlsClientFromAPlainOne) {
-  // A plain request to the TLS server is a broken handshake: closed unanswered.
-  nettest::RawSocket raw(server_->Port());
-  net::RpcRequest request;
-  request.msgid = 1;
-  request.method = "Echo";
-  request.params = {db::Variant(std::string(8000, 'x'))};  // longer than the record its first bytes seem to declare
-  raw.Send(net::EncodeRequest(request));
-  EXPECT_TRUE(raw.WaitClosed());
+TEST_F(TlsTest, APlainClientIsToldTheServerWantsTlsAndATlsClientCannotUseAPlainServer) {
+  net::RpcClientOptions po;
+  po.port = server_->Port();
+  net::RpcClient plainClient(po);
+  const auto told = plainClient.Call("Echo", {db::Variant("segredo")});
+  ASSERT_TRUE(told.IsError());
+  EXPECT_EQ(told.error->code, net::kErrConnectFailed);
+  EXPECT_EQ(told.error->message,
+            "O servidor de aplicação só aceita conexões seguras (TLS); configure a autoridade certificadora que "
+            "assinou o certificado dele.");
   EXPECT_EQ(calls_, 0);
 
   net::RpcServerOptions o;
