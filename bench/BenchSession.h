@@ -11,16 +11,22 @@ namespace bench {
 
 // Registers a benchmark operator (at the least hashing cost, so logging in costs the run nothing)
 // in the database and makes the client log in as it on every connection.
+constexpr const char* kBenchPassword = "bench";
+
+// Makes the client log in as the benchmark operator on every connection (registered already).
+inline void LogInAsRegisteredBenchOperator(net::RpcClientOptions& options, const std::string& branch = "0001") {
+  options.onConnect = [branch](const net::RpcCallFunction& call) {
+    return call("Login", {db::Variant(branch), db::Variant("BENCH"), db::Variant(kBenchPassword)}).error;
+  };
+}
+
 inline void LogInAsBenchOperator(const std::string& databasePath, net::RpcClientOptions& options,
                                  const std::string& branch = "0001") {
-  constexpr const char* kPassword = "bench";
   auto db = db::TSqlConnection::OpenSqlite(databasePath);
   db->Execute("INSERT OR IGNORE INTO FILIAL (CDFILIAL, NMFILIAL) VALUES (?, 'Filial')", {branch});
   db->Execute("INSERT OR REPLACE INTO OPERADOR (CDOPERADOR, NMOPERADOR, DSSENHAOPER) VALUES ('BENCH', 'Medição', ?)",
-              {server::HashPassword(kPassword, {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN})});
-  options.onConnect = [branch](const net::RpcCallFunction& call) {
-    return call("Login", {db::Variant(branch), db::Variant("BENCH"), db::Variant(kPassword)}).error;
-  };
+              {server::HashPassword(kBenchPassword, {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN})});
+  LogInAsRegisteredBenchOperator(options, branch);
 }
 
 }  // namespace bench

@@ -1,19 +1,14 @@
 // Round trip of a trivial operation through the application server against a raw loopback TCP
 // echo of the same bytes; the RPC benchmark reports its time as a ratio to the echo's.
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "bench/BenchSession.h"
+#include "bench/net/LoopbackEcho.h"
 #include "platform/net/RpcClient.h"
 #include "platform/net/RpcMessage.h"
 #include "server/AppServer.h"
@@ -36,60 +31,13 @@ std::string RequestBytes() {
 
 double gRawNsPerTrip = 0;
 
-int Loopback(int fd, bool listen) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  if (listen) {
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd, 1);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  }
-  return ntohs(a.sin_port);
-}
-
-bool ReadAll(int fd, char* buf, std::size_t n) {
-  for (std::size_t got = 0; got < n;) {
-    const auto r = recv(fd, buf + got, n - got, 0);
-    if (r <= 0) return false;
-    got += static_cast<std::size_t>(r);
-  }
-  return true;
-}
-
 void BM_RawLoopbackEcho(benchmark::State& state) {
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  const int port = Loopback(listener, true);
-  const std::string bytes = RequestBytes();
-  std::thread echo([&] {
-    const int c = accept(listener, nullptr, nullptr);
-    int one = 1;
-    setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    std::string buf(bytes.size(), '\0');
-    while (ReadAll(c, buf.data(), buf.size())) send(c, buf.data(), buf.size(), MSG_NOSIGNAL);
-    close(c);
-  });
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<std::uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  int one = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  std::string back(bytes.size(), '\0');
+  bench::LoopbackEcho echo(RequestBytes());
   const auto start = Clock::now();
-  for (auto _ : state) {
-    send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (!ReadAll(fd, back.data(), back.size())) state.SkipWithError("echo failed");
-  }
+  for (auto _ : state) echo.RoundTrip();
   gRawNsPerTrip =
       std::chrono::duration<double, std::nano>(Clock::now() - start).count() / static_cast<double>(state.iterations());
-  close(fd);
-  echo.join();
-  close(listener);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size() * 2));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * echo.Bytes() * 2));
 }
 BENCHMARK(BM_RawLoopbackEcho)->UseRealTime();
 

@@ -1,26 +1,69 @@
-// The request list's paths against their floors, in one run over one database:
+// The request list's paths and the small calls against their floors, in one run over one database:
 //   bench_floors [rows] [runs]        (defaults: 100000 rows, 7 runs)
 // For each path, the median time of the path and of its floor over the runs, and their ratio:
 // - the list end to end (GetAuditoria over loopback, decoded, loaded into cdsAuditoria) against
 //   sqlite3 stepping the same statement and reading every column;
+// - a trivial call in a read and in a write transaction against a raw loopback echo of its bytes;
 // - decoding and loading the answer against msgpack-cxx unpacking the same bytes;
+// - one request save (SetAuditoria of an edited reference text) against the trivial write call;
+// - the client's memory for the loaded list against the packet, measured in a client process of
+//   its own (this program started again), so the server's allocations are not counted;
 // - the module's default filter (statuses 1 and 2, a tenth of the bulk requests) in the server
 //   against the unfiltered list of a database holding only as many requests.
-// The small calls against a raw echo are bench_net's; a save against a trivial call, bench_module's.
+// Many clients at once are bench_concurrency's.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <msgpack.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/net/LoopbackEcho.h"
 #include "bench/server/RequestListDatabase.h"
+#include "bench/server/RequestSave.h"
 #include "data/AuditoriaFields.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/TClientDataSet.h"
+#include "platform/net/RpcMessage.h"
+
+// The client process counts the bytes it holds on the heap, and their peak, through every
+// allocation of the program; the server's process leaves the count off.
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<std::int64_t> gHeld{0}, gPeak{0};
+
+void* Allocate(std::size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  if (gCounting.load(std::memory_order_relaxed)) {
+    const std::int64_t held = gHeld += static_cast<std::int64_t>(malloc_usable_size(p));
+    for (std::int64_t peak = gPeak; held > peak && !gPeak.compare_exchange_weak(peak, held);) {
+    }
+  }
+  return p;
+}
+void Release(void* p) noexcept {
+  if (p && gCounting.load(std::memory_order_relaxed)) gHeld -= static_cast<std::int64_t>(malloc_usable_size(p));
+  std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -40,10 +83,96 @@ double Median(int runs, const std::function<void()>& work) {
   return times[static_cast<std::size_t>(runs / 2)];
 }
 
+void PrintRatio(double ratio, double goal) {
+  std::printf("%5.2fx (meta <= %.1fx)%s\n", ratio, goal, ratio <= goal ? "" : "  acima da meta");
+}
+
 void Print(const char* path, double seconds, const char* floor, double floorSeconds, double goal) {
-  const double ratio = seconds / floorSeconds;
-  std::printf("%-44s %9.2f ms | %-44s %9.2f ms | %5.2fx (meta <= %.1fx)%s\n", path, seconds * 1000, floor,
-              floorSeconds * 1000, ratio, goal, ratio <= goal ? "" : "  acima da meta");
+  std::printf("%-44s %9.3f ms | %-44s %9.3f ms | ", path, seconds * 1000, floor, floorSeconds * 1000);
+  PrintRatio(seconds / floorSeconds, goal);
+}
+
+// Small calls are timed over this many in a row, so each timing is milliseconds long; a run times
+// the floor and then the path, so both see the same moment of a shared machine, and the ratio is
+// the median of the runs' ratios.
+constexpr int kSmallCalls = 200;
+
+void PrintSmallCalls(int runs, const char* path, const std::function<void()>& call, const char* floor,
+                     const std::function<void()>& floorCall, double goal) {
+  std::vector<double> paths, floors, ratios;
+  const auto time = [](const std::function<void()>& c) {
+    const auto start = Clock::now();
+    for (int i = 0; i < kSmallCalls; ++i) c();
+    return Seconds(start) / kSmallCalls;
+  };
+  for (int i = 0; i < runs; ++i) {
+    floors.push_back(time(floorCall));
+    paths.push_back(time(call));
+    ratios.push_back(paths.back() / floors.back());
+  }
+  const auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  std::printf("%-44s %9.3f ms | %-44s %9.3f ms | ", path, median(paths) * 1000, floor, median(floors) * 1000);
+  PrintRatio(median(ratios), goal);
+}
+
+// The client process: one list call on its own connection, decoded and loaded into cdsAuditoria.
+// The dataset's bytes are what is held with it loaded less what is held once it is emptied; what
+// is still held then, against the moment before the call, is what the connection kept.
+int MeasureClientMemory(std::uint16_t port, int rows) {
+  net::RpcClientOptions o;
+  o.port = port;
+  o.maxAnswer = bench::kMaxMessage;
+  o.callTimeout = std::chrono::minutes(5);
+  bench::LogInAsRegisteredBenchOperator(o, bench::kBranch);
+  net::RpcClient client(o);
+  if (client.Call("EchoRead", {}).IsError()) throw std::runtime_error("the client cannot call the server");
+  const db::VariantList arguments = bench::ListArguments();
+
+  gCounting = true;
+  auto cdsAuditoria = std::make_unique<db::TClientDataSet>("cdsAuditoria");
+  data::DeclareAuditoriaFields(*cdsAuditoria);
+  std::size_t packetBytes = 0;
+  {
+    const net::RpcResponse r = client.Call("GetAuditoria", arguments);
+    if (r.IsError()) throw std::runtime_error(r.error->message);
+    packetBytes = r.result.Bytes().size();
+    cdsAuditoria->SetData(db::DecodeDataPacket(r.result.Bytes()));
+  }
+  const std::int64_t loaded = gHeld, peak = gPeak;
+  if (cdsAuditoria->RecordCount() != rows) throw std::runtime_error("the list does not hold every request");
+  cdsAuditoria.reset();
+  const std::int64_t kept = gHeld;
+  gCounting = false;
+
+  const double packetPerRow = static_cast<double>(packetBytes) / rows;
+  const double datasetPerRow = static_cast<double>(loaded - kept) / rows;
+  const double peakPerRow = static_cast<double>(peak) / rows;
+  std::printf("%-44s %9.0f B/pd | %-44s %9.0f B/pd | ", "memória do cliente: cdsAuditoria carregado", datasetPerRow,
+              "o pacote da resposta", packetPerRow);
+  PrintRatio(datasetPerRow / packetPerRow, 2.0);
+  std::printf("%-44s %9.0f B/pd | %-44s %9.0f B/pd | ", "memória do cliente: pico durante a chamada", peakPerRow,
+              "o pacote da resposta", packetPerRow);
+  PrintRatio(peakPerRow / packetPerRow, 3.0);
+  std::printf("%-44s %9.0f B    | (meta: nada guardado depois da chamada)%s\n", "memória do cliente: guardada pela conexão",
+              static_cast<double>(kept), kept <= 64 * 1024 ? "" : "  acima da meta");
+  return 0;
+}
+
+// Starts this program again as the client process and waits for it.
+void RunClientProcess(const char* self, std::uint16_t port, int rows) {
+  std::fflush(stdout);
+  std::string portText = std::to_string(port), rowsText = std::to_string(rows);
+  char flag[] = "--cliente";
+  char* argv[] = {const_cast<char*>(self), flag, portText.data(), rowsText.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0)
+    throw std::runtime_error("cannot start the client process");
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "o processo cliente falhou\n");
 }
 
 std::size_t RecordCount(const db::DataPacket& packet) { return packet.rows.size(); }
@@ -51,6 +180,8 @@ std::size_t RecordCount(const db::DataPacket& packet) { return packet.rows.size(
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--cliente") == 0)
+    return MeasureClientMemory(static_cast<std::uint16_t>(std::atoi(argv[2])), std::atoi(argv[3]));
   const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
   const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
   if (rows < 10 || runs < 1) {
@@ -81,11 +212,35 @@ int main(int argc, char** argv) {
   if (cdsAuditoria.RecordCount() != rows) throw std::runtime_error("the list does not hold every request");
   Print("lista ponta a ponta (consulta a cdsAuditoria)", endToEnd, "sqlite3 lendo cada coluna", stepping, 1.2);
 
+  // A trivial call against a raw echo of its request's bytes.
+  const db::VariantList echoArguments = {"0001", "0000000042"};
+  const auto requestBytes = [&](const char* method) {
+    return net::EncodeRequest(net::RpcRequest{.msgid = 1, .method = method, .params = echoArguments});
+  };
+  bench::LoopbackEcho readEcho(requestBytes("EchoRead")), writeEcho(requestBytes("Echo"));
+  const auto call = [&](const char* method) {
+    if (client.Call(method, echoArguments).IsError()) throw std::runtime_error(std::string(method) + " failed");
+  };
+  PrintSmallCalls(runs, "chamada trivial, transação de leitura", [&] { call("EchoRead"); },
+                  "eco TCP local dos mesmos bytes", [&] { readEcho.RoundTrip(); }, 1.3);
+  PrintSmallCalls(runs, "chamada trivial, transação de escrita", [&] { call("Echo"); },
+                  "eco TCP local dos mesmos bytes", [&] { writeEcho.RoundTrip(); }, 1.5);
+
   // Decoding and loading the same answer against unpacking it.
   const double unpacking =
       Median(runs, [&] { benchmark::DoNotOptimize(msgpack::unpack(answer.data(), answer.size())); });
   const double loading = Median(runs, [&] { cdsAuditoria.SetData(db::DecodeDataPacket(answer)); });
   Print("decodificar e carregar a resposta", loading, "msgpack::unpack dos mesmos bytes", unpacking, 1.5);
+
+  // One request saved against the trivial write call, one after the other on the same connection.
+  const db::DataPacket list = db::DecodeDataPacket(answer);
+  bench::RequestSave save(list, bench::RequestSave::EditableRows(list, 1)[0], "BENCH");
+  PrintSmallCalls(runs, "gravar um pedido (SetAuditoria)", [&] { save.Save(client); }, "chamada trivial de escrita",
+                  [&] { call("Echo"); }, 1.6);
+  answer = {};
+  cdsAuditoria.Close();
+
+  RunClientProcess(argv[0], all.Server().Port(), rows);
 
   // The default filter against an unfiltered list of as many rows, both in the server's process.
   auto conn = db::TSqlConnection::OpenSqlite(all.Path());

@@ -64,6 +64,10 @@ class RequestListDatabase {
     o.databasePath = path_;
     o.maxMessage = kMaxMessage;
     server_ = std::make_unique<server::AppServer>(o);
+    // The trivial calls the small paths are measured against, in a write and in a read transaction.
+    const auto echo = [](server::CallContext&, server::Args& a) { return a.Count() ? a[0] : db::Variant(); };
+    server_->Operations().Register("Echo", server::ArgSchema::Any(), echo, server::Access::Write);
+    server_->Operations().Register("EchoRead", server::ArgSchema::Any(), echo, server::Access::Read);
     server_->Start();
   }
 
@@ -85,6 +89,9 @@ class RequestListDatabase {
     o.maxMessage = kMaxMessage;
     o.callTimeout = std::chrono::minutes(5);
     LogInAsBenchOperator(path_, o, kBranch);
+    // The bench operator edits requests as quality staff do.
+    db::TSqlConnection::OpenSqlite(path_)->Execute(
+        "INSERT OR IGNORE INTO OPERDIREITO (CDOPERADOR, CDDIREITO) VALUES ('BENCH', 'CINS')");
     return o;
   }
 
