@@ -9,6 +9,7 @@ namespace {
 struct ScanState {
   std::size_t pos = 0;
   std::vector<std::uint64_t> pending;
+  std::size_t wanted = 0;  // on NeedMore: the bytes the item being waited for ends at, when known
 };
 
 // Advances over whole items of the object starting at base[0]; `avail` bytes are present.
@@ -29,7 +30,10 @@ MessageFramer::Status ScanObject(const unsigned char* base, std::size_t avail, s
     for (auto n : s.pending) stillExpected += n;
     stillExpected -= s.pending.size();
     if (s.pos + head.headSize + head.body + head.children + stillExpected > maxMessage) return Status::TooLarge;
-    if (s.pos + head.headSize + head.body > avail) return Status::NeedMore;
+    if (s.pos + head.headSize + head.body > avail) {
+      s.wanted = s.pos + head.headSize + head.body;
+      return Status::NeedMore;
+    }
     s.pos += head.headSize + head.body;
     if (head.children > 0) {
       if (static_cast<int>(s.pending.size()) >= db::kMaxMsgPackNesting) return Status::Invalid;
@@ -53,7 +57,23 @@ void MessageFramer::Feed(const char* data, std::size_t size) {
     buffer_.erase(0, start_);
     start_ = 0;
   }
+  // A long string or bin whose length is known ends in a buffer of its size, not in one grown by
+  // doubling to twice the message. Only once half of it came, so that a peer declaring a length
+  // and sending nothing makes no more room than its bytes would have.
+  const std::size_t wanted = start_ + wanted_, held = buffer_.size() + size;
+  if (wanted > buffer_.capacity() && held > buffer_.capacity() && 2 * held >= wanted) buffer_.reserve(wanted);
   buffer_.append(data, size);
+}
+
+void MessageFramer::Release() {
+  start_ += delivered_;
+  delivered_ = 0;
+  if (start_ < buffer_.size()) return;
+  start_ = 0;
+  if (buffer_.capacity() > kKeptCapacity)
+    std::string().swap(buffer_);
+  else
+    buffer_.clear();
 }
 
 MessageFramer::Status MessageFramer::Next(std::string_view& message) {
@@ -64,11 +84,12 @@ MessageFramer::Status MessageFramer::Next(std::string_view& message) {
     buffer_.clear();
     start_ = 0;
   }
-  ScanState s{pos_, std::move(pending_)};
+  ScanState s{pos_, std::move(pending_), 0};
   const auto status = ScanObject(reinterpret_cast<const unsigned char*>(buffer_.data() + start_),
                                  buffer_.size() - start_, maxMessage_, s);
   pos_ = s.pos;
   pending_ = std::move(s.pending);
+  wanted_ = status == Status::NeedMore ? s.wanted : 0;
   switch (status) {
     case Status::Message:
       message = std::string_view(buffer_.data() + start_, pos_);

@@ -24,6 +24,9 @@ class MessageFramer {
   // Frames the next message. On Message, `message` views it until the next Feed or Next;
   // after TooLarge or Invalid the stream cannot be resynchronised and every later call repeats it.
   Status Next(std::string_view& message);
+  // Done with the message handed out: its bytes go, and when nothing else is buffered so does a
+  // buffer grown past kKeptCapacity, so a large answer is not held for the connection's life.
+  void Release();
   // Bytes received and not yet handed out as messages.
   std::size_t Buffered() const { return buffer_.size() - start_; }
 
@@ -31,12 +34,15 @@ class MessageFramer {
   static bool IsWellFormed(std::string_view bytes);
 
  private:
+  static constexpr std::size_t kKeptCapacity = 256 * 1024;
+
   std::size_t maxMessage_;
   std::string buffer_;
   std::size_t start_ = 0;               // first byte of the message being framed
   std::size_t pos_ = 0;                 // offset from start_ of the next item not yet scanned
   std::size_t delivered_ = 0;           // length of the message handed out by the last Next
   std::vector<std::uint64_t> pending_;  // items still expected by each open array or map
+  std::size_t wanted_ = 0;              // bytes from start_ the item being waited for needs, when known
   Status failed_ = Status::NeedMore;
 };
 

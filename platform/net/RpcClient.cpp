@@ -224,6 +224,7 @@ RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantLi
     switch (im.framer.Next(message)) {
       case MessageFramer::Status::Message: {
         auto response = DecodeResponse(message);
+        if (response) im.framer.Release();
         if (!response) {
           const auto in = DecodeIncoming(message);
           if (in.request.notification && in.request.method == kRefusedNotice && !in.request.params.empty() &&

@@ -25,15 +25,20 @@ std::string Bytes(std::initializer_list<int> bytes) {
   return s;
 }
 
-// Feeds the stream in pieces of `chunk` bytes and collects every framed message.
-std::vector<std::string> FrameAll(const std::string& stream, std::size_t chunk, Status* last = nullptr) {
+// Feeds the stream in pieces of `chunk` bytes and collects every framed message; with `release`,
+// each message is released once taken, as a client does.
+std::vector<std::string> FrameAll(const std::string& stream, std::size_t chunk, Status* last = nullptr,
+                                  bool release = false) {
   MessageFramer f;
   std::vector<std::string> out;
   Status s = Status::NeedMore;
   for (std::size_t i = 0; i < stream.size(); i += chunk) {
     f.Feed(stream.data() + i, std::min(chunk, stream.size() - i));
     std::string_view m;
-    while ((s = f.Next(m)) == Status::Message) out.emplace_back(m);
+    while ((s = f.Next(m)) == Status::Message) {
+      out.emplace_back(m);
+      if (release) f.Release();
+    }
     if (s != Status::NeedMore) break;
   }
   if (last) *last = s;
@@ -49,14 +54,17 @@ TEST(MessageFramer, FramesWholeMessagesWhateverTheChunking) {
       Pack(std::vector<int>{}),
       Pack(42),
       Pack(std::string(70000, 'y')),  // str32, longer than a read
+      Pack(std::string(400000, 'z')),  // above what a released buffer keeps
+      Pack(1),
   };
   std::string stream;
   for (const auto& m : messages) stream += m;
-  for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1000}, stream.size()}) {
-    Status last;
-    EXPECT_EQ(FrameAll(stream, chunk, &last), messages) << "chunk " << chunk;
-    EXPECT_EQ(last, Status::NeedMore);
-  }
+  for (bool release : {false, true})
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1000}, stream.size()}) {
+      Status last;
+      EXPECT_EQ(FrameAll(stream, chunk, &last, release), messages) << "chunk " << chunk << " release " << release;
+      EXPECT_EQ(last, Status::NeedMore);
+    }
 }
 
 TEST(MessageFramer, RefusesWhatCannotBeAMessage) {
