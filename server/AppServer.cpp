@@ -4,6 +4,7 @@
 #include <atomic>
 #include <ctime>
 #include <iostream>
+#include <thread>
 
 #include "platform/db/DateTime.h"
 #include "platform/db/Text.h"
@@ -108,9 +109,21 @@ double LocalMoment() {
          db::EncodeTime(local.tm_hour, local.tm_min, local.tm_sec);
 }
 
+namespace {
+// Calls that take long whatever the data: whole lists and a login's password hash. They run on
+// their own threads so that the short calls of every other connection go on meanwhile.
+bool IsLongCall(std::string_view method) {
+  if (const auto dot = method.rfind('.'); dot != std::string_view::npos) method.remove_prefix(dot + 1);
+  for (const char* name : {"Login", "GetAuditoria", "GetHistorico", "GetTendencia"})
+    if (SameName(method, name)) return true;
+  return false;
+}
+}  // namespace
+
 AppServer::AppServer(AppServerOptions options)
     : options_(std::move(options)), sessions_(options_.sessionIdle, options_.sessionClock) {
   if (options_.threads < 1) options_.threads = 1;
+  if (options_.longThreads < 1) options_.longThreads = std::max(2, static_cast<int>(std::thread::hardware_concurrency() / 2));
   RegisterOperations(operations_);
 }
 
@@ -137,11 +150,13 @@ void AppServer::Start() {
   if (Running()) return;
   PrepareDatabase();
   connections_.clear();
-  connections_.resize(static_cast<std::size_t>(options_.threads));
+  connections_.resize(static_cast<std::size_t>(options_.threads + options_.longThreads));
   net::RpcServerOptions rpcOptions;
   rpcOptions.address = options_.address;
   rpcOptions.port = options_.port;
   rpcOptions.threads = options_.threads;
+  rpcOptions.longThreads = options_.longThreads;
+  rpcOptions.isLongCall = [](const net::RpcRequest& r) { return IsLongCall(r.method); };
   rpcOptions.maxMessage = options_.maxMessage;
   rpcOptions.maxAnswer = options_.maxAnswer;
   rpcOptions.limits = options_.limits;

@@ -24,7 +24,10 @@ struct AppServerOptions {
   std::uint16_t port = 0;                            // 0: the system picks a free port
   bool demo = false;                                 // fill a database without data with the demo plant
   double demoAnchorDay = 0;                          // the demo plant's "today" as a day count; 0: today at noon
-  int threads = 4;                                   // calls served at once; one database connection each
+  int threads = 4;                                   // event loops serving connections; one database connection each
+  // Threads of the calls that take long (whole lists, logins), one database connection each;
+  // 0: half the machine's cores, at least 2.
+  int longThreads = 0;
   std::size_t maxMessage = net::kDefaultMaxMessage;  // largest request read
   std::size_t maxAnswer = net::kDefaultMaxAnswer;    // largest answer sent
   net::ConnectionLimits limits;                      // idle timeout, deadlines, connection caps

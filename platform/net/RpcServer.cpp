@@ -55,18 +55,38 @@ struct RpcServer::Connections {
 };
 
 struct RpcServer::Impl {
-  asio::io_context io;
-  asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
-  tcp::acceptor acceptor{io};
-  asio::steady_timer retry{io};
+  // One event loop per thread. A loop's queue holds only its own connections' handlers, and the
+  // long calls' queue goes first when the server is taken down, so no socket outlives its loop.
+  struct Loop {
+    asio::io_context io{1};
+    asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+  };
+  explicit Impl(int threads) : loops(MakeLoops(threads)) {}
+  static std::vector<std::unique_ptr<Loop>> MakeLoops(int n) {
+    std::vector<std::unique_ptr<Loop>> loops;
+    for (int i = 0; i < n; ++i) loops.push_back(std::make_unique<Loop>());
+    return loops;
+  }
+  // The loop a new connection is given: each in turn.
+  asio::io_context& NextLoop() { return loops[next++ % loops.size()]->io; }
+
+  // New connections are taken on a loop of their own, which a long call of a connection never holds up.
+  Loop accepting;
+  std::vector<std::unique_ptr<Loop>> loops;
+  std::size_t next = 0;
+  asio::io_context longCalls;
+  asio::executor_work_guard<asio::io_context::executor_type> longWork{longCalls.get_executor()};
+  tcp::acceptor acceptor{accepting.io};
+  asio::steady_timer retry{accepting.io};
   std::mutex mutex;
   std::vector<std::weak_ptr<Session>> sessions;
   std::shared_ptr<Connections> connections = std::make_shared<Connections>();
   std::shared_ptr<asio::ssl::context> tls;  // null: plain TCP
 };
 
-// One client connection. Its handlers run on its own strand, one at a time: read, frame,
-// dispatch, write the answer, and only then read on.
+// One client connection. Its handlers run on its loop's thread, one at a time: read, frame,
+// dispatch, write the answer, and only then read on. A long call runs on a long call thread while
+// the connection waits for it.
 class RpcServer::Session : public std::enable_shared_from_this<Session> {
  public:
   Session(tcp::socket socket, asio::ssl::context* tls, RpcServer& server, std::shared_ptr<Connections> connections,
@@ -141,28 +161,41 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
         if (in.kind == IncomingMessage::Kind::Request) Dispatch(in.request);
         continue;
       }
-      RpcResponse response = in.kind == IncomingMessage::Kind::BadRequest
-                                 ? RpcResponse::Failure(in.problemCode, std::move(in.problem))
-                                 : Dispatch(in.request);
-      response.msgid = in.request.msgid;
-      output_ = EncodeResponse(response);
-      if (output_.size() > server_.options_.maxAnswer) {
-        auto tooLarge =
-            RpcResponse::Failure(kErrMessageTooLarge, "A resposta de " + in.request.method.substr(0, 80) +
-                                                          " excede o tamanho máximo de mensagem (" +
-                                                          std::to_string(server_.options_.maxAnswer) + " bytes).");
-        tooLarge.msgid = in.request.msgid;
-        output_ = EncodeResponse(tooLarge);
+      if (in.kind == IncomingMessage::Kind::BadRequest)
+        return Answer(in.request, RpcResponse::Failure(in.problemCode, std::move(in.problem)));
+      if (server_.options_.longThreads > 0 && server_.options_.isLongCall && server_.options_.isLongCall(in.request)) {
+        asio::post(server_.impl_->longCalls, [self = shared_from_this(), request = std::move(in.request)]() mutable {
+          RpcResponse response = self->Dispatch(request);
+          asio::post(self->socket_.get_executor(),
+                     [self, request = std::move(request), response = std::move(response)]() mutable {
+                       self->Answer(request, std::move(response));
+                     });
+        });
+        return;
       }
-      CloseAt(Clock::now() + server_.options_.limits.sendDeadline);
-      asio::async_write(socket_, asio::buffer(output_), [self = shared_from_this()](asio::error_code ec, std::size_t) {
-        if (ec) return self->Close();
-        self->output_ = std::string();  // the memory goes with the answer
-        self->timer_.cancel();
-        self->Process();
-      });
-      return;
+      return Answer(in.request, Dispatch(in.request));
     }
+  }
+
+  // Writes the answer to the request, then goes on with the next message.
+  void Answer(const RpcRequest& request, RpcResponse response) {
+    response.msgid = request.msgid;
+    output_ = EncodeResponse(response);
+    if (output_.size() > server_.options_.maxAnswer) {
+      auto tooLarge =
+          RpcResponse::Failure(kErrMessageTooLarge, "A resposta de " + request.method.substr(0, 80) +
+                                                        " excede o tamanho máximo de mensagem (" +
+                                                        std::to_string(server_.options_.maxAnswer) + " bytes).");
+      tooLarge.msgid = request.msgid;
+      output_ = EncodeResponse(tooLarge);
+    }
+    CloseAt(Clock::now() + server_.options_.limits.sendDeadline);
+    asio::async_write(socket_, asio::buffer(output_), [self = shared_from_this()](asio::error_code ec, std::size_t) {
+      if (ec) return self->Close();
+      self->output_ = std::string();  // the memory goes with the answer
+      self->timer_.cancel();
+      self->Process();
+    });
   }
 
   RpcResponse Dispatch(const RpcRequest& request) {
@@ -198,7 +231,8 @@ RpcServer::~RpcServer() { Stop(); }
 
 void RpcServer::Start() {
   if (running_) return;
-  impl_ = std::make_unique<Impl>();
+  const int n = options_.threads > 0 ? options_.threads : 1;
+  impl_ = std::make_unique<Impl>(n);
   const std::string where = options_.address + ":" + std::to_string(options_.port);
   asio::error_code ec;
   const auto address = asio::ip::make_address(options_.address, ec);
@@ -223,25 +257,27 @@ void RpcServer::Start() {
   port_ = acceptor.local_endpoint().port();
   Accept();
   running_ = true;
-  const int n = options_.threads > 0 ? options_.threads : 1;
-  for (int i = 0; i < n; ++i) {
-    threads_.emplace_back([this, i] {
-      tWorker = i;
+  const auto serve = [](int worker, asio::io_context& io) {
+    return [worker, &io] {
+      tWorker = worker;
       for (;;) {
         try {
-          impl_->io.run();
+          io.run();
           return;
         } catch (...) {
           // A handler failed outside any call (e.g. out of memory): its connection is dropped
           // with it, and this thread goes back to serving the others.
         }
       }
-    });
-  }
+    };
+  };
+  for (int i = 0; i < n; ++i) threads_.emplace_back(serve(i, impl_->loops[static_cast<std::size_t>(i)]->io));
+  for (int i = 0; i < options_.longThreads; ++i) threads_.emplace_back(serve(n + i, impl_->longCalls));
+  threads_.emplace_back(serve(-1, impl_->accepting.io));
 }
 
 void RpcServer::Accept() {
-  impl_->acceptor.async_accept(asio::make_strand(impl_->io), [this](asio::error_code ec, tcp::socket socket) {
+  impl_->acceptor.async_accept([this](asio::error_code ec, tcp::socket accepted) {
     if (ec == asio::error::operation_aborted || !impl_->acceptor.is_open()) return;
     if (ec) {
       // Out of descriptors and the like: try again shortly instead of spinning.
@@ -251,7 +287,10 @@ void RpcServer::Accept() {
       });
       return;
     }
+    // The connection moves to the loop that will serve it for its life.
     asio::error_code ignored;
+    const auto protocol = accepted.local_endpoint(ignored).protocol();
+    tcp::socket socket(impl_->NextLoop(), protocol, accepted.release(ignored));
     const auto peer = socket.remote_endpoint(ignored);
     std::string address = peer.address().to_string();
     if (!impl_->connections->Take(address, options_.limits.maxConnections, options_.limits.maxConnectionsPerAddress)) {
@@ -274,7 +313,9 @@ void RpcServer::Accept() {
 void RpcServer::Stop() noexcept {
   if (!running_) return;
   running_ = false;
-  impl_->io.stop();
+  impl_->accepting.io.stop();
+  for (auto& loop : impl_->loops) loop->io.stop();
+  impl_->longCalls.stop();
   for (auto& t : threads_) t.join();
   threads_.clear();
   // No thread runs now, so the sockets can be closed from here.

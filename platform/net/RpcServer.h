@@ -38,7 +38,11 @@ struct ConnectionLimits {
 struct RpcServerOptions {
   std::string address = "127.0.0.1";
   std::uint16_t port = 0;                       // 0: the system picks a free port
-  int threads = 4;                              // handlers run on these; each thread runs one call at a time
+  int threads = 4;                              // event loops; each connection stays on one and its calls run there
+  // Calls that may take long (a whole list, a password hash) run on these threads instead, so a
+  // short call of another connection of the same loop never waits behind one.
+  int longThreads = 2;
+  std::function<bool(const RpcRequest&)> isLongCall;
   std::size_t maxMessage = kDefaultMaxMessage;  // largest request read
   std::size_t maxAnswer = kDefaultMaxAnswer;    // largest answer sent
   ConnectionLimits limits;
@@ -53,14 +57,15 @@ struct RpcPeer {
   std::shared_ptr<void> state;
 };
 
-// Answers one request. `worker` (0 .. threads-1) names the thread it runs on, so per-thread
-// resources can be kept without locks. An exception it lets out becomes an internal error answer.
+// Answers one request. `worker` (0 .. threads+longThreads-1) names the thread it runs on, so
+// per-thread resources can be kept without locks. An exception it lets out becomes an internal error answer.
 using RpcHandler = std::function<RpcResponse(const RpcRequest& request, int worker)>;
 // The same, with the connection the request came on.
 using RpcPeerHandler = std::function<RpcResponse(const RpcRequest& request, int worker, RpcPeer& peer)>;
 
 // MessagePack-RPC server over TCP. Each connection's requests are answered on that connection in
-// order; connections are served in parallel up to the number of threads. A message over the
+// order. A connection is served by one event loop thread for its life, so a short call is read,
+// run and answered on one thread without waking another; long calls go to their own threads. A message over the
 // size limit or one that is not of this protocol closes its connection; the server keeps serving.
 // A connection over the caps gets the notification ["Recusado", [text]] and is closed (over TLS it
 // is only closed: the notice would come before the handshake). With a TLS identity every

@@ -267,3 +267,51 @@ TEST_F(RpcServerTest, StartReportsAnAddressItCannotUse) {
 }
 
 }  // namespace
+
+// One event loop serves both connections here: a long call of one runs on its own thread, so a
+// short call of the other is answered while it runs, and the long call's answer still arrives.
+TEST(RpcServerLanes, AShortCallIsAnsweredWhileALongCallOfTheSameLoopRuns) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool holding = false, release = false;
+  net::RpcServerOptions o;
+  o.threads = 1;
+  o.longThreads = 1;
+  o.isLongCall = [](const net::RpcRequest& r) { return r.method == "Hold"; };
+  net::RpcServer server(o, [&](const net::RpcRequest& r, int worker) {
+    net::RpcResponse out;
+    if (r.method == "Hold") {
+      std::unique_lock lock(mutex);
+      holding = true;
+      changed.notify_all();
+      changed.wait_for(lock, 5s, [&] { return release; });
+    }
+    out.result = db::Variant(static_cast<std::int64_t>(worker));
+    return out;
+  });
+  server.Start();
+  net::RpcClientOptions co;
+  co.port = server.Port();
+  co.callTimeout = 5s;
+  net::RpcResponse held;
+  std::thread longCall([&] {
+    net::RpcClient c(co);
+    held = c.Call("Hold", {});
+  });
+  {
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(changed.wait_for(lock, 5s, [&] { return holding; }));
+  }
+  co.callTimeout = 2s;  // well before the long call would give up
+  net::RpcClient shortCaller(co);
+  const auto shortAnswer = shortCaller.Call("Echo", {});
+  EXPECT_FALSE(shortAnswer.IsError()) << "the short call waited for the long one";
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  changed.notify_all();
+  longCall.join();
+  EXPECT_EQ(shortAnswer.result, db::Variant(std::int64_t{0}));  // the loop's own thread
+  EXPECT_EQ(held.result, db::Variant(std::int64_t{1}));         // the long call's thread
+}
