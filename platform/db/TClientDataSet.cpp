@@ -37,6 +37,8 @@ void TClientDataSet::SetData(DataPacket&& packet) {
     for (size_t c = 0; c < target.size() && c < row.size(); ++c)
       rec.values[target[c].first] = StoredFieldValue(std::move(row[c]), target[c].second);
     records.push_back(std::move(rec));
+    Row().swap(row);  // the packet's row goes as the record comes, so the list is not held twice
+
   }
   pending_ = std::move(records);
   Open();
