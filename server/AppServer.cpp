@@ -288,7 +288,7 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
   CallContext ctx(db, op->name, session, options_.clock ? options_.clock() : LocalMoment());
   try {
     if (op->access == Access::Read) {
-      db.Exec("BEGIN");
+      db.Execute("BEGIN");
     } else {
       db.Begin();
       SetAuditContext(db, session->operatorCode, op->name, ctx.Now());

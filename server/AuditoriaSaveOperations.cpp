@@ -95,8 +95,8 @@ class RequestSave {
   Key Subject() const { return PacketRequest(delta_, {branch_, number_}); }
 
  private:
-  const Variant& Field(const Row& row, const char* name) const { return FieldOf(delta_, row, name); }
-  bool Carries(const char* name) const { return delta_.IndexOf(name) >= 0; }
+  const Variant& Field(const Row& row, const char* name) const { return fields_.Of(row, name); }
+  bool Carries(const char* name) const { return fields_.Carries(name); }
   bool Carries(const Column& c) const { return Carries(c.name) || (IsSupplier(c) && Carries("NRINSJURFORN")); }
   static bool IsSupplier(const Column& c) { return std::string_view(c.name) == "CDFORNECED"; }
 
@@ -296,6 +296,7 @@ class RequestSave {
   const CallContext& ctx_;
   db::TSqlConnection& db_;
   const db::DeltaPacket& delta_;
+  const PacketFields fields_{delta_.fields};
   std::string branch_, number_;
   bool concludedOk_ = false;
   Key concludedKey_;

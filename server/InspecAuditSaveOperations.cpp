@@ -58,8 +58,8 @@ class InspectionSave {
   }
 
  private:
-  const Variant& Field(const Row& row, const char* name) const { return FieldOf(delta_, row, name); }
-  bool Carries(const char* name) const { return delta_.IndexOf(name) >= 0; }
+  const Variant& Field(const Row& row, const char* name) const { return fields_.Of(row, name); }
+  bool Carries(const char* name) const { return fields_.Carries(name); }
 
   // The value to store: a moment the client named as left empty, or the empty day count 0, is no moment.
   // A written operator column records the session's operator.
@@ -202,6 +202,7 @@ class InspectionSave {
   const CallContext& ctx_;
   db::TSqlConnection& db_;
   const db::DeltaPacket& delta_;
+  const PacketFields fields_{delta_.fields};
   Key subject_;
   SamplingLabels plan_;
   std::string emptyStart_, emptyEnd_;

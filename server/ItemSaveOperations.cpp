@@ -52,8 +52,8 @@ class ItemSave {
   }
 
  private:
-  const Variant& Field(const Row& row, const char* name) const { return FieldOf(delta_, row, name); }
-  bool Carries(const char* name) const { return delta_.IndexOf(name) >= 0; }
+  const Variant& Field(const Row& row, const char* name) const { return fields_.Of(row, name); }
+  bool Carries(const char* name) const { return fields_.Carries(name); }
 
   ItemKey KeyOf(const Row& row) const {
     ItemKey key{db::TrimRight(Field(row, "CDFILIAL").AsString()), db::TrimRight(Field(row, "NRAUDITORIA").AsString()),
@@ -219,6 +219,7 @@ class ItemSave {
   const CallContext& ctx_;
   db::TSqlConnection& db_;
   const db::DeltaPacket& delta_;
+  const PacketFields fields_{delta_.fields};
 };
 
 // SetItemInsAudit(delta): the item grid's changes, all or nothing.

@@ -69,6 +69,30 @@ const db::Variant& FieldOf(const db::DeltaPacket& delta, const db::Row& row, con
   return i >= 0 && static_cast<std::size_t>(i) < row.size() ? row[static_cast<std::size_t>(i)] : none;
 }
 
+namespace {
+std::string Upper(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+}  // namespace
+
+PacketFields::PacketFields(const std::vector<db::FieldDef>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) byName_.emplace(Upper(fields[i].name), static_cast<int>(i));
+}
+
+int PacketFields::IndexOf(std::string_view name) const {
+  const auto found = byName_.find(Upper(name));
+  return found == byName_.end() ? -1 : found->second;
+}
+
+const db::Variant& PacketFields::Of(const db::Row& row, std::string_view name) const {
+  static const db::Variant none;
+  const int i = IndexOf(name);
+  return i >= 0 && static_cast<std::size_t>(i) < row.size() ? row[static_cast<std::size_t>(i)] : none;
+}
+
 RequestKey PacketRequest(const db::DeltaPacket& delta, RequestKey given) {
   if (delta.changes.empty()) return given;
   const auto& change = delta.changes.front();

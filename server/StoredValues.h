@@ -2,6 +2,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/db/DataPacket.h"
 #include "platform/db/Variant.h"
@@ -38,6 +40,20 @@ bool SameStored(const db::Variant& a, const db::Variant& b, bool real);
 
 // The named field of a row of the packet; null when the packet does not carry the field.
 const db::Variant& FieldOf(const db::DeltaPacket& delta, const db::Row& row, const char* name);
+
+// A packet's fields by name, without regard to case, found without a scan of them all: a save
+// looks up every stored column in every row it applies.
+class PacketFields {
+ public:
+  explicit PacketFields(const std::vector<db::FieldDef>& fields);
+  bool Carries(std::string_view name) const { return IndexOf(name) >= 0; }
+  // The named field of a row; null when the packet does not carry the field.
+  const db::Variant& Of(const db::Row& row, std::string_view name) const;
+
+ private:
+  int IndexOf(std::string_view name) const;
+  std::unordered_map<std::string, int> byName_;  // in upper case; the first of a name repeated
+};
 
 // A request by branch and number.
 struct RequestKey {
