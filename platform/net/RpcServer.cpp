@@ -70,6 +70,8 @@ struct RpcServer::Impl {
   // The loop a new connection is given: each in turn.
   asio::io_context& NextLoop() { return loops[next++ % loops.size()]->io; }
 
+  // First, so that it outlives every connection's stream.
+  std::shared_ptr<asio::ssl::context> tls;  // null: plain TCP
   // New connections are taken on a loop of their own, which a long call of a connection never holds up.
   Loop accepting;
   std::vector<std::unique_ptr<Loop>> loops;
@@ -81,7 +83,6 @@ struct RpcServer::Impl {
   std::mutex mutex;
   std::vector<std::weak_ptr<Session>> sessions;
   std::shared_ptr<Connections> connections = std::make_shared<Connections>();
-  std::shared_ptr<asio::ssl::context> tls;  // null: plain TCP
 };
 
 // One client connection. Its handlers run on its loop's thread, one at a time: read, frame,
