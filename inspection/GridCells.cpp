@@ -8,17 +8,17 @@ namespace GridCells {
 void AddColumns(ui::TDBGrid& grid, std::span<const ColumnRow> columns) {
   for (const ColumnRow& row : columns) {
     ui::TColumn& column = grid.AddColumn(row.field);
-    column.Title.Caption = row.title;
-    column.Width = row.width;
-    column.ReadOnly = row.readOnly;
-    column.ButtonStyle = ui::TColumnButtonStyle::None;
+    column.SetTitleCaption(row.title);
+    column.SetWidth(row.width);
+    column.SetReadOnly(row.readOnly);
+    column.SetButtonStyle(ui::TColumnButtonStyle::None);
   }
 }
 
 void ColumnButton(ui::TDBGrid& grid, const char* field, bool button) {
   const int index = Consiste::IndiceCol(grid, field);
   if (index >= 0)
-    grid.Column(index).ButtonStyle = button ? ui::TColumnButtonStyle::Ellipsis : ui::TColumnButtonStyle::None;
+    grid.Column(index).SetButtonStyle(button ? ui::TColumnButtonStyle::Ellipsis : ui::TColumnButtonStyle::None);
 }
 
 void DrawIcon(ui::TCanvas& canvas, const ui::TRect& cell, const ui::TBitmap* picture) {

@@ -27,11 +27,11 @@ void TfrmPedidoInsp::BuildInspecAuditGrid() {
       {"DSINSPECAUDI", "Descrição", 222, false},
   };
   GridCells::AddColumns(dbgInspecAudit, kColumns);
-  dbgInspecAudit.Column(Consiste::IndiceCol(dbgInspecAudit, "TEMPO")).Alignment = ui::TAlignment::RightJustify;
+  dbgInspecAudit.Column(Consiste::IndiceCol(dbgInspecAudit, "TEMPO")).SetAlignment(ui::TAlignment::RightJustify);
   for (const char* moment : {"DTINIRINSAUD", "DTFINRINSAUD"})
-    dbgInspecAudit.Column(Consiste::IndiceCol(dbgInspecAudit, moment)).ButtonStyle = ui::TColumnButtonStyle::Ellipsis;
-  dbgInspecAudit.Options = ui::dgEditing | ui::dgTitles | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines |
-                           ui::dgTabs | ui::dgAlwaysShowSelection | ui::dgConfirmDelete;
+    dbgInspecAudit.Column(Consiste::IndiceCol(dbgInspecAudit, moment)).SetButtonStyle(ui::TColumnButtonStyle::Ellipsis);
+  dbgInspecAudit.SetOptions(ui::dgEditing | ui::dgTitles | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines |
+                           ui::dgTabs | ui::dgAlwaysShowSelection | ui::dgConfirmDelete);
   dbgInspecAudit.SetColor(ui::clInfoBk);
 
   dbgInspecAudit.OnEnter = [this](ui::TComponent& s) { dbgInspecAuditEnter(s); };
@@ -71,8 +71,7 @@ void TfrmPedidoInsp::dbgInspecAuditColEnter(ui::TComponent&) {
   bool editing = true;
   if (field == "CDARVINSPEC") editing = cdsInspecAudit.State() == db::TDataSetState::Insert;
   if (field == "IDINSPCONC" || field == "TEMPO") editing = false;
-  if (editing) dbgInspecAudit.Options |= ui::dgEditing;
-  else dbgInspecAudit.Options &= ~static_cast<ui::TGridOptions>(ui::dgEditing);
+  dbgInspecAudit.SetOption(ui::dgEditing, editing);
 }
 
 void TfrmPedidoInsp::dbgInspecAuditColExit(ui::TComponent&) {

@@ -23,10 +23,10 @@ void TfrmPedidoInsp::BuildItemGrid() {
       {"Limite", "Limite", 70, false},          {"CDOPERADOR", "Operador", 112, false},
   };
   GridCells::AddColumns(dbgItem, kColumns);
-  dbgItem.Column(Consiste::IndiceCol(dbgItem, "VRRESPINSAUD")).Title.Alignment = ui::TAlignment::RightJustify;
-  dbgItem.Column(Consiste::IndiceCol(dbgItem, "CDOPERADOR")).ButtonStyle = ui::TColumnButtonStyle::Ellipsis;
-  dbgItem.Options = ui::dgEditing | ui::dgTitles | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines | ui::dgTabs |
-                    ui::dgAlwaysShowSelection | ui::dgConfirmDelete;
+  dbgItem.Column(Consiste::IndiceCol(dbgItem, "VRRESPINSAUD")).SetTitleAlignment(ui::TAlignment::RightJustify);
+  dbgItem.Column(Consiste::IndiceCol(dbgItem, "CDOPERADOR")).SetButtonStyle(ui::TColumnButtonStyle::Ellipsis);
+  dbgItem.SetOptions(ui::dgEditing | ui::dgTitles | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines | ui::dgTabs |
+                    ui::dgAlwaysShowSelection | ui::dgConfirmDelete);
   dbgItem.SetColor(ui::clInfoBk);
 
   dbgItem.OnEnter = [this](ui::TComponent& s) { dbgItemEnter(s); };
@@ -80,8 +80,7 @@ void TfrmPedidoInsp::dbgItemColEnter(ui::TComponent&) {
   if (field == "VRRESPINSAUD") editing = tipo == "TEXT" ? false : tipo == "NADA" ? plano() : true;
   if (field == "CDRESPINSPEC") editing = tipo == "TEXT";
   if (field == "DSOBSINSAUDI") editing = tipo == "NADA" && !plano();
-  if (editing) dbgItem.Options |= ui::dgEditing;
-  else dbgItem.Options &= ~static_cast<ui::TGridOptions>(ui::dgEditing);
+  dbgItem.SetOption(ui::dgEditing, editing);
 }
 
 void TfrmPedidoInsp::dbgItemColExit(ui::TComponent&) {

@@ -236,9 +236,9 @@ void TfrmPedidoInsp::DeclareListColumns() {
       {"IDTPAUDITADO", "", 119, true},    {"NMOPERADOR", "", 140, true},  {"QTHRAUDIT", "", 69, true},
   };
   GridCells::AddColumns(dbgPadrao, kColumns);
-  dbgPadrao.Options = ui::dgTitles | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines | ui::dgTabs |
-                      ui::dgAlwaysShowSelection | ui::dgCancelOnExit;
-  dbgPadrao.ReadOnly = true;
+  dbgPadrao.SetOptions(ui::dgTitles | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines | ui::dgTabs |
+                      ui::dgAlwaysShowSelection | ui::dgCancelOnExit);
+  dbgPadrao.SetReadOnly(true);
 }
 
 void TfrmPedidoInsp::WireEvents() {

@@ -31,12 +31,12 @@ TfrmHistPedido::TfrmHistPedido(ui::TComponent* owner, std::string name)
   btnFechar.SetBounds(910, 6, 80, 25);
   btnFechar.ModalResult = ui::mrOk;
   dbgHistorico.SetAlign(ui::TAlign::Client);
-  dbgHistorico.ReadOnly = true;
-  dbgHistorico.Options = ui::dgTitles | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines | ui::dgRowSelect;
+  dbgHistorico.SetReadOnly(true);
+  dbgHistorico.SetOptions(ui::dgTitles | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines | ui::dgRowSelect);
   for (const auto& c : kColumns) {
     ui::TColumn& column = dbgHistorico.AddColumn(c.field);
-    column.Title.Caption = c.title;
-    column.Width = c.width;
+    column.SetTitleCaption(c.title);
+    column.SetWidth(c.width);
   }
   dtsHistorico.SetDataSet(&cdsHistorico);
   dbgHistorico.SetDataSource(&dtsHistorico);

@@ -45,25 +45,25 @@ TGridHit GridHitAt(const TDBGrid& grid, TPoint local, const TCanvas& canvas) {
   if (grid.ScrollBarRect().Contains(local.X, local.Y)) return {TGridPart::ScrollBar, -1, -1};
   int firstCol = -1;
   for (int c = 0; c < grid.ColumnCount(); ++c) {
-    if (!grid.Column(c).Visible) continue;
+    if (!grid.Column(c).Visible()) continue;
     if (firstCol < 0) firstCol = c;
   }
   if (firstCol < 0) return {};
   // Rows are found from the first visible column's cells: every column shares their heights.
   TRect firstCell = grid.CellRect(grid.Row() < 0 ? 0 : grid.Row(), firstCol, canvas);
-  int titleBottom = (grid.Options & dgTitles) ? grid.DefaultRowHeight : 0;
+  int titleBottom = (grid.Options() & dgTitles) ? grid.DefaultRowHeight() : 0;
   auto columnAt = [&](int x) {
     for (int c = 0; c < grid.ColumnCount(); ++c) {
-      if (!grid.Column(c).Visible) continue;
+      if (!grid.Column(c).Visible()) continue;
       TRect r = grid.CellRect(0, c, canvas);
       if (x >= r.Left && x < r.Right) return c;
     }
     return -1;
   };
   if (local.Y < titleBottom) {
-    if (grid.Options & dgColumnResize) {
+    if (grid.Options() & dgColumnResize) {
       for (int c = 0; c < grid.ColumnCount(); ++c) {
-        if (!grid.Column(c).Visible) continue;
+        if (!grid.Column(c).Visible()) continue;
         if (std::abs(local.X - grid.CellRect(0, c, canvas).Right) <= 3) return {TGridPart::TitleEdge, -1, c};
       }
     }
@@ -72,7 +72,7 @@ TGridHit GridHitAt(const TDBGrid& grid, TPoint local, const TCanvas& canvas) {
   }
   const db::TDataSet* ds = grid.DataSet();
   int count = ds && ds->Active() ? ds->DisplayRowCount() : 0;
-  int step = grid.DefaultRowHeight + ((grid.Options & dgRowLines) ? 1 : 0);
+  int step = grid.DefaultRowHeight() + ((grid.Options() & dgRowLines) ? 1 : 0);
   int rowOffset = (local.Y - firstCell.Top) >= 0 ? (local.Y - firstCell.Top) / step
                                                  : -((firstCell.Top - local.Y + step - 1) / step);
   int row = (grid.Row() < 0 ? 0 : grid.Row()) + rowOffset;

@@ -17,6 +17,32 @@ TDBGrid::TDBGrid(TComponent* owner, std::string name, TWinControl* parent)
 
 TDBGrid::~TDBGrid() = default;
 
+void TDBGrid::SetOptions(TGridOptions options) {
+  if (options == options_) return;
+  options_ = options;
+  Invalidate();
+}
+
+void TDBGrid::SetOption(TGridOption option, bool on) { SetOptions(on ? options_ | option : options_ & ~option); }
+
+void TDBGrid::SetReadOnly(bool readOnly) {
+  if (readOnly == readOnly_) return;
+  readOnly_ = readOnly;
+  Invalidate();
+}
+
+void TDBGrid::SetDefaultRowHeight(int height) {
+  if (height == defaultRowHeight_) return;
+  defaultRowHeight_ = height;
+  Invalidate();
+}
+
+void TDBGrid::SetFixedColor(TColor color) {
+  if (color == fixedColor_) return;
+  fixedColor_ = color;
+  Invalidate();
+}
+
 db::TDataSource* TDBGrid::DataSource() const { return link_->DataSource(); }
 
 void TDBGrid::SetDataSource(db::TDataSource* ds) { link_->SetDataSource(ds); }
@@ -45,12 +71,12 @@ int TDBGrid::Row() const {
 }
 
 bool TDBGrid::CanEditCell() const {
-  if (!(Options & dgEditing) || ReadOnly) return false;
+  if (!(options_ & dgEditing) || readOnly_) return false;
   db::TDataSet* ds = DataSet();
   if (!ds || !ds->Active() || selected_ < 0 || selected_ >= ColumnCount()) return false;
   const TColumn& c = *columns_[selected_];
   db::TField* f = c.Field();
-  return !c.ReadOnly && f && !f->ReadOnly && f->FieldKind == db::TFieldKind::Data;
+  return !c.ReadOnly() && f && !f->ReadOnly && f->FieldKind == db::TFieldKind::Data;
 }
 
 bool TDBGrid::StartEdit() {
@@ -73,13 +99,13 @@ void TDBGrid::DataChanged() {
 
 void TDBGrid::Scrolled() {
   FollowCurrentRow();
-  if (Options & dgAlwaysShowEditor) ShowEditor(true);
+  if (options_ & dgAlwaysShowEditor) ShowEditor(true);
   else HideEditor();
 }
 
 void TDBGrid::EditingChanged() {
   if (link_->Editing()) return;
-  if (Options & dgAlwaysShowEditor) ShowEditor(true);
+  if (options_ & dgAlwaysShowEditor) ShowEditor(true);
   else HideEditor();
 }
 
@@ -110,17 +136,17 @@ void TDBGrid::FollowCurrentRow() {
 
 int TDBGrid::NextVisibleColumn(int from, int step) const {
   for (int i = from + step; i >= 0 && i < ColumnCount(); i += step)
-    if (columns_[i]->Visible) return i;
+    if (columns_[i]->Visible()) return i;
   return -1;
 }
 
 bool TDBGrid::ChangeColumn(int col) {
   if (col == selected_) return true;
-  if (col < 0 || col >= ColumnCount() || !columns_[col]->Visible) return false;
+  if (col < 0 || col >= ColumnCount() || !columns_[col]->Visible()) return false;
   WriteEditor();
   if (OnColExit) OnColExit(*this);
   selected_ = col;
-  if (Options & dgAlwaysShowEditor) ShowEditor(true);
+  if (options_ & dgAlwaysShowEditor) ShowEditor(true);
   else HideEditor();
   if (OnColEnter) OnColEnter(*this);
   Invalidate();
@@ -136,7 +162,7 @@ bool TDBGrid::PersonClickCell(int row, int col) {
   if (!Showing() || !EnabledInChain()) return false;
   db::TDataSet* ds = DataSet();
   if (!ds || !ds->Active() || row < 0 || row >= ds->DisplayRowCount()) return false;
-  if (col < 0 || col >= ColumnCount() || !columns_[col]->Visible) return false;
+  if (col < 0 || col >= ColumnCount() || !columns_[col]->Visible()) return false;
   TForm* f = ParentForm();
   if (!f || !f->PersonFocus(*this)) return false;
   if (!ChangeColumn(col)) return false;
@@ -158,7 +184,7 @@ bool TDBGrid::PersonMoveToColumn(int col) {
 
 bool TDBGrid::PersonEditButton() {
   if (!Showing() || !EnabledInChain() || selected_ < 0 || selected_ >= ColumnCount()) return false;
-  if (columns_[selected_]->ButtonStyle != TColumnButtonStyle::Ellipsis) return false;
+  if (columns_[selected_]->ButtonStyle() != TColumnButtonStyle::Ellipsis) return false;
   TForm* f = ParentForm();
   if (!f || !f->PersonFocus(*this)) return false;
   if (OnEditButtonClick) OnEditButtonClick(*this);

@@ -39,31 +39,55 @@ struct TColumnTitle {
   TAlignment Alignment = TAlignment::LeftJustify;
 };
 
-// One column of a data grid, bound to a field by name.
+// One column of a data grid, bound to a field by name. Whatever it shows changes through a setter
+// that repaints the grid (and so tells the renderer).
 class TColumn {
  public:
   explicit TColumn(TDBGrid& grid) : grid_(&grid) {}
 
-  std::string FieldName;
-  TColumnTitle Title;
-  int Width = 0;  // pixels; 0: from the field's display width
-  TColumnButtonStyle ButtonStyle = TColumnButtonStyle::Auto;
-  bool ReadOnly = false;
-  TAlignment Alignment = TAlignment::LeftJustify;
-  bool Visible = true;
-  TColor Color = clNone;  // clNone: the grid's colour
+  const std::string& FieldName() const { return fieldName_; }
+  void SetFieldName(std::string name);
+  const TColumnTitle& Title() const { return title_; }
+  void SetTitleCaption(std::string caption);  // empty: the field's label
+  void SetTitleAlignment(TAlignment alignment);
+  int Width() const { return width_; }  // pixels; 0: from the field's display width
+  void SetWidth(int width);
+  TColumnButtonStyle ButtonStyle() const { return buttonStyle_; }
+  void SetButtonStyle(TColumnButtonStyle style);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment alignment);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  TColor Color() const { return color_; }  // clNone: the grid's colour
+  void SetColor(TColor color);
 
   // The field on the grid's dataset; null when absent.
   db::TField* Field() const;
   int Index() const;
   TDBGrid& Grid() const { return *grid_; }
-  // The title shown: Title.Caption, else the field's label, else the field name.
+  // The title shown: Title().Caption, else the field's label, else the field name.
   std::string TitleText() const;
-  // Width in pixels: Width, else the field's display width in digits of the canvas's font.
+  // Width in pixels: Width(), else the field's display width in digits of the canvas's font.
   int ShownWidth(const TCanvas& canvas) const;
 
  private:
+  // Stores the value and repaints the grid when it differs.
+  template <class T>
+  void Change(T& field, T value);
+
+  friend class TDBGrid;  // names the columns it builds without repainting for each
+
   TDBGrid* grid_;
+  std::string fieldName_;
+  TColumnTitle title_;
+  int width_ = 0;
+  TColumnButtonStyle buttonStyle_ = TColumnButtonStyle::Auto;
+  bool readOnly_ = false;
+  TAlignment alignment_ = TAlignment::LeftJustify;
+  bool visible_ = true;
+  TColor color_ = clNone;
 };
 
 using TDrawColumnCellEvent =
@@ -86,11 +110,17 @@ class TDBGrid : public TWinControl {
   void SetDataSource(db::TDataSource* ds);
   db::TDataSet* DataSet() const;
 
-  TGridOptions Options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
-                         dgConfirmDelete | dgCancelOnExit;
-  bool ReadOnly = false;
-  int DefaultRowHeight = 18;
-  TColor FixedColor = clBtnFace;
+  // What the grid shows and allows; every change repaints it.
+  TGridOptions Options() const { return options_; }
+  void SetOptions(TGridOptions options);
+  // Turns one option on or off, the others kept.
+  void SetOption(TGridOption option, bool on);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly);
+  int DefaultRowHeight() const { return defaultRowHeight_; }
+  void SetDefaultRowHeight(int height);
+  TColor FixedColor() const { return fixedColor_; }
+  void SetFixedColor(TColor color);
 
   // --- columns; with none added the grid shows one per visible field
   TColumn& AddColumn(const std::string& fieldName = {});
@@ -192,9 +222,14 @@ class TDBGrid : public TWinControl {
   void FieldChanged(db::TField* field);
   // Scrolls so the current row is among the visible ones.
   void FollowCurrentRow();
-  int IndicatorWidth() const { return (Options & dgIndicator) ? 11 : 0; }
-  int TitleHeight() const { return (Options & dgTitles) ? DefaultRowHeight : 0; }
+  int IndicatorWidth() const { return (options_ & dgIndicator) ? 11 : 0; }
+  int TitleHeight() const { return (options_ & dgTitles) ? defaultRowHeight_ : 0; }
 
+  TGridOptions options_ = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
+                         dgConfirmDelete | dgCancelOnExit;
+  bool readOnly_ = false;
+  int defaultRowHeight_ = 18;
+  TColor fixedColor_ = clBtnFace;
   std::unique_ptr<Link> link_;
   std::unique_ptr<Editor> editor_;
   std::vector<std::unique_ptr<TColumn>> columns_;

@@ -8,9 +8,26 @@
 
 namespace ui {
 
+template <class T>
+void TColumn::Change(T& field, T value) {
+  if (field == value) return;
+  field = std::move(value);
+  grid_->Invalidate();
+}
+
+void TColumn::SetFieldName(std::string name) { Change(fieldName_, std::move(name)); }
+void TColumn::SetTitleCaption(std::string caption) { Change(title_.Caption, std::move(caption)); }
+void TColumn::SetTitleAlignment(TAlignment alignment) { Change(title_.Alignment, alignment); }
+void TColumn::SetWidth(int width) { Change(width_, width); }
+void TColumn::SetButtonStyle(TColumnButtonStyle style) { Change(buttonStyle_, style); }
+void TColumn::SetReadOnly(bool readOnly) { Change(readOnly_, readOnly); }
+void TColumn::SetAlignment(TAlignment alignment) { Change(alignment_, alignment); }
+void TColumn::SetVisible(bool visible) { Change(visible_, visible); }
+void TColumn::SetColor(TColor color) { Change(color_, color); }
+
 db::TField* TColumn::Field() const {
   db::TDataSet* ds = grid_->DataSet();
-  return ds && !FieldName.empty() ? ds->FindField(FieldName) : nullptr;
+  return ds && !fieldName_.empty() ? ds->FindField(fieldName_) : nullptr;
 }
 
 int TColumn::Index() const {
@@ -20,13 +37,13 @@ int TColumn::Index() const {
 }
 
 std::string TColumn::TitleText() const {
-  if (!Title.Caption.empty()) return Title.Caption;
+  if (!title_.Caption.empty()) return title_.Caption;
   if (db::TField* f = Field()) return f->Label();
-  return FieldName;
+  return fieldName_;
 }
 
 int TColumn::ShownWidth(const TCanvas& canvas) const {
-  if (Width > 0) return Width;
+  if (width_ > 0) return width_;
   db::TField* f = Field();
   // A field's display width counts characters; a digit's width stands for one of them.
   return std::max(24, f ? f->Width() * canvas.TextWidth("0") + 6 : 64);
@@ -38,7 +55,7 @@ TColumn& TDBGrid::AddColumn(const std::string& fieldName) {
     defaultColumns_ = false;
   }
   columns_.push_back(std::make_unique<TColumn>(*this));
-  columns_.back()->FieldName = fieldName;
+  columns_.back()->fieldName_ = fieldName;
   Invalidate();
   return *columns_.back();
 }
@@ -53,7 +70,7 @@ void TDBGrid::ClearColumns() {
 
 int TDBGrid::ColumnIndexOf(const std::string& fieldName) const {
   for (int i = 0; i < ColumnCount(); ++i)
-    if (strcasecmp(columns_[i]->FieldName.c_str(), fieldName.c_str()) == 0) return i;
+    if (strcasecmp(columns_[i]->FieldName().c_str(), fieldName.c_str()) == 0) return i;
   return -1;
 }
 
@@ -64,12 +81,12 @@ void TDBGrid::BuildDefaultColumns() {
     for (const auto& f : ds->Fields())
       if (f->Visible) names.push_back(f->FieldName);
   bool same = names.size() == columns_.size();
-  for (size_t i = 0; same && i < names.size(); ++i) same = columns_[i]->FieldName == names[i];
+  for (size_t i = 0; same && i < names.size(); ++i) same = columns_[i]->FieldName() == names[i];
   if (same) return;
   columns_.clear();
   for (const auto& n : names) {
     columns_.push_back(std::make_unique<TColumn>(*this));
-    columns_.back()->FieldName = n;
+    columns_.back()->fieldName_ = n;
   }
 }
 

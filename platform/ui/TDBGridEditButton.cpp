@@ -9,7 +9,7 @@ namespace ui {
 TRect TDBGrid::EditButtonRect(const TCanvas& canvas) const {
   int row = Row();
   if (row < 0 || selected_ < 0 || selected_ >= ColumnCount()) return {};
-  if (columns_[selected_]->ButtonStyle != TColumnButtonStyle::Ellipsis) return {};
+  if (columns_[selected_]->ButtonStyle() != TColumnButtonStyle::Ellipsis) return {};
   TRect cell = CellRect(row, selected_, canvas);
   return {std::max(cell.Left, cell.Right - 16), cell.Top, cell.Right, cell.Bottom};
 }

@@ -10,7 +10,7 @@ namespace ui {
 
 bool TDBGrid::WantsKey(TKey key, TShiftState shift) const {
   switch (key) {
-    case VK_TAB: return (Options & dgTabs) != 0;
+    case VK_TAB: return (options_ & dgTabs) != 0;
     case VK_LEFT:
     case VK_RIGHT:
     case VK_UP:
@@ -24,7 +24,7 @@ bool TDBGrid::WantsKey(TKey key, TShiftState shift) const {
 void TDBGrid::PrepareExit() {
   WriteEditor();
   db::TDataSet* ds = DataSet();
-  if ((Options & dgCancelOnExit) && ds && ds->State() == db::TDataSetState::Insert && !ds->Modified()) ds->Cancel();
+  if ((options_ & dgCancelOnExit) && ds && ds->State() == db::TDataSetState::Insert && !ds->Modified()) ds->Cancel();
 }
 
 void TDBGrid::KeyDownDefault(TKey& key, TShiftState shift) {
@@ -39,7 +39,7 @@ void TDBGrid::KeyDownDefault(TKey& key, TShiftState shift) {
     return next >= 0;
   };
   auto canAppend = [&] {
-    return active && (Options & dgEditing) && !ReadOnly && DataSource()->AutoEdit &&
+    return active && (options_ & dgEditing) && !readOnly_ && DataSource()->AutoEdit &&
            !(ds->State() == db::TDataSetState::Insert && !ds->Modified());
   };
   switch (key) {
@@ -114,17 +114,17 @@ void TDBGrid::KeyDownDefault(TKey& key, TShiftState shift) {
       if (active && ds->Editing()) ds->Cancel();
       break;
     case VK_INSERT:
-      if (active && (Options & dgEditing) && !ReadOnly) {
+      if (active && (options_ & dgEditing) && !readOnly_) {
         WriteEditor();
         ds->Insert();
       }
       break;
     case VK_DELETE:
       if (ctrl) {
-        if (!active || !(Options & dgEditing) || ReadOnly ||
+        if (!active || !(options_ & dgEditing) || readOnly_ ||
             (ds->IsEmpty() && ds->State() != db::TDataSetState::Insert))
           break;
-        if ((Options & dgConfirmDelete) && Dialogs().Confirm("Excluir registro?") != mrYes) break;
+        if ((options_ & dgConfirmDelete) && Dialogs().Confirm("Excluir registro?") != mrYes) break;
         HideEditor();
         ds->Delete();
       } else if (editorMode_) {

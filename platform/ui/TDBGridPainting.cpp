@@ -18,19 +18,19 @@ std::string TDBGrid::CellText(int row, int col) const {
 }
 
 int TDBGrid::VisibleRowCount() const {
-  int step = DefaultRowHeight + ((Options & dgRowLines) ? 1 : 0);
+  int step = defaultRowHeight_ + ((options_ & dgRowLines) ? 1 : 0);
   return std::max(1, (Height() - TitleHeight() - 2) / std::max(1, step));
 }
 
 TRect TDBGrid::CellRect(int row, int col, const TCanvas& canvas) const {
-  int line = (Options & dgColLines) ? 1 : 0;
+  int line = (options_ & dgColLines) ? 1 : 0;
   int x = IndicatorWidth() + (IndicatorWidth() ? line : 0);
   for (int i = 0; i < col && i < ColumnCount(); ++i)
-    if (columns_[i]->Visible) x += columns_[i]->ShownWidth(canvas) + line;
-  int step = DefaultRowHeight + ((Options & dgRowLines) ? 1 : 0);
-  int y = TitleHeight() + ((Options & dgTitles) && (Options & dgRowLines) ? 1 : 0) + (row - topRow_) * step;
+    if (columns_[i]->Visible()) x += columns_[i]->ShownWidth(canvas) + line;
+  int step = defaultRowHeight_ + ((options_ & dgRowLines) ? 1 : 0);
+  int y = TitleHeight() + ((options_ & dgTitles) && (options_ & dgRowLines) ? 1 : 0) + (row - topRow_) * step;
   int w = col >= 0 && col < ColumnCount() ? columns_[col]->ShownWidth(canvas) : 0;
-  return {x, y, x + w, y + DefaultRowHeight};
+  return {x, y, x + w, y + defaultRowHeight_};
 }
 
 void TDBGrid::DefaultDrawColumnCell(const TRect& rect, int dataCol, TColumn& column, TGridDrawState state) {
@@ -38,8 +38,8 @@ void TDBGrid::DefaultDrawColumnCell(const TRect& rect, int dataCol, TColumn& col
   db::TField* f = column.Field();
   std::string text = f ? f->DisplayText() : std::string();
   int w = canvas_->TextWidth(text);
-  int x = column.Alignment == TAlignment::RightJustify ? rect.Right - w - 3
-          : column.Alignment == TAlignment::Center     ? rect.Left + (rect.Width() - w) / 2
+  int x = column.Alignment() == TAlignment::RightJustify ? rect.Right - w - 3
+          : column.Alignment() == TAlignment::Center     ? rect.Left + (rect.Width() - w) / 2
                                                        : rect.Left + 2;
   canvas_->TextRect(rect, x, rect.Top + 2, text);
 }
@@ -56,12 +56,12 @@ void TDBGrid::Paint(TCanvas& canvas) const {
   canvas.FillRect(ClientRect());
   db::TDataSet* ds = DataSet();
   bool active = ds && ds->Active();
-  int line = (Options & dgColLines) ? 1 : 0;
-  if (Options & dgTitles) {
-    canvas.Brush.Color = FixedColor;
+  int line = (options_ & dgColLines) ? 1 : 0;
+  if (options_ & dgTitles) {
+    canvas.Brush.Color = fixedColor_;
     canvas.FillRect({0, 0, Width(), TitleHeight()});
     for (int c = 0; c < ColumnCount(); ++c) {
-      if (!columns_[c]->Visible) continue;
+      if (!columns_[c]->Visible()) continue;
       TRect r = CellRect(topRow_, c, canvas);
       r.Top = 0;
       r.Bottom = TitleHeight();
@@ -69,10 +69,10 @@ void TDBGrid::Paint(TCanvas& canvas) const {
       std::string text = col.TitleText();
       canvas.Font = Font;
       int w = canvas.TextWidth(text);
-      int x = col.Title.Alignment == TAlignment::RightJustify ? r.Right - w - 3
-              : col.Title.Alignment == TAlignment::Center     ? r.Left + (r.Width() - w) / 2
+      int x = col.Title().Alignment == TAlignment::RightJustify ? r.Right - w - 3
+              : col.Title().Alignment == TAlignment::Center     ? r.Left + (r.Width() - w) / 2
                                                               : r.Left + 2;
-      canvas.Brush.Color = FixedColor;
+      canvas.Brush.Color = fixedColor_;
       canvas.TextRect(r, x, 2, text);
     }
   }
@@ -81,12 +81,12 @@ void TDBGrid::Paint(TCanvas& canvas) const {
   int last = std::min(ds->DisplayRowCount(), top + VisibleRowCount());
   int current = Row();
   bool focused = Focused();
-  bool showSelection = focused || (Options & dgAlwaysShowSelection);
+  bool showSelection = focused || (options_ & dgAlwaysShowSelection);
   for (int r = top; r < last; ++r) {
     if (IndicatorWidth()) {
       TRect ind = CellRect(r, 0, canvas);
       ind = {0, ind.Top, IndicatorWidth(), ind.Bottom};
-      canvas.Brush.Color = FixedColor;
+      canvas.Brush.Color = fixedColor_;
       canvas.FillRect(ind);
       if (r == current) {
         canvas.Font.Color = clBtnText;
@@ -99,9 +99,9 @@ void TDBGrid::Paint(TCanvas& canvas) const {
     ds->WithDisplayRow(r, [&] {
       for (int c = 0; c < ColumnCount(); ++c) {
         TColumn& col = *columns_[c];
-        if (!col.Visible) continue;
+        if (!col.Visible()) continue;
         TRect rect = CellRect(r, c, canvas);
-        bool isCurrent = r == current && (c == selected_ || (Options & dgRowSelect));
+        bool isCurrent = r == current && (c == selected_ || (options_ & dgRowSelect));
         TGridDrawState state = 0;
         if (isCurrent && showSelection) state |= gdSelected;
         if (isCurrent && focused && !editorMode_) state |= gdFocused;
@@ -110,7 +110,7 @@ void TDBGrid::Paint(TCanvas& canvas) const {
           canvas.Brush.Color = clHighlight;
           canvas.Font.Color = clHighlightText;
         } else {
-          canvas.Brush.Color = col.Color != clNone ? col.Color : Color();
+          canvas.Brush.Color = col.Color() != clNone ? col.Color() : Color();
         }
         self->DefaultDrawColumnCell(rect, c, col, state);
         if (OnDrawColumnCell) OnDrawColumnCell(*self, rect, c, col, state);
@@ -118,13 +118,13 @@ void TDBGrid::Paint(TCanvas& canvas) const {
     });
   }
   canvas.Pen.Color = clSilver;
-  for (int r = top; r < last && (Options & dgRowLines); ++r) {
+  for (int r = top; r < last && (options_ & dgRowLines); ++r) {
     TRect rect = CellRect(r, 0, canvas);
     canvas.Line(0, rect.Bottom, Width() - 1, rect.Bottom);
   }
   if (line) {
     for (int c = 0; c < ColumnCount(); ++c) {
-      if (!columns_[c]->Visible) continue;
+      if (!columns_[c]->Visible()) continue;
       TRect rect = CellRect(top, c, canvas);
       canvas.Line(rect.Right, 0, rect.Right, Height() - 1);
     }

@@ -40,7 +40,7 @@ TEST_F(ModuleEntry, EnteringCreatesTheWindowConnectsShowsTheFilterAndLoadsTheLis
                               w.cdsAuditoria.FieldByName("NRSUBLOTE").AsString();
   EXPECT_EQ(Robot().TextOf("dbtNome"), caption);
   EXPECT_EQ(w.dbgPadrao.Column(0).TitleText(), "Sit.");
-  EXPECT_EQ(w.dbgPadrao.Column(6).Width, 270);
+  EXPECT_EQ(w.dbgPadrao.Column(6).Width(), 270);
 }
 
 TEST_F(ModuleEntry, EnteringAgainWhileOpenReusesTheWindowRestoresItAndShowsTheFilterAgain) {

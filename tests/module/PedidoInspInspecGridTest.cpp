@@ -23,8 +23,8 @@ class InspecGrid : public PedidoInspInspecFixture {
     ShowInspections(number_);
   }
   ui::TDBGrid& Grid() { return Window().dbgInspecAudit; }
-  bool Editing() { return (Grid().Options & ui::dgEditing) != 0; }
-  ui::TColumnButtonStyle Button(const char* field) { return Grid().Column(Grid().ColumnIndexOf(field)).ButtonStyle; }
+  bool Editing() { return (Grid().Options() & ui::dgEditing) != 0; }
+  ui::TColumnButtonStyle Button(const char* field) { return Grid().Column(Grid().ColumnIndexOf(field)).ButtonStyle(); }
   std::vector<ui::TCanvasCall> Paint() {
     ui::TRecordingCanvas canvas;
     ui::PaintControlTree(Grid(), canvas, {0, 0});
@@ -54,13 +54,13 @@ TEST_F(InspecGrid, ColumnsInTheirOrderWithTitlesWidthsAndButtons) {
   for (int i = 0; i < Grid().ColumnCount(); ++i) {
     const ui::TColumn& c = Grid().Column(i);
     SCOPED_TRACE(columns[i].field);
-    EXPECT_EQ(c.FieldName, columns[i].field);
+    EXPECT_EQ(c.FieldName(), columns[i].field);
     EXPECT_EQ(c.TitleText(), columns[i].title);
-    EXPECT_EQ(c.Width, columns[i].width);
-    EXPECT_EQ(c.ReadOnly, columns[i].readOnly);
-    EXPECT_EQ(c.ButtonStyle, columns[i].button);
+    EXPECT_EQ(c.Width(), columns[i].width);
+    EXPECT_EQ(c.ReadOnly(), columns[i].readOnly);
+    EXPECT_EQ(c.ButtonStyle(), columns[i].button);
   }
-  EXPECT_EQ(Grid().Column(4).Alignment, ui::TAlignment::RightJustify);
+  EXPECT_EQ(Grid().Column(4).Alignment(), ui::TAlignment::RightJustify);
   EXPECT_EQ(Grid().Height(), 134);
   EXPECT_EQ(Grid().Color(), ui::clInfoBk);
 }

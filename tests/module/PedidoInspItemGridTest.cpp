@@ -14,10 +14,10 @@ using Strings = std::vector<std::string>;
 
 class ItemGrid : public PedidoInspItemFixture {
  protected:
-  bool Editable() { return (Window().dbgItem.Options & ui::dgEditing) != 0; }
+  bool Editable() { return (Window().dbgItem.Options() & ui::dgEditing) != 0; }
   ui::TColumnButtonStyle Button(const char* field) {
     ui::TDBGrid& grid = Window().dbgItem;
-    return grid.Column(grid.ColumnIndexOf(field)).ButtonStyle;
+    return grid.Column(grid.ColumnIndexOf(field)).ButtonStyle();
   }
   // The texts painted on the item grid.
   Strings PaintedTexts() {

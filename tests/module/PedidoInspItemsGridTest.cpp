@@ -14,8 +14,8 @@ using Strings = std::vector<std::string>;
 class ItemsGrid : public PedidoInspItemsFixture {
  protected:
   ui::TDBGrid& Grid() { return Window().dbgItem; }
-  bool Editing() { return (Grid().Options & ui::dgEditing) != 0; }
-  ui::TColumnButtonStyle Button(const char* field) { return Grid().Column(Grid().ColumnIndexOf(field)).ButtonStyle; }
+  bool Editing() { return (Grid().Options() & ui::dgEditing) != 0; }
+  ui::TColumnButtonStyle Button(const char* field) { return Grid().Column(Grid().ColumnIndexOf(field)).ButtonStyle(); }
   // A field of the item of that inspection code, as its row holds it.
   std::string At(const std::string& code, const char* field) {
     std::string value;
@@ -42,12 +42,12 @@ TEST_F(ItemsGrid, ColumnsInTheirOrderWithTitlesWidthsAndButtons) {
   for (int i = 0; i < Grid().ColumnCount(); ++i) {
     SCOPED_TRACE(columns[i].field);
     const ui::TColumn& c = Grid().Column(i);
-    EXPECT_EQ(c.FieldName, columns[i].field);
+    EXPECT_EQ(c.FieldName(), columns[i].field);
     EXPECT_EQ(c.TitleText(), columns[i].title);
-    EXPECT_EQ(c.Width, columns[i].width);
-    EXPECT_EQ(c.ReadOnly, columns[i].readOnly);
+    EXPECT_EQ(c.Width(), columns[i].width);
+    EXPECT_EQ(c.ReadOnly(), columns[i].readOnly);
   }
-  EXPECT_EQ(Grid().Column(3).Title.Alignment, ui::TAlignment::RightJustify);
+  EXPECT_EQ(Grid().Column(3).Title().Alignment, ui::TAlignment::RightJustify);
   EXPECT_EQ(Button("CDOPERADOR"), ui::TColumnButtonStyle::Ellipsis);
 }
 
@@ -96,7 +96,7 @@ TEST_F(ItemsGrid, TheColumnEntryRuleFollowsTheAnswerTypeAndThePlan) {
     ASSERT_TRUE(GoToItem(code));
     std::string got;
     for (int col = 0; col < Grid().ColumnCount(); ++col) {
-      ASSERT_TRUE(Robot().GridColumn("dbgItem", Grid().Column(col).FieldName));
+      ASSERT_TRUE(Robot().GridColumn("dbgItem", Grid().Column(col).FieldName()));
       got += Editing() ? '1' : '0';
     }
     EXPECT_EQ(got, expected);

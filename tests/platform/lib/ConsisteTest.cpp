@@ -281,7 +281,7 @@ TEST(CheckResultServTest, PlainValueOrBrokenPacketIsNoPacket) {
 TEST_F(WindowRoutinesTest, IndiceColFindsTheColumnOfAFieldWithoutRegardToCase) {
   ui::TDBGrid& grid = form.dbgAuditoria;
   grid.AddColumn("CDINSPECAO");
-  grid.AddColumn("NMINSPECAO").Visible = false;
+  grid.AddColumn("NMINSPECAO").SetVisible(false);
   grid.AddColumn("VRRESULTADO");
   EXPECT_EQ(Consiste::IndiceCol(grid, "CDINSPECAO"), 0);
   EXPECT_EQ(Consiste::IndiceCol(grid, "vrResultado"), 2) << "hidden columns count, as in the selected index";

@@ -130,12 +130,12 @@ class DemoForm : public TForm {
     dbgItens.SetAlign(TAlign::Top);
     dbgItens.SetHeight(134);
     dbgItens.SetDataSource(&dtsItens);
-    dbgItens.AddColumn("CODIGO").Title.Caption = "Código";
+    dbgItens.AddColumn("CODIGO").SetTitleCaption("Código");
     dbgItens.AddColumn("NOME");
     TColumn& qt = dbgItens.AddColumn("QTDE");
-    qt.Alignment = TAlignment::RightJustify;
-    qt.Title.Caption = "Qtde.";
-    dbgItens.AddColumn("DATA").ButtonStyle = TColumnButtonStyle::Ellipsis;
+    qt.SetAlignment(TAlignment::RightJustify);
+    qt.SetTitleCaption("Qtde.");
+    dbgItens.AddColumn("DATA").SetButtonStyle(TColumnButtonStyle::Ellipsis);
     splItens.SetAlign(TAlign::Top);
     dbrDesc.SetAlign(TAlign::Client);
     dbrDesc.SetDataSource(&dtsItens);

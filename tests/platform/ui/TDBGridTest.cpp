@@ -69,18 +69,18 @@ TEST_F(GridTest, ColumnExitThatThrowsKeepsTheColumn) {
 }
 
 TEST_F(GridTest, TypingEditsTheRecordOnlyWhileEditingIsOn) {
-  grid().Options &= ~dgEditing;
+  grid().SetOption(dgEditing, false);
   robot.GridType("dbgItens", "9");
   EXPECT_EQ(form.cdsItens.State(), TDataSetState::Browse);
   EXPECT_FALSE(grid().EditorMode());
   EXPECT_EQ(Field("CODIGO").AsString(), "001");
 
-  grid().Options |= dgEditing;
+  grid().SetOption(dgEditing, true);
   robot.GridType("dbgItens", "9");
   EXPECT_EQ(form.cdsItens.State(), TDataSetState::Edit);
   EXPECT_TRUE(grid().EditorMode());
   EXPECT_EQ(grid().EditorText(), "9") << "the first character replaces the cell";
-  grid().Column(0).ReadOnly = true;
+  grid().Column(0).SetReadOnly(true);
   robot.Keys("8");
   EXPECT_EQ(grid().EditorText(), "9") << "a read-only column takes nothing";
 }
@@ -113,7 +113,7 @@ TEST_F(GridTest, DeleteAsksAndAnswerNoKeepsTheRow) {
   robot.GridDelete("dbgItens");
   EXPECT_EQ(form.cdsItens.RecordCount(), 2);
   EXPECT_EQ(grid().CellText(0, 0), "002");
-  grid().Options &= ~dgConfirmDelete;
+  grid().SetOption(dgConfirmDelete, false);
   robot.GridDelete("dbgItens");
   EXPECT_EQ(form.cdsItens.RecordCount(), 1);
   EXPECT_EQ(robot.Dialogs().Shown().size(), 2u);
@@ -147,7 +147,7 @@ TEST_F(GridTest, ClickBelowAnUntouchedNewRowReachesTheClickedRecord) {
 }
 
 TEST_F(GridTest, TopRowFollowsTheCurrentRowAsTheGridScrolls) {
-  grid().SetHeight(grid().DefaultRowHeight * 3 + 4);  // titles and two rows
+  grid().SetHeight(grid().DefaultRowHeight() * 3 + 4);  // titles and two rows
   ASSERT_EQ(grid().VisibleRowCount(), 2);
   EXPECT_EQ(grid().TopRow(), 0);
   ASSERT_TRUE(robot.GridRow("dbgItens", 2));
@@ -195,7 +195,7 @@ TEST_F(GridTest, MaskedColumnTypesThroughTheFieldsMask) {
 TEST_F(GridTest, OwnerDrawingRunsAfterTheGridsOwnPaintingOfEachCell) {
   Strings drawn;
   grid().OnDrawColumnCell = [&](TComponent&, const TRect& rect, int, TColumn& column, TGridDrawState state) {
-    if (column.FieldName != "NOME") return;
+    if (column.FieldName() != "NOME") return;
     drawn.push_back(Field("NOME").AsString() + ((state & gdSelected) ? " selected" : ""));
     grid().Canvas()->FillRect(rect);
     grid().Canvas()->TextRect(rect, rect.Left + 3, rect.Top + 3, "*" + Field("NOME").AsString());
@@ -224,7 +224,7 @@ TEST_F(GridTest, OwnerDrawingRunsAfterTheGridsOwnPaintingOfEachCell) {
 TEST_F(GridTest, StatusIconDrawnWithOliveAsTheBrush) {
   TBitmap icon = demo::QuestionIcon();
   grid().OnDrawColumnCell = [&](TComponent&, const TRect& rect, int, TColumn& column, TGridDrawState) {
-    if (column.FieldName != "CODIGO") return;
+    if (column.FieldName() != "CODIGO") return;
     TCanvas& c = *grid().Canvas();
     c.FillRect(rect);
     c.BrushCopy(Bounds(rect.Left + 2, rect.Top, icon.Width(), rect.Height()), icon, {0, 0, 16, 16}, clOlive);
@@ -237,7 +237,7 @@ TEST_F(GridTest, StatusIconDrawnWithOliveAsTheBrush) {
       ++copies;
       EXPECT_EQ(call.transparent, clOlive);
       EXPECT_EQ(call.rect.Width(), 16);
-      EXPECT_EQ(call.rect.Height(), grid().DefaultRowHeight);
+      EXPECT_EQ(call.rect.Height(), grid().DefaultRowHeight());
     }
   EXPECT_EQ(copies, 3);
 }
@@ -284,7 +284,7 @@ TEST_F(GridTest, PersonResizesAColumnByItsTitleEdge) {
   ASSERT_TRUE(grid().PersonResizeColumn(0, 2));
   EXPECT_EQ(grid().Column(0).ShownWidth(canvas), 8);
   EXPECT_FALSE(grid().PersonResizeColumn(9, 50));
-  grid().Options &= ~dgColumnResize;
+  grid().SetOption(dgColumnResize, false);
   EXPECT_FALSE(grid().PersonResizeColumn(0, 50));
   EXPECT_EQ(grid().Column(0).ShownWidth(canvas), 8);
 }
