@@ -166,8 +166,14 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
     }
     if (g.part == ui::TGridPart::ScrollBar) {
       ui::TRect thumb = grid->ScrollThumbRect();
-      if (thumb.Contains(hit.local.X, hit.local.Y)) thumbDrag_ = {at, hit.local.Y - thumb.Top};
+      if (thumb.Contains(hit.local.X, hit.local.Y)) thumbDrag_ = {at, hit.local.Y - thumb.Top, false};
       else screen_.Act([&] { grid->PersonScrollBarClick(hit.local.Y); });
+      return;
+    }
+    if (g.part == ui::TGridPart::HorzScrollBar) {
+      ui::TRect thumb = grid->HorzScrollThumbRect();
+      if (thumb.Contains(hit.local.X, hit.local.Y)) thumbDrag_ = {at, hit.local.X - thumb.Left, true};
+      else screen_.Act([&] { grid->PersonHorzScrollBarClick(hit.local.X); });
       return;
     }
     screen_.Act([&] {
@@ -178,6 +184,7 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
         case ui::TGridPart::Title:
         case ui::TGridPart::TitleEdge:
         case ui::TGridPart::ScrollBar:
+        case ui::TGridPart::HorzScrollBar:
         case ui::TGridPart::None: form_.PersonFocus(*grid); break;
       }
     });
@@ -242,7 +249,10 @@ void FormSurface::mouseMoveEvent(QMouseEvent* e) {
   QPoint at = e->position().toPoint();
   if (thumbDrag_.grab >= 0 && (e->buttons() & Qt::LeftButton)) {
     ui::THit hit = ui::ControlAt(form_, ToModel(thumbDrag_.start));
-    if (auto* grid = dynamic_cast<ui::TDBGrid*>(hit.control)) {
+    if (auto* grid = dynamic_cast<ui::TDBGrid*>(hit.control); grid && thumbDrag_.horizontal) {
+      int x = hit.local.X + at.x() - thumbDrag_.start.x() - thumbDrag_.grab;
+      screen_.Act([&] { grid->PersonHorzScrollThumbTo(x); });
+    } else if (grid) {
       int y = hit.local.Y + at.y() - thumbDrag_.start.y() - thumbDrag_.grab;
       screen_.Act([&] { grid->PersonScrollThumbTo(y); });
     }
@@ -277,13 +287,24 @@ void FormSurface::mouseMoveEvent(QMouseEvent* e) {
   screen_.Refresh();
 }
 
+// Qt sends the pair's first press as a press; the second comes here and is the model's double-click.
 void FormSurface::mouseDoubleClickEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   ui::THit hit = ui::ControlAt(form_, ToModel(e->position().toPoint()));
+  if (!hit.control || hit.control == &form_) return;
+  if (auto* grid = dynamic_cast<ui::TDBGrid*>(hit.control)) {
+    // Only a cell or the indicator is double-clicked; the bars and titles take it as a second press.
+    ui::TGridPart part = ui::GridHitAt(*grid, hit.local, measure_.Canvas(grid->Font)).part;
+    if (part != ui::TGridPart::Cell && part != ui::TGridPart::Indicator) {
+      Press(e->position().toPoint(), e->modifiers());
+      return;
+    }
+  }
   if (auto* edit = dynamic_cast<ui::TCustomEdit*>(hit.control); edit && form_.ActiveControl() == edit) {
     edit->SelectAll();
     screen_.Refresh();
   }
+  screen_.Act([&] { hit.control->PersonDoubleClick(); });
 }
 
 void FormSurface::wheelEvent(QWheelEvent* e) {

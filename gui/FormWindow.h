@@ -61,10 +61,12 @@ class FormSurface : public QWidget {
     int col = -1;
     int width = 0;
   } columnDrag_;
-  // A drag of a grid's scroll thumb: where it started and how far below the thumb's top.
+  // A drag of a grid's scroll thumb: where it started and how far below (or right of) the thumb's
+  // top (or left) edge.
   struct ThumbDrag {
     QPoint start{-1, -1};
     int grab = -1;
+    bool horizontal = false;
   } thumbDrag_;
   // The grid whose title edge is under `at`, with the column; null when none.
   ui::TDBGrid* TitleEdgeAt(QPoint at, int* col) const;

@@ -43,8 +43,11 @@ THit ControlAt(const TForm& form, TPoint p) {
 TGridHit GridHitAt(const TDBGrid& grid, TPoint local, const TCanvas& canvas) {
   if (!grid.ClientRect().Contains(local.X, local.Y)) return {};
   if (grid.ScrollBarRect().Contains(local.X, local.Y)) return {TGridPart::ScrollBar, -1, -1};
+  if (TRect h = grid.HorzScrollBarRect(); !h.IsEmpty() && local.Y >= h.Top)
+    return h.Contains(local.X, local.Y) ? TGridHit{TGridPart::HorzScrollBar, -1, -1} : TGridHit{};  // or the corner
+  // Columns scrolled out at the left are not under any point.
   int firstCol = -1;
-  for (int c = 0; c < grid.ColumnCount(); ++c) {
+  for (int c = grid.LeftCol(); c < grid.ColumnCount(); ++c) {
     if (!grid.Column(c).Visible()) continue;
     if (firstCol < 0) firstCol = c;
   }
@@ -53,7 +56,7 @@ TGridHit GridHitAt(const TDBGrid& grid, TPoint local, const TCanvas& canvas) {
   TRect firstCell = grid.CellRect(grid.Row() < 0 ? 0 : grid.Row(), firstCol, canvas);
   int titleBottom = (grid.Options() & dgTitles) ? grid.DefaultRowHeight() : 0;
   auto columnAt = [&](int x) {
-    for (int c = 0; c < grid.ColumnCount(); ++c) {
+    for (int c = grid.LeftCol(); c < grid.ColumnCount(); ++c) {
       if (!grid.Column(c).Visible()) continue;
       TRect r = grid.CellRect(0, c, canvas);
       if (x >= r.Left && x < r.Right) return c;
@@ -62,7 +65,7 @@ TGridHit GridHitAt(const TDBGrid& grid, TPoint local, const TCanvas& canvas) {
   };
   if (local.Y < titleBottom) {
     if (grid.Options() & dgColumnResize) {
-      for (int c = 0; c < grid.ColumnCount(); ++c) {
+      for (int c = grid.LeftCol(); c < grid.ColumnCount(); ++c) {
         if (!grid.Column(c).Visible()) continue;
         if (std::abs(local.X - grid.CellRect(0, c, canvas).Right) <= 3) return {TGridPart::TitleEdge, -1, c};
       }

@@ -21,7 +21,7 @@ THit ControlAt(const TForm& form, TPoint p);
 
 // What a point of a grid falls on.
 // TitleEdge: within a few pixels of a title's right edge, where a drag resizes the column.
-enum class TGridPart { None, Title, TitleEdge, Indicator, Cell, EditButton, ScrollBar };
+enum class TGridPart { None, Title, TitleEdge, Indicator, Cell, EditButton, ScrollBar, HorzScrollBar };
 struct TGridHit {
   TGridPart part = TGridPart::None;
   int row = -1;  // display row (cells, indicator)

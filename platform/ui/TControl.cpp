@@ -106,6 +106,12 @@ bool TControl::PersonClick() {
   return true;
 }
 
+bool TControl::PersonDoubleClick() {
+  if (!Showing() || !EnabledInChain()) return false;
+  if (OnDblClick) OnDblClick(*this);
+  return true;
+}
+
 void TControl::Paint(TCanvas& canvas) const {
   canvas.Brush.Color = color_;
   canvas.FillRect(ClientRect());

@@ -62,13 +62,16 @@ class TControl : public TComponent {
   TAlign Align() const { return align_; }
   void SetAlign(TAlign a);
 
-  TNotifyEvent OnClick;
+  TNotifyEvent OnClick, OnDblClick;
 
   // Code's click: fires OnClick.
   virtual void Click();
   // A person clicks the control: nothing when it is not showing or not enabled (answers false);
   // otherwise the control's own reaction (focus, toggle, ...) and OnClick.
   virtual bool PersonClick();
+  // A person double-clicks the control; the first click of the pair came before as a click.
+  // Fires OnDblClick; false when the control is not showing or not enabled.
+  bool PersonDoubleClick();
 
   // Draws the control in its own coordinates (0,0 at its top left); children are drawn by the painter.
   virtual void Paint(TCanvas& canvas) const;

@@ -53,6 +53,7 @@ void TDBGrid::SetSelectedIndex(int index) {
   if (index < 0 || index >= ColumnCount() || index == selected_) return;
   if (editorMode_) HideEditor();
   selected_ = index;
+  FollowCurrentColumn();
   Invalidate();
 }
 
@@ -117,6 +118,7 @@ void TDBGrid::FieldChanged(db::TField* field) {
 void TDBGrid::BoundsChanged() {
   TWinControl::BoundsChanged();
   FollowCurrentRow();
+  FollowCurrentColumn();
 }
 
 void TDBGrid::FollowCurrentRow() {
@@ -146,6 +148,7 @@ bool TDBGrid::ChangeColumn(int col) {
   WriteEditor();
   if (OnColExit) OnColExit(*this);
   selected_ = col;
+  FollowCurrentColumn();
   if (options_ & dgAlwaysShowEditor) ShowEditor(true);
   else HideEditor();
   if (OnColEnter) OnColEnter(*this);

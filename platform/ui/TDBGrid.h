@@ -71,6 +71,8 @@ class TColumn {
   std::string TitleText() const;
   // Width in pixels: Width(), else the field's display width in digits of the canvas's font.
   int ShownWidth(const TCanvas& canvas) const;
+  // The same, given the width of a digit.
+  int ShownWidth(int digitWidth) const;
 
  private:
   // Stores the value and repaints the grid when it differs.
@@ -181,6 +183,21 @@ class TDBGrid : public TWinControl {
   // A person drags the thumb so that its top is at y: the current row goes to the row of that place.
   bool PersonScrollThumbTo(int y);
 
+  // --- the horizontal scroll bar, along the bottom edge while the shown columns are wider than
+  // the grid. Columns are measured in the font the grid was last painted in.
+  // The first column shown after the indicator; those before it are scrolled out of view.
+  int LeftCol() const { return leftCol_; }
+  // Scrolls so that column comes first, as far as the columns after it fill the grid.
+  void SetLeftCol(int col);
+  TRect HorzScrollBarRect() const;
+  // Its thumb, where the shown columns sit among all of them; empty without a bar.
+  TRect HorzScrollThumbRect() const;
+  // A person clicks the bar at x (grid coordinates): an arrow scrolls one column, the track on
+  // either side of the thumb a gridful. The current cell stays. False when there is no bar there.
+  bool PersonHorzScrollBarClick(int x);
+  // A person drags the thumb so that its left edge is at x.
+  bool PersonHorzScrollThumbTo(int x);
+
   // The grid's own painting of one data cell: the field's text on the canvas's brush.
   void DefaultDrawColumnCell(const TRect& rect, int dataCol, TColumn& column, TGridDrawState state);
   // The canvas being painted on; null outside painting.
@@ -222,6 +239,20 @@ class TDBGrid : public TWinControl {
   void FieldChanged(db::TField* field);
   // Scrolls so the current row is among the visible ones.
   void FollowCurrentRow();
+  // Rows that fit above the horizontal bar (or the bottom edge without one).
+  int RowsThatFit(bool horzBar) const;
+  bool VertBarShown(bool horzBar) const;
+  bool HorzBarShown() const;
+  // Widths of the shown columns with their lines: all of them, those before LeftCol(), and the room
+  // the grid has for them.
+  int ColumnsWidth() const;
+  int ScrolledWidth(int leftCol) const;
+  int ColumnsRoom(bool vertBar) const;
+  // The largest LeftCol() that still leaves no blank room at the right.
+  int LastLeftCol() const;
+  // Scrolls sideways so the current column is in view.
+  void FollowCurrentColumn();
+  void PaintHorzScrollBar(TCanvas& canvas) const;
   int IndicatorWidth() const { return (options_ & dgIndicator) ? 11 : 0; }
   int TitleHeight() const { return (options_ & dgTitles) ? defaultRowHeight_ : 0; }
 
@@ -238,6 +269,8 @@ class TDBGrid : public TWinControl {
   bool editorMode_ = false;
   bool editorModified_ = false;
   int topRow_ = 0;
+  int leftCol_ = 0;
+  mutable int digitWidth_ = 6;  // of the font last painted in
   mutable TCanvas* canvas_ = nullptr;
 };
 

@@ -42,11 +42,13 @@ std::string TColumn::TitleText() const {
   return fieldName_;
 }
 
-int TColumn::ShownWidth(const TCanvas& canvas) const {
+int TColumn::ShownWidth(const TCanvas& canvas) const { return ShownWidth(canvas.TextWidth("0")); }
+
+int TColumn::ShownWidth(int digitWidth) const {
   if (width_ > 0) return width_;
   db::TField* f = Field();
   // A field's display width counts characters; a digit's width stands for one of them.
-  return std::max(24, f ? f->Width() * canvas.TextWidth("0") + 6 : 64);
+  return std::max(24, f ? f->Width() * digitWidth + 6 : 64);
 }
 
 TColumn& TDBGrid::AddColumn(const std::string& fieldName) {
@@ -64,6 +66,7 @@ void TDBGrid::ClearColumns() {
   columns_.clear();
   defaultColumns_ = true;
   selected_ = 0;
+  leftCol_ = 0;
   BuildDefaultColumns();
   Invalidate();
 }
@@ -84,6 +87,7 @@ void TDBGrid::BuildDefaultColumns() {
   for (size_t i = 0; same && i < names.size(); ++i) same = columns_[i]->FieldName() == names[i];
   if (same) return;
   columns_.clear();
+  leftCol_ = 0;
   for (const auto& n : names) {
     columns_.push_back(std::make_unique<TColumn>(*this));
     columns_.back()->fieldName_ = n;

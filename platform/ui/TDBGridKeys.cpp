@@ -69,12 +69,22 @@ void TDBGrid::KeyDownDefault(TKey& key, TShiftState shift) {
       else moveCol(1);
       break;
     case VK_HOME:
-      if (editorMode_) editor_->Key(key);
-      else if (int first = NextVisibleColumn(-1, 1); first >= 0) ChangeColumn(first);
+      if (ctrl) {
+        if (active && count > 0 && row != 0) ChangeRow(0);
+      } else if (editorMode_) {
+        editor_->Key(key);
+      } else if (int first = NextVisibleColumn(-1, 1); first >= 0) {
+        ChangeColumn(first);
+      }
       break;
     case VK_END:
-      if (editorMode_) editor_->Key(key);
-      else if (int last = NextVisibleColumn(ColumnCount(), -1); last >= 0) ChangeColumn(last);
+      if (ctrl) {
+        if (active && count > 0 && row != count - 1) ChangeRow(count - 1);
+      } else if (editorMode_) {
+        editor_->Key(key);
+      } else if (int last = NextVisibleColumn(ColumnCount(), -1); last >= 0) {
+        ChangeColumn(last);
+      }
       break;
     case VK_TAB: {
       bool back = shift & ssShift;

@@ -17,16 +17,15 @@ std::string TDBGrid::CellText(int row, int col) const {
   return text;
 }
 
-int TDBGrid::VisibleRowCount() const {
-  int step = defaultRowHeight_ + ((options_ & dgRowLines) ? 1 : 0);
-  return std::max(1, (Height() - TitleHeight() - 2) / std::max(1, step));
-}
+int TDBGrid::VisibleRowCount() const { return RowsThatFit(HorzBarShown()); }
 
 TRect TDBGrid::CellRect(int row, int col, const TCanvas& canvas) const {
   int line = (options_ & dgColLines) ? 1 : 0;
   int x = IndicatorWidth() + (IndicatorWidth() ? line : 0);
   for (int i = 0; i < col && i < ColumnCount(); ++i)
     if (columns_[i]->Visible()) x += columns_[i]->ShownWidth(canvas) + line;
+  for (int i = 0; i < leftCol_ && i < ColumnCount(); ++i)
+    if (columns_[i]->Visible()) x -= columns_[i]->ShownWidth(canvas) + line;
   int step = defaultRowHeight_ + ((options_ & dgRowLines) ? 1 : 0);
   int y = TitleHeight() + ((options_ & dgTitles) && (options_ & dgRowLines) ? 1 : 0) + (row - topRow_) * step;
   int w = col >= 0 && col < ColumnCount() ? columns_[col]->ShownWidth(canvas) : 0;
@@ -52,6 +51,7 @@ void TDBGrid::Paint(TCanvas& canvas) const {
   } reset{canvas_};
   canvas_ = &canvas;
   canvas.Font = Font;  // columns are measured in the grid's font, not the one the last control left
+  digitWidth_ = canvas.TextWidth("0");
   canvas.Brush.Color = Color();
   canvas.FillRect(ClientRect());
   db::TDataSet* ds = DataSet();
@@ -60,7 +60,7 @@ void TDBGrid::Paint(TCanvas& canvas) const {
   if (options_ & dgTitles) {
     canvas.Brush.Color = fixedColor_;
     canvas.FillRect({0, 0, Width(), TitleHeight()});
-    for (int c = 0; c < ColumnCount(); ++c) {
+    for (int c = leftCol_; c < ColumnCount(); ++c) {
       if (!columns_[c]->Visible()) continue;
       TRect r = CellRect(topRow_, c, canvas);
       r.Top = 0;
@@ -97,7 +97,7 @@ void TDBGrid::Paint(TCanvas& canvas) const {
       }
     }
     ds->WithDisplayRow(r, [&] {
-      for (int c = 0; c < ColumnCount(); ++c) {
+      for (int c = leftCol_; c < ColumnCount(); ++c) {
         TColumn& col = *columns_[c];
         if (!col.Visible()) continue;
         TRect rect = CellRect(r, c, canvas);
@@ -123,7 +123,7 @@ void TDBGrid::Paint(TCanvas& canvas) const {
     canvas.Line(0, rect.Bottom, Width() - 1, rect.Bottom);
   }
   if (line) {
-    for (int c = 0; c < ColumnCount(); ++c) {
+    for (int c = leftCol_; c < ColumnCount(); ++c) {
       if (!columns_[c]->Visible()) continue;
       TRect rect = CellRect(top, c, canvas);
       canvas.Line(rect.Right, 0, rect.Right, Height() - 1);
@@ -137,6 +137,7 @@ void TDBGrid::Paint(TCanvas& canvas) const {
   }
   PaintEditButton(canvas);
   PaintScrollBar(canvas);
+  PaintHorzScrollBar(canvas);
 }
 
 }  // namespace ui

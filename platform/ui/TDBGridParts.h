@@ -6,6 +6,9 @@
 
 namespace ui {
 
+// The thickness of the grid's scroll bars and the side of their arrow buttons.
+constexpr int kGridScrollBar = 16;
+
 // Tells the grid what its dataset did.
 class TDBGrid::Link : public db::TDataLink {
  public:

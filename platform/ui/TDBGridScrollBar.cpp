@@ -3,28 +3,24 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/TBitmap.h"
 #include "platform/ui/TDBGrid.h"
+#include "platform/ui/TDBGridParts.h"
 #include "platform/ui/TForm.h"
 
 namespace ui {
 
-namespace {
-constexpr int kBarWidth = 16;
-}  // namespace
-
 TRect TDBGrid::ScrollBarRect() const {
-  db::TDataSet* ds = DataSet();
-  int count = ds && ds->Active() ? ds->DisplayRowCount() : 0;
-  if (count <= VisibleRowCount() || Height() < 3 * kBarWidth) return {};
-  return {Width() - kBarWidth, 0, Width(), Height()};
+  const bool horz = HorzBarShown();
+  if (!VertBarShown(horz)) return {};
+  return {Width() - kGridScrollBar, 0, Width(), Height() - (horz ? kGridScrollBar : 0)};
 }
 
 TRect TDBGrid::ScrollThumbRect() const {
   TRect bar = ScrollBarRect();
   if (bar.IsEmpty()) return {};
   const int count = DataSet()->DisplayRowCount(), vis = VisibleRowCount();
-  const int track = bar.Height() - 2 * kBarWidth;
+  const int track = bar.Height() - 2 * kGridScrollBar;
   const int thumb = std::max(8, track * vis / count);
-  const int top = bar.Top + kBarWidth + (track - thumb) * TopRow() / std::max(1, count - vis);
+  const int top = bar.Top + kGridScrollBar + (track - thumb) * TopRow() / std::max(1, count - vis);
   return {bar.Left, top, bar.Right, top + thumb};
 }
 
@@ -33,8 +29,8 @@ void TDBGrid::PaintScrollBar(TCanvas& canvas) const {
   if (bar.IsEmpty()) return;
   canvas.Brush.Color = clScrollBar;
   canvas.FillRect(bar);
-  PaintButtonFace(canvas, {bar.Left, bar.Top, bar.Right, bar.Top + kBarWidth}, "^", TBitmap(), true, false, false);
-  PaintButtonFace(canvas, {bar.Left, bar.Bottom - kBarWidth, bar.Right, bar.Bottom}, "v", TBitmap(), true, false,
+  PaintButtonFace(canvas, {bar.Left, bar.Top, bar.Right, bar.Top + kGridScrollBar}, "^", TBitmap(), true, false, false);
+  PaintButtonFace(canvas, {bar.Left, bar.Bottom - kGridScrollBar, bar.Right, bar.Bottom}, "v", TBitmap(), true, false,
                   false);
   PaintButtonFace(canvas, ScrollThumbRect(), "", TBitmap(), true, false, false);
 }
@@ -53,8 +49,8 @@ bool TDBGrid::PersonScrollBarClick(int y) {
   if (bar.IsEmpty() || y < bar.Top || y >= bar.Bottom) return false;
   TRect thumb = ScrollThumbRect();
   const int row = std::max(0, Row()), vis = VisibleRowCount();
-  if (y < bar.Top + kBarWidth) return ScrollToRow(row - 1);
-  if (y >= bar.Bottom - kBarWidth) return ScrollToRow(row + 1);
+  if (y < bar.Top + kGridScrollBar) return ScrollToRow(row - 1);
+  if (y >= bar.Bottom - kGridScrollBar) return ScrollToRow(row + 1);
   if (y < thumb.Top) return ScrollToRow(row - vis);
   if (y >= thumb.Bottom) return ScrollToRow(row + vis);
   return true;
@@ -64,10 +60,10 @@ bool TDBGrid::PersonScrollThumbTo(int y) {
   TRect bar = ScrollBarRect();
   if (bar.IsEmpty()) return false;
   const int count = DataSet()->DisplayRowCount(), vis = VisibleRowCount();
-  const int track = bar.Height() - 2 * kBarWidth;
+  const int track = bar.Height() - 2 * kGridScrollBar;
   const int thumb = ScrollThumbRect().Height();
   const int span = std::max(1, track - thumb);
-  const int top = std::clamp((y - bar.Top - kBarWidth) * (count - vis) / span, 0, count - vis);
+  const int top = std::clamp((y - bar.Top - kGridScrollBar) * (count - vis) / span, 0, count - vis);
   // The current row moves by as much as the shown rows do, so it stays at its place on screen.
   if (!ScrollToRow(std::max(0, Row()) + top - TopRow())) return false;
   if (Row() >= top && Row() < top + vis) topRow_ = top;

@@ -254,6 +254,26 @@ TEST_F(TypicalRoadTest, ClickingTheListsScrollBarTrackGoesAPageDown) {
   EXPECT_EQ(Robot().FocusedName(), "dbgPadrao");
 }
 
+// A list narrower than its columns scrolls them sideways by the bar along its bottom, and a
+// double-click on a row reaches the grid as the model's double-click.
+TEST_F(TypicalRoadTest, TheListScrollsSidewaysAndTakesADoubleClick) {
+  EnterOnScreen();
+  TfrmPedidoInsp& w = Window();
+  auto& grid = dynamic_cast<ui::TDBGrid&>(Control(w, "dbgPadrao"));
+  gui::FormSurface& surface = Surface(w);
+  surface.resize(420, surface.height());
+  const ui::TRect bar = grid.HorzScrollBarRect();
+  ASSERT_FALSE(bar.IsEmpty());
+  ClickAt(w, Place(grid).topLeft() + QPoint(bar.Right - 8, bar.Top + 8));
+  ASSERT_GT(grid.LeftCol(), 0);
+  int heard = 0;
+  grid.OnDblClick = [&](ui::TComponent&) { ++heard; };
+  const ui::TRect cell = grid.CellRect(0, grid.LeftCol(), Measure());
+  QTest::mouseDClick(&surface, Qt::LeftButton, {}, Place(grid).topLeft() + QPoint(cell.Left + 4, cell.Top + 5));
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(grid.Row(), 0);
+}
+
 // Closing the host's window closes the module's window first, as its close box does.
 TEST_F(TypicalRoadTest, ClosingTheHostClosesTheModulesWindow) {
   EnterOnScreen();

@@ -4,6 +4,7 @@
 
 #include "DemoForm.h"
 #include "platform/db/Errors.h"
+#include "platform/ui/HitTest.h"
 #include "platform/ui/TBitmapCanvas.h"
 #include "platform/ui/TRecordingCanvas.h"
 #include "platform/ui/TRobot.h"
@@ -321,6 +322,68 @@ TEST_F(GridTest, ScrollBarMovesByRowPageAndThumb) {
   EXPECT_EQ(grid().ScrollThumbRect().Bottom, bar.Bottom - 16) << "the thumb ends at the bottom";
   ASSERT_TRUE(grid().PersonScrollThumbTo(bar.Top));
   EXPECT_EQ(grid().TopRow(), 0);
+}
+
+// Columns wider than the grid bring a bar along its bottom: the arrows and the track scroll whole
+// columns and leave the current cell, a move to a column out of view scrolls it in, and the rows
+// end above the bar.
+TEST_F(GridTest, HorizontalBarScrollsColumnsIntoView) {
+  const TRecordingCanvas canvas;
+  EXPECT_TRUE(grid().HorzScrollBarRect().IsEmpty()) << "the columns fit";
+  EXPECT_FALSE(grid().PersonHorzScrollBarClick(10));
+  const int rows = grid().VisibleRowCount(), first = grid().CellRect(0, 0, canvas).Left;
+  for (int c = 0; c < grid().ColumnCount(); ++c) grid().Column(c).SetWidth(200);
+  const TRect bar = grid().HorzScrollBarRect();
+  ASSERT_FALSE(bar.IsEmpty());
+  EXPECT_EQ(bar.Bottom, grid().Height());
+  EXPECT_EQ(grid().VisibleRowCount(), rows - 1) << "a row's place goes to the bar";
+  EXPECT_EQ(grid().HorzScrollThumbRect().Left, bar.Left + 16);
+
+  ASSERT_TRUE(grid().PersonHorzScrollBarClick(bar.Right - 4));  // right arrow
+  EXPECT_EQ(grid().LeftCol(), 1);
+  EXPECT_EQ(grid().CellRect(0, 1, canvas).Left, first);
+  EXPECT_EQ(grid().SelectedIndex(), 0) << "scrolling leaves the current cell";
+  EXPECT_EQ(GridHitAt(grid(), {first + 5, 30}, canvas).col, 1) << "the point falls on the column shown there";
+  EXPECT_EQ(GridHitAt(grid(), {first + 5, bar.Top + 2}, canvas).part, TGridPart::HorzScrollBar);
+
+  ASSERT_TRUE(grid().PersonHorzScrollBarClick(grid().HorzScrollThumbRect().Right + 2));  // track at the right
+  const int last = grid().LeftCol();
+  EXPECT_GT(last, 1);
+  EXPECT_LE(grid().CellRect(0, 3, canvas).Right, grid().Width()) << "the last column in view";
+  EXPECT_EQ(grid().HorzScrollThumbRect().Right, bar.Right - 16);
+  ASSERT_TRUE(grid().PersonHorzScrollBarClick(bar.Right - 4));
+  EXPECT_EQ(grid().LeftCol(), last) << "nothing further to show";
+
+  ASSERT_TRUE(grid().PersonHorzScrollThumbTo(bar.Left));
+  EXPECT_EQ(grid().LeftCol(), 0);
+  ASSERT_TRUE(robot.Press(VK_END));
+  EXPECT_EQ(grid().SelectedIndex(), 3);
+  EXPECT_EQ(grid().LeftCol(), last) << "the current column scrolled into view";
+  ASSERT_TRUE(robot.Press(VK_HOME));
+  EXPECT_EQ(grid().LeftCol(), 0);
+}
+
+// Ctrl+Home and Ctrl+End go to the first and the last record and keep the column.
+TEST_F(GridTest, CtrlHomeAndCtrlEndGoToTheFirstAndLastRecord) {
+  ASSERT_TRUE(robot.GridClick("dbgItens", 1, 1));
+  ASSERT_TRUE(robot.Press(VK_END, ssCtrl));
+  EXPECT_EQ(grid().Row(), 2);
+  EXPECT_EQ(grid().SelectedIndex(), 1);
+  ASSERT_TRUE(robot.Press(VK_HOME, ssCtrl));
+  EXPECT_EQ(grid().Row(), 0);
+  EXPECT_EQ(grid().SelectedIndex(), 1);
+}
+
+// A double-click reaches OnDblClick; a control that is not enabled takes none.
+TEST_F(GridTest, DoubleClickFiresOnDblClick) {
+  int heard = 0;
+  grid().OnDblClick = [&](TComponent&) { ++heard; };
+  ASSERT_TRUE(robot.GridClick("dbgItens", 1, 0));
+  EXPECT_TRUE(grid().PersonDoubleClick());
+  EXPECT_EQ(heard, 1);
+  grid().SetEnabled(false);
+  EXPECT_FALSE(grid().PersonDoubleClick());
+  EXPECT_EQ(heard, 1);
 }
 
 }  // namespace
