@@ -235,10 +235,37 @@ std::string TCustomEdit::PaintedText() const {
 
 TRect TCustomEdit::TextBox() const { return {3, 2, Width() - 3, Height() - 2}; }
 
+int TCustomEdit::FirstShown(const TCanvas& canvas) const {
+  if (!Focused() || canvas.TextWidth(PaintedText()) <= TextBox().Width()) return 0;
+  return std::clamp(firstShown_, 0, db::utf8::Length(shown_));
+}
+
 int TCustomEdit::PositionX(int pos, const TCanvas& canvas) const {
   const std::string painted = PaintedText();
-  const int left = AlignedTextLeft(TextBox(), canvas.TextWidth(painted), Alignment);
-  return left + canvas.TextWidth(db::utf8::Sub(painted, 0, std::clamp(pos, 0, db::utf8::Length(painted))));
+  pos = std::clamp(pos, 0, db::utf8::Length(painted));
+  const TRect box = TextBox();
+  const int first = FirstShown(canvas);
+  if (first == 0 && canvas.TextWidth(painted) <= box.Width())
+    return AlignedTextLeft(box, canvas.TextWidth(painted), Alignment) +
+           canvas.TextWidth(db::utf8::Sub(painted, 0, pos));
+  // Scrolled: measured from the first shown character, as the text is drawn from there.
+  return pos >= first ? box.Left + canvas.TextWidth(db::utf8::Sub(painted, first, pos - first))
+                      : box.Left - canvas.TextWidth(db::utf8::Sub(painted, pos, first - pos));
+}
+
+void TCustomEdit::KeepCaretInView(const TCanvas& canvas) const {
+  const std::string painted = PaintedText();
+  const TRect box = TextBox();
+  const int n = db::utf8::Length(painted);
+  if (canvas.TextWidth(painted) <= box.Width()) {
+    firstShown_ = 0;
+    return;
+  }
+  firstShown_ = std::clamp(firstShown_, 0, std::min(caret_, n));
+  while (firstShown_ < caret_ && canvas.TextWidth(db::utf8::Sub(painted, firstShown_, caret_ - firstShown_)) >= box.Width())
+    ++firstShown_;
+  // No blank room at the right while earlier characters are hidden (after an erase at the end).
+  while (firstShown_ > 0 && canvas.TextWidth(db::utf8::Sub(painted, firstShown_ - 1)) < box.Width()) --firstShown_;
 }
 
 int TCustomEdit::PositionAt(int x, const TCanvas& canvas) const {
@@ -254,13 +281,17 @@ void TCustomEdit::Paint(TCanvas& canvas) const {
   if (!EnabledInChain()) canvas.Font.Color = clGrayText;
   const TRect inner = TextBox();
   const std::string painted = PaintedText();
-  PaintAlignedText(canvas, inner, painted, Alignment);
+  if (Focused()) KeepCaretInView(canvas);
+  if (const int first = FirstShown(canvas); first > 0)
+    PaintAlignedText(canvas, inner, db::utf8::Sub(painted, first), TAlignment::LeftJustify);
+  else
+    PaintAlignedText(canvas, inner, painted, Alignment);
   if (!Focused()) return;
   if (selLength_ > 0) {
     // The selected characters drawn again, light on the highlight colour, over the plain text.
     int x = PositionX(selStart_, canvas);
     std::string selected = db::utf8::Sub(painted, selStart_, selLength_);
-    TRect band{x, 3, std::min(inner.Right, x + canvas.TextWidth(selected)), Height() - 3};
+    TRect band{std::max(inner.Left, x), 3, std::min(inner.Right, x + canvas.TextWidth(selected)), Height() - 3};
     canvas.Brush.Color = clHighlight;
     canvas.Font.Color = clHighlightText;
     canvas.TextRect(band, x, inner.Top + (inner.Height() - canvas.TextHeight(selected)) / 2, selected);

@@ -64,6 +64,10 @@ class TCustomEdit : public TWinControl {
   // position nearest to `x`; both by the text sizes of `canvas`, in the font it paints the edit in.
   int PositionX(int pos, const TCanvas& canvas) const;
   int PositionAt(int x, const TCanvas& canvas) const;
+  // While focused, a text wider than the box is scrolled so the caret stays inside: this is the
+  // first character shown at the box's left edge (0 when the text fits or the edit is not focused).
+  // Painting moves it, measuring on the canvas it paints on.
+  int FirstShown(const TCanvas& canvas) const;
 
   void Paint(TCanvas& canvas) const override;
 
@@ -101,6 +105,8 @@ class TCustomEdit : public TWinControl {
   std::string PaintedText() const;
   // Where the text is drawn inside the box.
   TRect TextBox() const;
+  // Moves the first shown character so the caret is inside the box, as little as it takes.
+  void KeepCaretInView(const TCanvas& canvas) const;
   void Erase(bool before);
   void Commit(const std::string& shown, int caret);
 
@@ -108,6 +114,7 @@ class TCustomEdit : public TWinControl {
   std::string maskText_;
   db::EditMask mask_;
   int selStart_ = 0, selLength_ = 0, caret_ = 0;
+  mutable int firstShown_ = 0;  // follows the caret as it is painted
   bool readOnly_ = false;
   std::string textAtEnter_;
 };

@@ -11,6 +11,7 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/Png.h"
 #include "platform/ui/TBitmapCanvas.h"
+#include "platform/ui/TRobot.h"
 #include "platform/ui/TRecordingCanvas.h"
 
 namespace ui {
@@ -219,6 +220,52 @@ TEST(TextMetrics, EditCaretFollowsTheCanvasWidthsAndTheAlignment) {
   demo::DemoForm form;
   form.edtNome.SetText("Ação");
   EXPECT_EQ(form.edtNome.PositionX(2, TRecordingCanvas()), 3 + 12) << "the built-in font: six pixels a character";
+}
+
+// A text wider than its edit scrolls while the edit has the focus: the caret stays inside the box
+// as it moves, the painted text starts at the first shown character, clicks land on the characters
+// drawn there, and an erase at the end brings hidden characters back rather than leave a gap.
+TEST(TextMetrics, AnEditScrollsItsTextToKeepTheCaretInView) {
+  demo::DemoForm form;
+  form.Show();
+  TRobot robot;
+  ASSERT_TRUE(robot.Focus("edtNome"));  // 120 wide: 114 pixels of text, eleven wide characters
+  ASSERT_TRUE(robot.Keys("ABCDEFGHIJKLMNOPQRST"));
+  WideFontCanvas wide;
+  wide.CaretShown = true;
+  auto paint = [&] {
+    wide.Clear();
+    form.edtNome.Paint(wide);
+  };
+  auto shownText = [&] {
+    for (const auto& call : wide.Calls())
+      if (call.op == "TextOut") return call.text;
+    return std::string();
+  };
+  paint();
+  EXPECT_EQ(form.edtNome.FirstShown(wide), 9);
+  EXPECT_EQ(shownText(), "JKLMNOPQRST");
+  EXPECT_EQ(form.edtNome.PositionX(20, wide), 3 + 110);
+  EXPECT_EQ(wide.Calls().back().rect.Left, 3 + 110) << "the painted caret, inside the box";
+  EXPECT_EQ(form.edtNome.PositionAt(3 + 50, wide), 14) << "a click lands on the character drawn there";
+
+  ASSERT_TRUE(robot.Press(VK_LEFT));
+  paint();
+  EXPECT_EQ(form.edtNome.FirstShown(wide), 9) << "a caret inside the box moves nothing";
+  ASSERT_TRUE(robot.Press(VK_HOME));
+  paint();
+  EXPECT_EQ(form.edtNome.FirstShown(wide), 0);
+  EXPECT_EQ(shownText(), "ABCDEFGHIJK");
+  EXPECT_EQ(wide.Calls().back().rect.Left, 3);
+
+  ASSERT_TRUE(robot.Press(VK_END));
+  for (int i = 0; i < 8; ++i) ASSERT_TRUE(robot.Press(VK_BACK));
+  paint();
+  EXPECT_EQ(form.edtNome.FirstShown(wide), 1) << "no blank room at the right";
+  EXPECT_EQ(shownText(), "BCDEFGHIJKL");
+
+  ASSERT_TRUE(robot.Focus("medHora"));
+  EXPECT_EQ(form.edtNome.FirstShown(wide), 0) << "an edit without the focus shows its text from the start";
 }
 
 TEST(RecordingCanvas, KeepsEveryCallWithTheColoursInForce) {
