@@ -30,8 +30,8 @@ TCairoCanvas::TCairoCanvas(cairo_t* cr) : cr_(cr), text_(std::make_unique<Text>(
   pango_layout_context_changed(text_->layout);
   pango_layout_set_single_paragraph_mode(text_->layout, TRUE);
   text_->font = pango_font_description_from_string("DejaVu Sans");
-  // Glyphs a little smaller than the built-in font's line, so texts keep to the widths it measures.
-  pango_font_description_set_absolute_size(text_->font, (TextHeight("Ag") - 3) * PANGO_SCALE);
+  // The screen's face and size: ten units, whose line is the built-in font's twelve.
+  pango_font_description_set_absolute_size(text_->font, 10 * PANGO_SCALE);
   pango_layout_set_font_description(text_->layout, text_->font);
 }
 
@@ -68,13 +68,34 @@ void TCairoCanvas::Line(int x1, int y1, int x2, int y2) {
   cairo_stroke(cr_);
 }
 
+void TCairoCanvas::Set(const std::string& text) const {
+  pango_font_description_set_weight(text_->font, (Font.Style & ui::fsBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(text_->font, (Font.Style & ui::fsItalic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_layout_set_font_description(text_->layout, text_->font);
+  pango_layout_set_text(text_->layout, text.c_str(), static_cast<int>(text.size()));
+}
+
+int TCairoCanvas::TextWidth(const std::string& text) const {
+  if (text.empty()) return 0;
+  Set(text);
+  PangoRectangle logical;
+  pango_layout_get_extents(text_->layout, nullptr, &logical);
+  // Rounded up, so a box sized by the measure holds the whole text.
+  return (logical.width + PANGO_SCALE - 1) / PANGO_SCALE;
+}
+
+int TCairoCanvas::TextHeight(const std::string& text) const {
+  Set(text.empty() ? std::string("Ag") : text);
+  PangoRectangle logical;
+  pango_layout_get_extents(text_->layout, nullptr, &logical);
+  return (logical.height + PANGO_SCALE - 1) / PANGO_SCALE;
+}
+
 void TCairoCanvas::TextOut(int x, int y, const std::string& text) {
   const ui::TPoint p = At(x, y);
   Source(Font.Color);
-  pango_font_description_set_weight(text_->font, (Font.Style & ui::fsBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_layout_set_font_description(text_->layout, text_->font);
-  pango_layout_set_text(text_->layout, text.c_str(), static_cast<int>(text.size()));
-  cairo_move_to(cr_, p.X, p.Y + 1);
+  Set(text);
+  cairo_move_to(cr_, p.X, p.Y);
   pango_cairo_show_layout(cr_, text_->layout);
 }
 

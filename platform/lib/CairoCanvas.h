@@ -11,7 +11,8 @@ namespace lib {
 
 // A window-model canvas over a cairo context, so a control paints itself into a PDF page the way
 // it paints on screen. Coordinates are the context's user units (the caller scales); text is set
-// with pango at the built-in font's height.
+// with pango in DejaVu Sans of the built-in font's line, and measured by that font, so what a
+// control lays out by its text widths is where pango draws it.
 class TCairoCanvas : public ui::TCanvas {
  public:
   explicit TCairoCanvas(cairo_t* cr);
@@ -26,8 +27,12 @@ class TCairoCanvas : public ui::TCanvas {
   void StretchDraw(const ui::TRect& dest, const ui::TBitmap& bitmap) override;
   void BrushCopy(const ui::TRect& dest, const ui::TBitmap& bitmap, const ui::TRect& source,
                  ui::TColor transparent) override;
+  int TextWidth(const std::string& text) const override;
+  int TextHeight(const std::string& text) const override;
 
  private:
+  // The layout holds `text` in the current font's weight and slant.
+  void Set(const std::string& text) const;
   void Source(ui::TColor color) const;
   ui::TPoint At(int x, int y) const;
 
