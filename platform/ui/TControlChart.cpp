@@ -203,14 +203,18 @@ void TControlChart::Paint(TCanvas& canvas) const {
   // Dates under the moving ranges: the first, the last and a few between, as many as fit.
   canvas.Font.Color = clBlack;
   if (!series_.moments.empty()) {
-    const int step = std::max<int>(1, static_cast<int>(n) / 6);
-    for (std::size_t i = 0; i < n; i += static_cast<std::size_t>(step)) {
-      if (i + static_cast<std::size_t>(step) / 2 >= n && i != n - 1 && i != 0) continue;
-      const std::string text = db::FormatDateTime("dd/mm/yy", series_.moments[i]);
-      canvas.TextOut(X(i) - canvas.TextWidth(text) / 2, ranges.area.Bottom + 4, text);
-    }
     const std::string last = db::FormatDateTime("dd/mm/yy", series_.moments[n - 1]);
-    canvas.TextOut(X(n - 1) - canvas.TextWidth(last) / 2, ranges.area.Bottom + 4, last);
+    const int lastLeft = X(n - 1) - canvas.TextWidth(last) / 2;
+    // Every sixth or so, and never closer than a date's width and a gap.
+    const int spacing = n > 1 ? std::max(1, X(1) - X(0)) : 1;
+    const int step = std::max({1, static_cast<int>(n) / 6, (canvas.TextWidth(last) + 4 + spacing) / spacing});
+    for (std::size_t i = 0; i + 1 < n; i += static_cast<std::size_t>(step)) {
+      const std::string text = db::FormatDateTime("dd/mm/yy", series_.moments[i]);
+      const int w = canvas.TextWidth(text), left = X(i) - w / 2;
+      if (i != 0 && left + w + 4 > lastLeft) continue;  // would run into the last date
+      canvas.TextOut(left, ranges.area.Bottom + 4, text);
+    }
+    canvas.TextOut(lastLeft, ranges.area.Bottom + 4, last);
   }
   canvas.Font.Color = clBlack;
   canvas.TextOut(values.area.Left, values.area.Bottom + 6, "Amplitude móvel");

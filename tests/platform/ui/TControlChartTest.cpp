@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/db/DateTime.h"
 #include "platform/ui/TBitmapCanvas.h"
+#include "platform/ui/TRecordingCanvas.h"
 #include "platform/ui/TForm.h"
 
 namespace ui {
@@ -68,6 +70,36 @@ TEST_F(ControlChart, MarkedPointsAreRedOverTheShadedBand) {
   const TBitmap again = Painted();
   const auto& unmarked = again.Pixels();
   EXPECT_EQ(redBefore - std::count(unmarked.begin(), unmarked.end(), clRed), 25) << "one 5 × 5 red point fewer";
+}
+
+// The dates under the plots never run into one another, whatever the font's widths: with twenty
+// points on a canvas whose characters are wide, the first and the last are there, and every date
+// drawn ends before the next begins.
+TEST_F(ControlChart, DatesUnderThePlotsDoNotOverlap) {
+  class WideCanvas : public TRecordingCanvas {
+   public:
+    int TextWidth(const std::string& text) const override { return 8 * static_cast<int>(text.size()); }
+  };
+  TControlChart::TSeries s = chart.Series();
+  for (int i = 10; i < 20; ++i) {
+    s.values.push_back(5.0);
+    s.moments.push_back(45600 + i + 0.5);
+    s.labels.push_back("00000000" + std::to_string(i));
+    s.marked.push_back(false);
+    s.ranges.push_back(0);
+  }
+  chart.SetSeries(s);
+  WideCanvas canvas;
+  chart.Paint(canvas);
+  std::vector<std::pair<int, std::string>> dates;
+  for (const auto& call : canvas.Calls())
+    if (call.op == "TextOut" && call.text.size() == 8 && call.text[2] == '/') dates.push_back({call.x, call.text});
+  ASSERT_GE(dates.size(), 2u);
+  EXPECT_EQ(dates.front().second, db::FormatDateTime("dd/mm/yy", s.moments.front()));
+  EXPECT_EQ(dates.back().second, db::FormatDateTime("dd/mm/yy", s.moments.back()));
+  std::sort(dates.begin(), dates.end());
+  for (size_t i = 1; i < dates.size(); ++i)
+    EXPECT_LT(dates[i - 1].first + canvas.TextWidth(dates[i - 1].second), dates[i].first) << dates[i].second;
 }
 
 }  // namespace
