@@ -325,7 +325,7 @@ bool FormSurface::Clipboard(int key) {
   if (!edit) return false;
   QClipboard* clip = QApplication::clipboard();
   // A password never leaves its edit: copying and cutting it do nothing.
-  const bool secret = edit->PasswordChar != 0;
+  const bool secret = edit->PasswordChar() != 0;
   switch (key) {
     case Qt::Key_A:
       edit->PersonSelectAll();
@@ -391,7 +391,7 @@ void FormWindow::FillMenu(QMenu& menu, ui::TMenuItem& item) {
       continue;
     }
     QString caption = QString::fromStdString(child->Caption());
-    if (child->ShortCut) caption += "\t" + QString::fromStdString(ui::ShortCutToText(child->ShortCut));
+    if (child->ShortCut()) caption += "\t" + QString::fromStdString(ui::ShortCutToText(child->ShortCut()));
     if (child->Count() > 0) {
       QMenu* sub = menu.addMenu(caption);
       sub->setEnabled(child->Enabled());
@@ -400,7 +400,7 @@ void FormWindow::FillMenu(QMenu& menu, ui::TMenuItem& item) {
     }
     QAction* a = menu.addAction(caption);
     a->setEnabled(child->Enabled());
-    a->setCheckable(child->Checked() || child->RadioItem || child->AutoCheck);
+    a->setCheckable(child->Checked() || child->RadioItem() || child->AutoCheck);
     a->setChecked(child->Checked());
     connect(a, &QAction::triggered, this, [this, child] { screen_.Act([child] { child->PersonClick(); }); });
   }

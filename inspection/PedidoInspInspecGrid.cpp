@@ -148,9 +148,9 @@ void TfrmPedidoInsp::dbgInspecAuditDrawColumnCell(ui::TComponent&, const ui::TRe
   }
   if (field->FieldName == "IDINSPCONC" && !cdsInspecAudit.IsEmpty()) {
     const std::string situation = field->AsString();
-    const ui::TBitmap* picture = situation == "S"   ? &imgOK.Picture
-                                 : situation == "N" ? &imgCancela.Picture
-                                 : situation == "P" ? &imgPendente.Picture
+    const ui::TBitmap* picture = situation == "S"   ? &imgOK.Picture()
+                                 : situation == "N" ? &imgCancela.Picture()
+                                 : situation == "P" ? &imgPendente.Picture()
                                                     : nullptr;
     GridCells::DrawIcon(canvas, rect, picture);
   }

@@ -171,9 +171,9 @@ void TfrmPedidoInsp::dbgItemDrawColumnCell(ui::TComponent&, const ui::TRect& rec
   }
   if (field->FieldName == "IDOPCACEITIN" && !item.IsEmpty()) {
     const std::string aceite = field->AsString();
-    const ui::TBitmap* picture = aceite == "S"   ? &imgOK.Picture
-                                 : aceite == "P" ? &imgPendente.Picture
-                                 : aceite == "N" ? &imgCancela.Picture
+    const ui::TBitmap* picture = aceite == "S"   ? &imgOK.Picture()
+                                 : aceite == "P" ? &imgPendente.Picture()
+                                 : aceite == "N" ? &imgCancela.Picture()
                                                  : nullptr;
     GridCells::DrawIcon(canvas, rect, picture);
   }

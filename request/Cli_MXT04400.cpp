@@ -51,8 +51,8 @@ namespace {
 
 ui::TImage& Icon(TfrmPedidoInsp& form, ui::TPanel& panel, const char* name, ui::TBitmap picture) {
   auto& image = form.Make<ui::TImage>(name, &panel);
-  image.Picture = std::move(picture);
-  image.SetBounds(0, 0, image.Picture.Width(), 16);
+  image.SetPicture(std::move(picture));
+  image.SetBounds(0, 0, image.Picture().Width(), 16);
   image.SetVisible(false);
   return image;
 }
@@ -181,13 +181,13 @@ TfrmPedidoInsp::TfrmPedidoInsp(ui::TComponent* owner, std::string name)
   dbcSit.SetColor(ui::clInfoBk);
   dbtNome.SetBounds(250, 8, 400, 13);
   for (auto* item : {&mnuPedidoAna, &mnuFormulrio, &mnuItensAna}) {
-    item->RadioItem = true;
+    item->SetRadioItem(true);
     item->GroupIndex = 1;
   }
   mnuPedidoAna.SetChecked(true);
-  mnuFiltrar.ShortCut = ui::TextToShortCut("Ctrl+L");
-  mnuGeraTarefa.ShortCut = ui::TextToShortCut("Ctrl+A");
-  mnuTendencia.ShortCut = ui::TextToShortCut("Ctrl+T");
+  mnuFiltrar.SetShortCut(ui::TextToShortCut("Ctrl+L"));
+  mnuGeraTarefa.SetShortCut(ui::TextToShortCut("Ctrl+A"));
+  mnuTendencia.SetShortCut(ui::TextToShortCut("Ctrl+T"));
   mnuTendencia.OnClick = [this](ui::TComponent& s) { mnuTendenciaClick(s); };
 
   msgPadrao.SetMessages(catalog::PedidoInspMessages());

@@ -11,7 +11,7 @@ void TfrmPedidoInsp::dbgPadraoDrawColumnCell(ui::TComponent&, const ui::TRect& r
   const ui::TImage* icons[] = {&imgPendente, &imgAndamento, &imgCancelado, &imgOK, &imgCancela};
   const std::string status = field->AsString();
   if (status.size() != 1 || status[0] < '1' || status[0] > '5') return;
-  GridCells::DrawIcon(*dbgPadrao.Canvas(), rect, &icons[status[0] - '1']->Picture);
+  GridCells::DrawIcon(*dbgPadrao.Canvas(), rect, &icons[status[0] - '1']->Picture());
 }
 
 void TfrmPedidoInsp::sbtFiltroClick(ui::TComponent&) { Cli_MXT04401::CriaFiltroPedIns(); }

@@ -36,7 +36,7 @@ TfrmLogin::TfrmLogin(ui::TComponent* owner, std::string name, db::TSqlConnection
   Place(lblFilial, edtFilial, "Filial", 68);
   edtOperador.MaxLength = 12;
   edtFilial.MaxLength = 4;
-  edtSenha.PasswordChar = '*';
+  edtSenha.SetPasswordChar('*');
   lblMensagem.SetBounds(12, 98, 260, 26);
   lblMensagem.SetFontColor(ui::clRed);
   btnEntrar.SetCaption("&Entrar");

@@ -66,7 +66,7 @@ TfrmPadraoGrid::TfrmPadraoGrid(ui::TComponent* owner, std::string name)
   dbgPadrao.SetAlign(ui::TAlign::Client);
   dbgPadrao.SetDataSource(&dtsPadrao);
   // Insert, Delete and the arrows stay with the grids and edits; only refresh has a key.
-  mnuVerificar.ShortCut = ui::ShortCut(ui::VK_F5, 0);
+  mnuVerificar.SetShortCut(ui::ShortCut(ui::VK_F5, 0));
   msgMensagensPadroes.SetMessages({"Excl|Confirma exclusão?", "Gravar|Confirma gravação?"});
 
   OnCreate = [this](ui::TComponent& s) { FormCreate(s); };

@@ -63,8 +63,8 @@ TfrmReportPreview::TfrmReportPreview(ui::TComponent* owner, std::string name, co
 void TfrmReportPreview::ShowPage(int index) {
   index = std::clamp(index, 0, std::max(0, run_.PageCount() - 1));
   page_ = index;
-  imgPagina.Picture = run_.RenderPage(index, zoom_);
-  imgPagina.SetBounds(8, 40, imgPagina.Picture.Width(), imgPagina.Picture.Height());
+  imgPagina.SetPicture(run_.RenderPage(index, zoom_));
+  imgPagina.SetBounds(8, 40, imgPagina.Picture().Width(), imgPagina.Picture().Height());
   lblPagina.SetCaption("Página " + std::to_string(index + 1) + " de " + std::to_string(run_.PageCount()));
   sbtPrimeira.SetEnabled(index > 0);
   sbtAnterior.SetEnabled(index > 0);

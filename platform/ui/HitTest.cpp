@@ -97,11 +97,11 @@ int TabAt(const TPageControl& pages, TPoint local, const TCanvas& canvas) {
 int NavigatorButtonAt(const TDBNavigator& nav, TPoint local) {
   int shown = 0;
   for (int i = 0; i < 10; ++i)
-    if (nav.VisibleButtons & (1u << i)) ++shown;
+    if (nav.VisibleButtons() & (1u << i)) ++shown;
   if (shown == 0 || !nav.ClientRect().Contains(local.X, local.Y)) return -1;
   int w = nav.Width() / shown, slot = local.X / std::max(1, w);
   for (int i = 0; i < 10; ++i) {
-    if (!(nav.VisibleButtons & (1u << i))) continue;
+    if (!(nav.VisibleButtons() & (1u << i))) continue;
     if (slot-- == 0) return i;
   }
   return -1;

@@ -85,6 +85,13 @@ class TControl : public TComponent {
   virtual void VisibilityChanged();
   virtual void EnabledChanged() {}
   virtual void BoundsChanged() {}
+  // Stores a property a person sees and repaints when it differs.
+  template <class T>
+  void ChangeShown(T& field, T value) {
+    if (field == value) return;
+    field = std::move(value);
+    Invalidate();
+  }
 
  private:
   friend class TWinControl;

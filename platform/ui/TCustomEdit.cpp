@@ -230,7 +230,7 @@ void TCustomEdit::PersonPaste(const std::string& text) {
 }
 
 std::string TCustomEdit::PaintedText() const {
-  return PasswordChar ? std::string(static_cast<std::size_t>(db::utf8::Length(shown_)), PasswordChar) : shown_;
+  return passwordChar_ ? std::string(static_cast<std::size_t>(db::utf8::Length(shown_)), passwordChar_) : shown_;
 }
 
 TRect TCustomEdit::TextBox() const { return {3, 2, Width() - 3, Height() - 2}; }
@@ -246,7 +246,7 @@ int TCustomEdit::PositionX(int pos, const TCanvas& canvas) const {
   const TRect box = TextBox();
   const int first = FirstShown(canvas);
   if (first == 0 && canvas.TextWidth(painted) <= box.Width())
-    return AlignedTextLeft(box, canvas.TextWidth(painted), Alignment) +
+    return AlignedTextLeft(box, canvas.TextWidth(painted), alignment_) +
            canvas.TextWidth(db::utf8::Sub(painted, 0, pos));
   // Scrolled: measured from the first shown character, as the text is drawn from there.
   return pos >= first ? box.Left + canvas.TextWidth(db::utf8::Sub(painted, first, pos - first))
@@ -285,7 +285,7 @@ void TCustomEdit::Paint(TCanvas& canvas) const {
   if (const int first = FirstShown(canvas); first > 0)
     PaintAlignedText(canvas, inner, db::utf8::Sub(painted, first), TAlignment::LeftJustify);
   else
-    PaintAlignedText(canvas, inner, painted, Alignment);
+    PaintAlignedText(canvas, inner, painted, alignment_);
   if (!Focused()) return;
   if (selLength_ > 0) {
     // The selected characters drawn again, light on the highlight colour, over the plain text.

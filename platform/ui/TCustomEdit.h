@@ -36,9 +36,12 @@ class TCustomEdit : public TWinControl {
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool v);
   bool AutoSelect = true;    // entering by keyboard or code selects the whole text
-  char PasswordChar = '\0';  // when set, painted in place of every character (a password edit)
   bool Modified = false;     // a person changed the text since code last set it
-  TAlignment Alignment = TAlignment::LeftJustify;
+  // When set, painted in place of every character (a password edit).
+  char PasswordChar() const { return passwordChar_; }
+  void SetPasswordChar(char ch) { ChangeShown(passwordChar_, ch); }
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment alignment) { ChangeShown(alignment_, alignment); }
 
   int SelStart() const { return selStart_; }
   int SelLength() const { return selLength_; }
@@ -114,6 +117,8 @@ class TCustomEdit : public TWinControl {
   std::string maskText_;
   db::EditMask mask_;
   int selStart_ = 0, selLength_ = 0, caret_ = 0;
+  char passwordChar_ = '\0';
+  TAlignment alignment_ = TAlignment::LeftJustify;
   mutable int firstShown_ = 0;  // follows the caret as it is painted
   bool readOnly_ = false;
   std::string textAtEnter_;

@@ -20,7 +20,7 @@ TDBNavigator::TDBNavigator(TComponent* owner, std::string name, TWinControl* par
 }
 
 bool TDBNavigator::ButtonEnabled(TNavigateBtn b) const {
-  if (!(VisibleButtons & (1u << static_cast<int>(b))) || !EnabledInChain()) return false;
+  if (!(visibleButtons_ & (1u << static_cast<int>(b))) || !EnabledInChain()) return false;
   db::TDataSet* ds = link_.DataSet();
   if (!ds || !ds->Active()) return false;
   bool editing = link_.Editing();
@@ -67,11 +67,11 @@ void TDBNavigator::Paint(TCanvas& canvas) const {
   canvas.FillRect(ClientRect());
   int shown = 0;
   for (int i = 0; i < 10; ++i)
-    if (VisibleButtons & (1u << i)) ++shown;
+    if (visibleButtons_ & (1u << i)) ++shown;
   if (shown == 0) return;
   int w = Width() / shown, x = 0;
   for (int i = 0; i < 10; ++i) {
-    if (!(VisibleButtons & (1u << i))) continue;
+    if (!(visibleButtons_ & (1u << i))) continue;
     PaintButtonFace(canvas, {x, 0, x + w, Height()}, kGlyphs[i], TBitmap(), ButtonEnabled(static_cast<TNavigateBtn>(i)),
                     false, false);
     x += w;

@@ -15,7 +15,9 @@ class TDBNavigator : public TWinControl {
 
   db::TDataSource* DataSource() const { return link_.DataSource(); }
   void SetDataSource(db::TDataSource* ds) { link_.SetDataSource(ds); }
-  unsigned VisibleButtons = 0x3FF;  // bit i: TNavigateBtn i shows
+  // Bit i: TNavigateBtn i shows.
+  unsigned VisibleButtons() const { return visibleButtons_; }
+  void SetVisibleButtons(unsigned buttons) { ChangeShown(visibleButtons_, buttons); }
   bool ConfirmDelete = true;        // Delete asks "Excluir registro?" through the dialog service
 
   // Whether the button shows and its action is possible in the dataset's state.
@@ -31,6 +33,7 @@ class TDBNavigator : public TWinControl {
   void Paint(TCanvas& canvas) const override;
 
  private:
+  unsigned visibleButtons_ = 0x3FF;
   TFieldDataLink link_;
 };
 

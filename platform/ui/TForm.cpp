@@ -27,7 +27,7 @@ void CollectTabOrder(const TWinControl* w, std::vector<TWinControl*>& out) {
 TMenuItem* FindShortCutIn(TMenuItem& item, TShortCut sc) {
   for (TMenuItem* child : item.Items()) {
     if (!child->Visible() || !child->Enabled()) continue;
-    if (child->ShortCut == sc && child->Count() == 0) return child;
+    if (child->ShortCut() == sc && child->Count() == 0) return child;
     if (TMenuItem* found = FindShortCutIn(*child, sc)) return found;
   }
   return nullptr;

@@ -10,13 +10,13 @@ TImage::TImage(TComponent* owner, std::string name, TWinControl* parent) : TCont
 }
 
 void TImage::Paint(TCanvas& canvas) const {
-  if (Picture.Empty()) return;
-  TRect dest = Stretch ? ClientRect() : Bounds(0, 0, Picture.Width(), Picture.Height());
-  if (Transparent) {
+  if (picture_.Empty()) return;
+  TRect dest = stretch_ ? ClientRect() : Bounds(0, 0, picture_.Width(), picture_.Height());
+  if (transparent_) {
     canvas.Brush.Color = Parent() ? Parent()->Color() : clBtnFace;
-    canvas.BrushCopy(dest, Picture, {0, 0, Picture.Width(), Picture.Height()}, Picture.Pixel(0, Picture.Height() - 1));
+    canvas.BrushCopy(dest, picture_, {0, 0, picture_.Width(), picture_.Height()}, picture_.Pixel(0, picture_.Height() - 1));
   } else {
-    canvas.StretchDraw(dest, Picture);
+    canvas.StretchDraw(dest, picture_);
   }
 }
 

@@ -10,13 +10,13 @@ TLabel::TLabel(TComponent* owner, std::string name, TWinControl* parent) : TCont
 }
 
 void TLabel::Paint(TCanvas& canvas) const {
-  if (!Transparent) {
+  if (!transparent_) {
     canvas.Brush.Color = Color();
     canvas.FillRect(ClientRect());
   }
   canvas.Font = Font;
   if (!EnabledInChain()) canvas.Font.Color = clGrayText;
-  PaintAlignedText(canvas, ClientRect(), StripHotkey(Caption()), Alignment);
+  PaintAlignedText(canvas, ClientRect(), StripHotkey(Caption()), alignment_);
 }
 
 }  // namespace ui

@@ -20,6 +20,18 @@ void TMenuItem::SetCaption(const std::string& caption) {
   AnnounceChange(TChangeKind::ControlChanged, this);
 }
 
+void TMenuItem::SetRadioItem(bool v) {
+  if (v == radioItem_) return;
+  radioItem_ = v;
+  AnnounceChange(TChangeKind::ControlChanged, this);
+}
+
+void TMenuItem::SetShortCut(TShortCut shortCut) {
+  if (shortCut == shortCut_) return;
+  shortCut_ = shortCut;
+  AnnounceChange(TChangeKind::ControlChanged, this);
+}
+
 void TMenuItem::SetEnabled(bool v) {
   if (v == enabled_) return;
   enabled_ = v;
@@ -36,9 +48,9 @@ void TMenuItem::SetChecked(bool v) {
   if (v == checked_) return;
   checked_ = v;
   AnnounceChange(TChangeKind::ControlChanged, this);
-  if (v && RadioItem && parent_) {
+  if (v && radioItem_ && parent_) {
     for (TMenuItem* sibling : parent_->items_)
-      if (sibling != this && sibling->RadioItem && sibling->GroupIndex == GroupIndex && sibling->checked_) {
+      if (sibling != this && sibling->radioItem_ && sibling->GroupIndex == GroupIndex && sibling->checked_) {
         sibling->checked_ = false;
         AnnounceChange(TChangeKind::ControlChanged, sibling);
       }
@@ -66,7 +78,7 @@ TMenuItem* TMenuItem::Find(const std::string& caption) const {
 }
 
 void TMenuItem::Click() {
-  if (AutoCheck) SetChecked(RadioItem ? true : !checked_);
+  if (AutoCheck) SetChecked(radioItem_ ? true : !checked_);
   if (OnClick) OnClick(*this);
 }
 

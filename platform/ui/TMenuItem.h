@@ -8,16 +8,21 @@
 namespace ui {
 
 // One entry of a menu: caption, tick (alone or as a radio item of a group), enabled, shortcut, click.
-// Changes to what it shows (caption, tick, enabled, visible) are announced to the renderer.
+// Changes to what it shows (caption, tick and its kind, enabled, visible, shortcut) are announced to
+// the renderer.
 class TMenuItem : public TComponent {
  public:
   explicit TMenuItem(TComponent* owner, std::string name = {});
   ~TMenuItem() override;
 
-  bool RadioItem = false;
+  // A radio item shows its tick as a dot, one ticked in its group.
+  bool RadioItem() const { return radioItem_; }
+  void SetRadioItem(bool v);
   int GroupIndex = 0;
   bool AutoCheck = false;  // a click toggles the tick (a radio item: ticks it)
-  TShortCut ShortCut = 0;
+  // Shown beside the caption; the form runs the entry when the keys are pressed.
+  TShortCut ShortCut() const { return shortCut_; }
+  void SetShortCut(TShortCut shortCut);
   std::string Hint;
   TNotifyEvent OnClick;
 
@@ -59,6 +64,8 @@ class TMenuItem : public TComponent {
   bool checked_ = false;
   bool enabled_ = true;
   bool visible_ = true;
+  bool radioItem_ = false;
+  TShortCut shortCut_ = 0;
 };
 
 }  // namespace ui

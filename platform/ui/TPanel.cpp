@@ -11,14 +11,14 @@ TPanel::TPanel(TComponent* owner, std::string name, TWinControl* parent) : TWinC
 }
 
 TRect TPanel::AlignArea() const {
-  int b = BevelOuter == TBevel::None ? 0 : 1;
+  int b = bevelOuter_ == TBevel::None ? 0 : 1;
   return {b, b, Width() - b, Height() - b};
 }
 
 void TPanel::Paint(TCanvas& canvas) const {
   canvas.Brush.Color = Color();
   canvas.FillRect(ClientRect());
-  if (BevelOuter != TBevel::None) PaintBevel(canvas, ClientRect(), BevelOuter == TBevel::Raised);
+  if (bevelOuter_ != TBevel::None) PaintBevel(canvas, ClientRect(), bevelOuter_ == TBevel::Raised);
   if (!Caption().empty()) {
     canvas.Font = Font;
     PaintAlignedText(canvas, ClientRect(), StripHotkey(Caption()), TAlignment::Center);

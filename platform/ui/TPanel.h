@@ -9,10 +9,14 @@ enum class TBevel { None, Raised, Lowered };
 class TPanel : public TWinControl {
  public:
   TPanel(TComponent* owner, std::string name = {}, TWinControl* parent = nullptr);
-  TBevel BevelOuter = TBevel::Raised;
+  TBevel BevelOuter() const { return bevelOuter_; }
+  void SetBevelOuter(TBevel bevel) { ChangeShown(bevelOuter_, bevel); }
   bool AcceptsFocus() const override { return false; }
   TRect AlignArea() const override;
   void Paint(TCanvas& canvas) const override;
+
+ private:
+  TBevel bevelOuter_ = TBevel::Raised;
 };
 
 }  // namespace ui

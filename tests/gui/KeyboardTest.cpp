@@ -18,7 +18,7 @@ class KeyboardTest : public GuiFixture {
     plain_->SetBounds(8, 8, 200, 21);
     secret_ = &form_->Make<ui::TEdit>("edtSenha", form_);
     secret_->SetBounds(8, 40, 200, 21);
-    secret_->PasswordChar = '*';
+    secret_->SetPasswordChar('*');
     Screen().Act([this] { form_->Show(); });
   }
   void TearDown() override {

@@ -207,8 +207,8 @@ TEST_F(InspecGrid, PaintingShowsSituationIconsAndInspectionNames) {
     }
     if (call.op == "TextRect" && call.rect.Left == first.Left) lastText[call.rect.Top] = call;
   }
-  EXPECT_EQ(icons, (std::vector<ui::TBitmap>{Window().imgOK.Picture, Window().imgCancela.Picture,
-                                             Window().imgPendente.Picture}));
+  EXPECT_EQ(icons, (std::vector<ui::TBitmap>{Window().imgOK.Picture(), Window().imgCancela.Picture(),
+                                             Window().imgPendente.Picture()}));
   ASSERT_EQ(lastText.count(first.Top), 1u);
   const ui::TCanvasCall& name = lastText[first.Top];
   EXPECT_EQ(name.text, Field("NMINSPECAO"));

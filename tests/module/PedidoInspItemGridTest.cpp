@@ -163,8 +163,8 @@ TEST_F(ItemGrid, AcceptanceIconsAndAltPageFollowTheItems) {
   ui::PaintControlTree(Window().dbgItem, canvas, {0, 0});
   Robot().Act([&] { Items().Cancel(); });
   std::vector<const ui::TBitmap*> pictures = {
-      &Window().imgOK.Picture,       &Window().imgCancela.Picture,  nullptr,
-      &Window().imgPendente.Picture, &Window().imgPendente.Picture, &Window().imgPendente.Picture};
+      &Window().imgOK.Picture(),       &Window().imgCancela.Picture(),  nullptr,
+      &Window().imgPendente.Picture(), &Window().imgPendente.Picture(), &Window().imgPendente.Picture()};
   const auto& calls = canvas.Calls();
   const int column = Window().dbgItem.ColumnIndexOf("IDOPCACEITIN");
   for (int row = 0; row < 6; ++row) {

@@ -195,8 +195,8 @@ TEST_F(ItemsGrid, PaintingShowsNamesIconsAndAnswerTypes) {
   EXPECT_EQ(cell("9901", "IDTPRESPINSP"), "Valor");
   EXPECT_EQ(cell("9907", "IDTPRESPINSP"), "Texto Padrão");
   EXPECT_EQ(cell("9908", "IDTPRESPINSP"), "Informado");
-  EXPECT_EQ(icons, (std::vector<ui::TBitmap>{Window().imgOK.Picture, Window().imgCancela.Picture,
-                                             Window().imgPendente.Picture}));
+  EXPECT_EQ(icons, (std::vector<ui::TBitmap>{Window().imgOK.Picture(), Window().imgCancela.Picture(),
+                                             Window().imgPendente.Picture()}));
 }
 
 TEST_F(ItemsGrid, TheWindowsDeleteButtonDeletesTheFocusedGridsItem) {

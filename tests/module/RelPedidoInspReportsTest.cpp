@@ -153,11 +153,11 @@ TEST_F(Relatorios, PreviewPagesMatchThePdfPagesAndNavigateAndZoom) {
       ASSERT_EQ(p.TextOf("lblPagina").rfind("Página 1 de ", 0), 0u);
       total = p.TextOf("lblPagina").substr(std::string("Página 1 de ").size());
       EXPECT_FALSE(p.IsEnabled("sbtAnterior"));
-      pages.push_back(preview.imgPagina.Picture);
+      pages.push_back(preview.imgPagina.Picture());
       p.Click("sbtProxima");
       EXPECT_EQ(preview.PageIndex(), 1);
       EXPECT_TRUE(p.TextOf("lblPagina").rfind("Página 2 de ", 0) == 0) << p.TextOf("lblPagina");
-      pages.push_back(preview.imgPagina.Picture);
+      pages.push_back(preview.imgPagina.Picture());
       p.Click("sbtUltima");
       EXPECT_EQ(p.TextOf("lblPagina"), "Página " + total + " de " + total);
       EXPECT_FALSE(p.IsEnabled("sbtProxima"));
@@ -166,7 +166,7 @@ TEST_F(Relatorios, PreviewPagesMatchThePdfPagesAndNavigateAndZoom) {
       p.Press(ui::VK_END);
       EXPECT_EQ(preview.PageIndex() + 1, std::stoi(total));
       p.Select("cbbZoom", "200%");
-      EXPECT_NEAR(preview.imgPagina.Picture.Width(), 2 * pages[0].Width(), 2);
+      EXPECT_NEAR(preview.imgPagina.Picture().Width(), 2 * pages[0].Width(), 2);
       p.Click("sbtPrimeira");
       EXPECT_EQ(preview.PageIndex(), 0);
       p.Select("cbbZoom", "100%");

@@ -67,11 +67,12 @@ class DemoForm : public TForm {
     mnuArquivo.SetCaption("&Arquivo");
     for (TMenuItem* m : {&mnuSalvar, &mnuSep, &mnuDados, &mnuGrade}) mnuArquivo.Add(*m);
     mnuSalvar.SetCaption("&Salvar");
-    mnuSalvar.ShortCut = TextToShortCut("Ctrl+S");
+    mnuSalvar.SetShortCut(TextToShortCut("Ctrl+S"));
     mnuSep.SetCaption("-");
     mnuDados.SetCaption("&Dados");
     mnuGrade.SetCaption("&Grade");
-    mnuDados.RadioItem = mnuGrade.RadioItem = true;
+    mnuDados.SetRadioItem(true);
+    mnuGrade.SetRadioItem(true);
     mnuDados.SetChecked(true);
 
     panTop.SetAlign(TAlign::Top);
@@ -80,7 +81,7 @@ class DemoForm : public TForm {
     sbtFiltro.SetBounds(4, 4, 23, 22);
     btnOk.SetCaption("OK");
     btnOk.SetBounds(40, 3, 75, 25);
-    imgPendente.Picture = QuestionIcon();
+    imgPendente.SetPicture(QuestionIcon());
     imgPendente.SetVisible(false);
 
     dbnItens.SetAlign(TAlign::Bottom);

@@ -205,7 +205,7 @@ TEST(TextMetrics, EditCaretFollowsTheCanvasWidthsAndTheAlignment) {
   for (const Row& row : rows) {
     demo::DemoForm form;
     form.Show();
-    form.edtNome.Alignment = row.alignment;
+    form.edtNome.SetAlignment(row.alignment);
     form.edtNome.SetText("Ação");
     form.PersonFocus(form.edtNome);
     WideFontCanvas wide;
