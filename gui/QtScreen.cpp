@@ -35,7 +35,7 @@ QtScreen::~QtScreen() {
 }
 
 bool QtScreen::Act(const std::function<void()>& action) {
-  caretShown_ = true;
+  ShowCaret();
   bool ok = ui::Dispatch(action);
   Refresh();
   return ok;

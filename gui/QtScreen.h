@@ -34,6 +34,8 @@ class QtScreen : public ui::TModalDriver {
   FormWindow* WindowOf(const ui::TForm& form) const;
   // The blink phase of text carets; a person's action shows the caret at once.
   bool CaretShown() const { return caretShown_; }
+  // Shows the caret now, as after a person's action (pictures taken then look alike every time).
+  void ShowCaret() { caretShown_ = true; }
 
  protected:
   void RunModal(ui::TForm& form) override;

@@ -21,6 +21,8 @@ class Camera {
 
   // The active form's window, or the whole host window.
   void Shoot(const std::string& name, bool wholeHost = false) {
+    QApplication::processEvents();
+    host_.Screen().ShowCaret();
     host_.Screen().Refresh();
     QApplication::processEvents();
     QWidget* widget = &host_;
