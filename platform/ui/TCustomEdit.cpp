@@ -235,16 +235,15 @@ std::string TCustomEdit::PaintedText() const {
 
 TRect TCustomEdit::TextBox() const { return {3, 2, Width() - 3, Height() - 2}; }
 
-int TCustomEdit::FirstShown(const TCanvas& canvas) const {
-  if (!Focused() || canvas.TextWidth(PaintedText()) <= TextBox().Width()) return 0;
-  return std::clamp(firstShown_, 0, db::utf8::Length(shown_));
-}
+int TCustomEdit::FirstShown(const TCanvas& canvas) const { return Focused() ? ScrolledFrom(canvas) : 0; }
 
 int TCustomEdit::PositionX(int pos, const TCanvas& canvas) const {
-  const std::string painted = PaintedText();
+  return XOf(pos, FirstShown(canvas), PaintedText(), canvas);
+}
+
+int TCustomEdit::XOf(int pos, int first, const std::string& painted, const TCanvas& canvas) const {
   pos = std::clamp(pos, 0, db::utf8::Length(painted));
   const TRect box = TextBox();
-  const int first = FirstShown(canvas);
   if (first == 0 && canvas.TextWidth(painted) <= box.Width())
     return AlignedTextLeft(box, canvas.TextWidth(painted), alignment_) +
            canvas.TextWidth(db::utf8::Sub(painted, 0, pos));
@@ -253,25 +252,23 @@ int TCustomEdit::PositionX(int pos, const TCanvas& canvas) const {
                       : box.Left - canvas.TextWidth(db::utf8::Sub(painted, pos, first - pos));
 }
 
-void TCustomEdit::KeepCaretInView(const TCanvas& canvas) const {
+int TCustomEdit::ScrolledFrom(const TCanvas& canvas) const {
   const std::string painted = PaintedText();
-  const TRect box = TextBox();
-  const int n = db::utf8::Length(painted);
-  if (canvas.TextWidth(painted) <= box.Width()) {
-    firstShown_ = 0;
-    return;
-  }
-  firstShown_ = std::clamp(firstShown_, 0, std::min(caret_, n));
-  while (firstShown_ < caret_ && canvas.TextWidth(db::utf8::Sub(painted, firstShown_, caret_ - firstShown_)) >= box.Width())
-    ++firstShown_;
+  const int room = TextBox().Width();
+  if (canvas.TextWidth(painted) <= room) return 0;
+  int first = std::clamp(firstShown_, 0, std::min(caret_, db::utf8::Length(painted)));
+  while (first < caret_ && canvas.TextWidth(db::utf8::Sub(painted, first, caret_ - first)) >= room) ++first;
   // No blank room at the right while earlier characters are hidden (after an erase at the end).
-  while (firstShown_ > 0 && canvas.TextWidth(db::utf8::Sub(painted, firstShown_ - 1)) < box.Width()) --firstShown_;
+  while (first > 0 && canvas.TextWidth(db::utf8::Sub(painted, first - 1)) < room) --first;
+  return first;
 }
 
 int TCustomEdit::PositionAt(int x, const TCanvas& canvas) const {
+  const std::string painted = PaintedText();
+  const int first = FirstShown(canvas);
   int best = 0;
-  for (int pos = 1, n = db::utf8::Length(shown_); pos <= n; ++pos)
-    if (std::abs(PositionX(pos, canvas) - x) < std::abs(PositionX(best, canvas) - x)) best = pos;
+  for (int pos = 1, n = db::utf8::Length(painted); pos <= n; ++pos)
+    if (std::abs(XOf(pos, first, painted, canvas) - x) < std::abs(XOf(best, first, painted, canvas) - x)) best = pos;
   return best;
 }
 
@@ -281,7 +278,7 @@ void TCustomEdit::Paint(TCanvas& canvas) const {
   if (!EnabledInChain()) canvas.Font.Color = clGrayText;
   const TRect inner = TextBox();
   const std::string painted = PaintedText();
-  if (Focused()) KeepCaretInView(canvas);
+  if (Focused()) firstShown_ = ScrolledFrom(canvas);
   if (const int first = FirstShown(canvas); first > 0)
     PaintAlignedText(canvas, inner, db::utf8::Sub(painted, first), TAlignment::LeftJustify);
   else

@@ -69,7 +69,7 @@ class TCustomEdit : public TWinControl {
   int PositionAt(int x, const TCanvas& canvas) const;
   // While focused, a text wider than the box is scrolled so the caret stays inside: this is the
   // first character shown at the box's left edge (0 when the text fits or the edit is not focused).
-  // Painting moves it, measuring on the canvas it paints on.
+  // It follows the caret at once; painting keeps it, measured on the canvas it paints on.
   int FirstShown(const TCanvas& canvas) const;
 
   void Paint(TCanvas& canvas) const override;
@@ -108,8 +108,11 @@ class TCustomEdit : public TWinControl {
   std::string PaintedText() const;
   // Where the text is drawn inside the box.
   TRect TextBox() const;
-  // Moves the first shown character so the caret is inside the box, as little as it takes.
-  void KeepCaretInView(const TCanvas& canvas) const;
+  // The first shown character kept at the last painting, moved as little as it takes to bring
+  // the caret inside the box.
+  int ScrolledFrom(const TCanvas& canvas) const;
+  // Where the caret before `pos` is drawn, the text shown from character `first`.
+  int XOf(int pos, int first, const std::string& painted, const TCanvas& canvas) const;
   void Erase(bool before);
   void Commit(const std::string& shown, int caret);
 
@@ -119,7 +122,7 @@ class TCustomEdit : public TWinControl {
   int selStart_ = 0, selLength_ = 0, caret_ = 0;
   char passwordChar_ = '\0';
   TAlignment alignment_ = TAlignment::LeftJustify;
-  mutable int firstShown_ = 0;  // follows the caret as it is painted
+  mutable int firstShown_ = 0;  // as last painted
   bool readOnly_ = false;
   std::string textAtEnter_;
 };

@@ -187,6 +187,35 @@ TEST_F(TypicalRoadTest, AClickPutsTheCaretBetweenTheCharactersShown) {
   w.cdsAuditoria.Cancel();
 }
 
+// Typing past the right edge of an edit on screen scrolls its text: the caret stays inside the box
+// and is drawn there, and Home brings the start of the text back.
+TEST_F(TypicalRoadTest, TypingPastTheEdgeOfAnEditScrollsItsText) {
+  const std::string number = Plant(moduletest::PlantedRequest());
+  EnterOnScreen();
+  TfrmPedidoInsp& w = Window();
+  ASSERT_GE(ClickRow(number, 1), 0);
+  ChooseTab(1);
+  auto& desc = dynamic_cast<ui::TCustomEdit&>(*w.FindComponent("dbeDesc"));
+  desc.SetWidth(90);
+  const QRect place = Place(desc);
+  Click(desc);
+  Key(w, Qt::Key_A, Qt::ControlModifier);
+  Keys(w, "Inspeção de recebimento");
+  ASSERT_EQ(desc.Text(), "Inspeção de recebimento");
+  QImage picture = Picture(w);
+  EXPECT_GT(desc.FirstShown(Measure()), 0);
+  const int caretX = place.left() + desc.PositionX(desc.CaretPos(), Measure());
+  EXPECT_LT(caretX, place.right() - 2) << "the caret inside the box";
+  const QRgb field = picture.pixel(place.right() - 3, place.top() + 3);
+  EXPECT_GT(Ink(picture, QRect(caretX, place.top() + 4, 1, place.height() - 8), field), 0) << "and drawn there";
+  EXPECT_GT(Ink(picture, QRect(caretX - 6, place.top() + 4, 5, place.height() - 8), field), 0)
+      << "the last characters typed show left of it";
+  Key(w, Qt::Key_Home);
+  EXPECT_EQ(desc.CaretPos(), 0);
+  EXPECT_EQ(desc.FirstShown(Measure()), 0);
+  w.cdsAuditoria.Cancel();
+}
+
 // A lookup button's pick list is a real dialog: the person moves down its table with the keyboard
 // and confirms with Enter; the picked sector is what the header shows.
 TEST_F(TypicalRoadTest, PickListDialogAnsweredWithTheKeyboard) {
