@@ -310,7 +310,15 @@ void FormSurface::mouseDoubleClickEvent(QMouseEvent* e) {
 void FormSurface::wheelEvent(QWheelEvent* e) {
   ui::THit hit = ui::ControlAt(form_, ToModel(e->position().toPoint()));
   auto* grid = dynamic_cast<ui::TDBGrid*>(hit.control);
-  if (!grid || e->angleDelta().y() == 0) return;
+  if (!grid) return;
+  // A sideways wheel (or Shift with the wheel) scrolls the columns, a column a notch.
+  const QPoint delta = e->angleDelta();
+  const int sideways = delta.x() != 0 ? delta.x() : (e->modifiers() & Qt::ShiftModifier) ? delta.y() : 0;
+  if (sideways != 0) {
+    screen_.Act([&] { grid->PersonScrollColumns(sideways > 0 ? -1 : 1); });
+    return;
+  }
+  if (delta.y() == 0) return;
   // Each notch moves the current row by three, as the keyboard would.
   int steps = std::abs(e->angleDelta().y()) / 40 + 1;
   ui::TKey key = e->angleDelta().y() > 0 ? ui::VK_UP : ui::VK_DOWN;

@@ -197,6 +197,9 @@ class TDBGrid : public TWinControl {
   bool PersonHorzScrollBarClick(int x);
   // A person drags the thumb so that its left edge is at x.
   bool PersonHorzScrollThumbTo(int x);
+  // A person scrolls sideways by `count` shown columns (negative: to the left), as with the arrows
+  // or a sideways wheel; the current cell stays. False without the bar.
+  bool PersonScrollColumns(int count);
 
   // The grid's own painting of one data cell: the field's text on the canvas's brush.
   void DefaultDrawColumnCell(const TRect& rect, int dataCol, TColumn& column, TGridDrawState state);

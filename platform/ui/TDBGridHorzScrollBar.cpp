@@ -114,9 +114,9 @@ bool TDBGrid::PersonHorzScrollBarClick(int x) {
   const int room = ColumnsRoom(!ScrollBarRect().IsEmpty());
   const int before = NextVisibleColumn(leftCol_, -1), after = NextVisibleColumn(leftCol_, 1);
   if (x < bar.Left + kGridScrollBar) {
-    if (before >= 0) SetLeftCol(before);
+    PersonScrollColumns(-1);
   } else if (x >= bar.Right - kGridScrollBar) {
-    if (after >= 0) SetLeftCol(after);
+    PersonScrollColumns(1);
   } else if (x < thumb.Left) {
     // Back by a gridful: the first column from which the columns up to the current left one fit.
     int left = leftCol_;
@@ -134,6 +134,15 @@ bool TDBGrid::PersonHorzScrollBarClick(int x) {
     }
     if (left != leftCol_ || after >= 0) SetLeftCol(left == leftCol_ ? after : left);
   }
+  return true;
+}
+
+bool TDBGrid::PersonScrollColumns(int count) {
+  if (HorzScrollBarRect().IsEmpty() || !Showing() || !EnabledInChain()) return false;
+  int left = leftCol_;
+  for (const int step = count > 0 ? 1 : -1; count != 0; count -= step)
+    if (int next = NextVisibleColumn(left, step); next >= 0) left = next;
+  SetLeftCol(left);
   return true;
 }
 

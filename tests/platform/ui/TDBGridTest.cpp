@@ -331,6 +331,7 @@ TEST_F(GridTest, HorizontalBarScrollsColumnsIntoView) {
   const TRecordingCanvas canvas;
   EXPECT_TRUE(grid().HorzScrollBarRect().IsEmpty()) << "the columns fit";
   EXPECT_FALSE(grid().PersonHorzScrollBarClick(10));
+  EXPECT_FALSE(grid().PersonScrollColumns(1));
   const int rows = grid().VisibleRowCount(), first = grid().CellRect(0, 0, canvas).Left;
   for (int c = 0; c < grid().ColumnCount(); ++c) grid().Column(c).SetWidth(200);
   const TRect bar = grid().HorzScrollBarRect();
@@ -355,6 +356,10 @@ TEST_F(GridTest, HorizontalBarScrollsColumnsIntoView) {
   EXPECT_EQ(grid().LeftCol(), last) << "nothing further to show";
 
   ASSERT_TRUE(grid().PersonHorzScrollThumbTo(bar.Left));
+  EXPECT_EQ(grid().LeftCol(), 0);
+  ASSERT_TRUE(grid().PersonScrollColumns(9));  // a sideways wheel
+  EXPECT_EQ(grid().LeftCol(), last);
+  ASSERT_TRUE(grid().PersonScrollColumns(-9));
   EXPECT_EQ(grid().LeftCol(), 0);
   ASSERT_TRUE(robot.Press(VK_END));
   EXPECT_EQ(grid().SelectedIndex(), 3);
