@@ -8,7 +8,8 @@ namespace ui {
 
 TRect TDBGrid::EditButtonRect(const TCanvas& canvas) const {
   int row = Row();
-  if (row < 0 || selected_ < 0 || selected_ >= ColumnCount()) return {};
+  // None while the current column is scrolled out at the left.
+  if (row < 0 || selected_ < leftCol_ || selected_ >= ColumnCount()) return {};
   if (columns_[selected_]->ButtonStyle() != TColumnButtonStyle::Ellipsis) return {};
   TRect cell = CellRect(row, selected_, canvas);
   return {std::max(cell.Left, cell.Right - 16), cell.Top, cell.Right, cell.Bottom};

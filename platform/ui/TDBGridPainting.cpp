@@ -129,7 +129,7 @@ void TDBGrid::Paint(TCanvas& canvas) const {
       canvas.Line(rect.Right, 0, rect.Right, Height() - 1);
     }
   }
-  if (editorMode_ && current >= top && current < last) {
+  if (editorMode_ && current >= top && current < last && selected_ >= leftCol_) {
     TRect rect = CellRect(current, selected_, canvas);
     canvas.Brush.Color = clWindow;
     canvas.Font = Font;

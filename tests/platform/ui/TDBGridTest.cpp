@@ -357,8 +357,11 @@ TEST_F(GridTest, HorizontalBarScrollsColumnsIntoView) {
 
   ASSERT_TRUE(grid().PersonHorzScrollThumbTo(bar.Left));
   EXPECT_EQ(grid().LeftCol(), 0);
+  grid().Column(0).SetButtonStyle(TColumnButtonStyle::Ellipsis);
+  ASSERT_FALSE(grid().EditButtonRect(canvas).IsEmpty());
   ASSERT_TRUE(grid().PersonScrollColumns(9));  // a sideways wheel
   EXPECT_EQ(grid().LeftCol(), last);
+  EXPECT_TRUE(grid().EditButtonRect(canvas).IsEmpty()) << "no button over the indicator for a column scrolled out";
   ASSERT_TRUE(grid().PersonScrollColumns(-9));
   EXPECT_EQ(grid().LeftCol(), 0);
   ASSERT_TRUE(robot.Press(VK_END));
