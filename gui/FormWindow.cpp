@@ -159,9 +159,9 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
     return;
   }
   if (auto* grid = dynamic_cast<ui::TDBGrid*>(control)) {
-    ui::TGridHit g = ui::GridHitAt(*grid, hit.local, measure_.Canvas(grid->Font));
+    ui::TGridHit g = ui::GridHitAt(*grid, hit.local, measure_.Canvas(grid->Font()));
     if (g.part == ui::TGridPart::TitleEdge) {
-      columnDrag_ = {at, g.col, grid->Column(g.col).ShownWidth(measure_.Canvas(grid->Font))};
+      columnDrag_ = {at, g.col, grid->Column(g.col).ShownWidth(measure_.Canvas(grid->Font()))};
       return;
     }
     if (g.part == ui::TGridPart::ScrollBar) {
@@ -191,7 +191,7 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
     return;
   }
   if (auto* pages = dynamic_cast<ui::TPageControl*>(control)) {
-    int tab = ui::TabAt(*pages, hit.local, measure_.Canvas(pages->Font));
+    int tab = ui::TabAt(*pages, hit.local, measure_.Canvas(pages->Font()));
     if (tab >= 0) screen_.Act([&] { pages->PersonChooseTab(tab); });
     return;
   }
@@ -225,7 +225,7 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
     bool focused = false;
     screen_.Act([&] { focused = edit->PersonClick(); });
     if (!focused || form_.ActiveControl() != edit) return;
-    int pos = edit->PositionAt(hit.local.X, measure_.Canvas(edit->Font));
+    int pos = edit->PositionAt(hit.local.X, measure_.Canvas(edit->Font()));
     if (modifiers & Qt::ShiftModifier) edit->SelectRange(edit->SelAnchor(), pos);
     else edit->SetSel(pos);
     dragAnchor_ = edit->SelAnchor();
@@ -239,7 +239,7 @@ ui::TDBGrid* FormSurface::TitleEdgeAt(QPoint at, int* col) const {
   ui::THit hit = ui::ControlAt(form_, ToModel(at));
   auto* grid = dynamic_cast<ui::TDBGrid*>(hit.control);
   if (!grid) return nullptr;
-  ui::TGridHit g = ui::GridHitAt(*grid, hit.local, measure_.Canvas(grid->Font));
+  ui::TGridHit g = ui::GridHitAt(*grid, hit.local, measure_.Canvas(grid->Font()));
   if (g.part != ui::TGridPart::TitleEdge) return nullptr;
   if (col) *col = g.col;
   return grid;
@@ -282,7 +282,7 @@ void FormSurface::mouseMoveEvent(QMouseEvent* e) {
   if (!edit) return;
   int x = at.x();
   for (const ui::TControl* c = edit; c && c != &form_; c = c->Parent()) x -= c->Left();
-  int pos = edit->PositionAt(x, measure_.Canvas(edit->Font));
+  int pos = edit->PositionAt(x, measure_.Canvas(edit->Font()));
   edit->SelectRange(dragAnchor_, pos);
   screen_.Refresh();
 }
@@ -294,7 +294,7 @@ void FormSurface::mouseDoubleClickEvent(QMouseEvent* e) {
   if (!hit.control || hit.control == &form_) return;
   if (auto* grid = dynamic_cast<ui::TDBGrid*>(hit.control)) {
     // Only a cell or the indicator is double-clicked; the bars and titles take it as a second press.
-    ui::TGridPart part = ui::GridHitAt(*grid, hit.local, measure_.Canvas(grid->Font)).part;
+    ui::TGridPart part = ui::GridHitAt(*grid, hit.local, measure_.Canvas(grid->Font())).part;
     if (part != ui::TGridPart::Cell && part != ui::TGridPart::Indicator) {
       Press(e->position().toPoint(), e->modifiers());
       return;

@@ -56,7 +56,7 @@ TfrmTendencia::TfrmTendencia(ui::TComponent* owner, std::string name, TfrmPedido
   SetCaption("Tendência do Resultado");
   SetBounds(0, 0, 900, 630);
   edtQuantidade.SetText("50");
-  lblVeredito.Font.Style = ui::fsBold;
+  lblVeredito.SetFontStyle(ui::fsBold);
   btnAtualizar.Default = true;
   btnFechar.Cancel = true;
   btnFechar.ModalResult = ui::mrOk;
@@ -171,9 +171,9 @@ void TfrmTendencia::Mostra(const db::DataPacket& results, const db::DataPacket& 
   lblCpk.SetCaption(lines[3]);
   lblFora.SetCaption(lines[4]);
   lblVeredito.SetCaption(capacidade_.veredito);
-  lblVeredito.Font.Color = capacidade_.veredito == "Processo capaz" ? ui::clGreen
+  lblVeredito.SetFontColor(capacidade_.veredito == "Processo capaz" ? ui::clGreen
                            : capacidade_.veredito == "—"            ? ui::clBlack
-                                                                    : ui::clRed;
+                                                                    : ui::clRed);
   lblMotivo.SetCaption(capacidade_.motivo);
 }
 

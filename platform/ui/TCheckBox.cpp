@@ -44,7 +44,7 @@ void TCheckBox::Paint(TCanvas& canvas) const {
     canvas.Line(3, top + 6, 5, top + 9);
     canvas.Line(5, top + 9, 9, top + 3);
   }
-  canvas.Font = Font;
+  canvas.Font = Font();
   if (!EnabledInChain()) canvas.Font.Color = clGrayText;
   canvas.TextOut(17, (Height() - canvas.TextHeight("")) / 2, StripHotkey(Caption()));
   if (Focused()) {

@@ -111,7 +111,7 @@ void TComboBox::KeyPressDefault(char32_t& key) {
 
 void TComboBox::Paint(TCanvas& canvas) const {
   PaintSunkenBox(canvas, ClientRect(), EnabledInChain() ? Color() : clBtnFace);
-  canvas.Font = Font;
+  canvas.Font = Font();
   if (!EnabledInChain()) canvas.Font.Color = clGrayText;
   PaintAlignedText(canvas, {3, 2, Width() - 20, Height() - 2}, text_, TAlignment::LeftJustify);
   TRect button{Width() - 18, 2, Width() - 2, Height() - 2};

@@ -118,8 +118,8 @@ void TControl::Paint(TCanvas& canvas) const {
 }
 
 void TControl::SetFont(const TFont& font) {
-  if (font == Font) return;
-  Font = font;
+  if (font == font_) return;
+  font_ = font;
   Invalidate();
 }
 

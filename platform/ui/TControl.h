@@ -42,11 +42,11 @@ class TControl : public TComponent {
   const std::string& Hint() const { return hint_; }
   void SetHint(const std::string& hint);
   bool ShowHint = false;
-  // Read by painting; changed through SetFont, SetFontColor or SetFontStyle, which announce it.
-  TFont Font;
+  // Changed through SetFont, SetFontColor or SetFontStyle, which announce it.
+  const TFont& Font() const { return font_; }
   void SetFont(const TFont& font);
-  void SetFontColor(TColor c) { SetFont({c, Font.Style}); }
-  void SetFontStyle(unsigned style) { SetFont({Font.Color, style}); }
+  void SetFontColor(TColor c) { SetFont({c, font_.Style}); }
+  void SetFontStyle(unsigned style) { SetFont({font_.Color, style}); }
 
   int Left() const { return left_; }
   int Top() const { return top_; }
@@ -99,6 +99,7 @@ class TControl : public TComponent {
   bool visible_ = true;
   bool enabled_ = true;
   TColor color_ = clBtnFace;
+  TFont font_;
   std::string caption_;
   std::string hint_;
   int left_ = 0, top_ = 0, width_ = 75, height_ = 21;

@@ -274,15 +274,14 @@ int TCustomEdit::PositionAt(int x, const TCanvas& canvas) const {
 
 void TCustomEdit::Paint(TCanvas& canvas) const {
   PaintSunkenBox(canvas, ClientRect(), EnabledInChain() ? Color() : clBtnFace);
-  canvas.Font = Font;
+  canvas.Font = Font();
   if (!EnabledInChain()) canvas.Font.Color = clGrayText;
   const TRect inner = TextBox();
   const std::string painted = PaintedText();
   if (Focused()) firstShown_ = ScrolledFrom(canvas);
   if (const int first = FirstShown(canvas); first > 0)
     PaintAlignedText(canvas, inner, db::utf8::Sub(painted, first), TAlignment::LeftJustify);
-  else
-    PaintAlignedText(canvas, inner, painted, alignment_);
+  else PaintAlignedText(canvas, inner, painted, alignment_);
   if (!Focused()) return;
   if (selLength_ > 0) {
     // The selected characters drawn again, light on the highlight colour, over the plain text.

@@ -39,7 +39,7 @@ void TDBGrid::DefaultDrawColumnCell(const TRect& rect, int dataCol, TColumn& col
   int w = canvas_->TextWidth(text);
   int x = column.Alignment() == TAlignment::RightJustify ? rect.Right - w - 3
           : column.Alignment() == TAlignment::Center     ? rect.Left + (rect.Width() - w) / 2
-                                                       : rect.Left + 2;
+                                                         : rect.Left + 2;
   canvas_->TextRect(rect, x, rect.Top + 2, text);
 }
 
@@ -50,7 +50,7 @@ void TDBGrid::Paint(TCanvas& canvas) const {
     ~Reset() { c = nullptr; }
   } reset{canvas_};
   canvas_ = &canvas;
-  canvas.Font = Font;  // columns are measured in the grid's font, not the one the last control left
+  canvas.Font = Font();  // columns are measured in the grid's font, not the one the last control left
   digitWidth_ = canvas.TextWidth("0");
   canvas.Brush.Color = Color();
   canvas.FillRect(ClientRect());
@@ -67,11 +67,11 @@ void TDBGrid::Paint(TCanvas& canvas) const {
       r.Bottom = TitleHeight();
       const TColumn& col = *columns_[c];
       std::string text = col.TitleText();
-      canvas.Font = Font;
+      canvas.Font = Font();
       int w = canvas.TextWidth(text);
       int x = col.Title().Alignment == TAlignment::RightJustify ? r.Right - w - 3
               : col.Title().Alignment == TAlignment::Center     ? r.Left + (r.Width() - w) / 2
-                                                              : r.Left + 2;
+                                                                : r.Left + 2;
       canvas.Brush.Color = fixedColor_;
       canvas.TextRect(r, x, 2, text);
     }
@@ -105,7 +105,7 @@ void TDBGrid::Paint(TCanvas& canvas) const {
         TGridDrawState state = 0;
         if (isCurrent && showSelection) state |= gdSelected;
         if (isCurrent && focused && !editorMode_) state |= gdFocused;
-        canvas.Font = Font;
+        canvas.Font = Font();
         if (state & gdSelected) {
           canvas.Brush.Color = clHighlight;
           canvas.Font.Color = clHighlightText;
@@ -132,7 +132,7 @@ void TDBGrid::Paint(TCanvas& canvas) const {
   if (editorMode_ && current >= top && current < last && selected_ >= leftCol_) {
     TRect rect = CellRect(current, selected_, canvas);
     canvas.Brush.Color = clWindow;
-    canvas.Font = Font;
+    canvas.Font = Font();
     canvas.TextRect(rect, rect.Left + 2, rect.Top + 2, editor_->EditText());
   }
   PaintEditButton(canvas);

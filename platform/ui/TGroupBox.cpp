@@ -17,7 +17,7 @@ void TGroupBox::Paint(TCanvas& canvas) const {
   canvas.FrameRect({0, 6, Width(), Height()});
   std::string caption = StripHotkey(Caption());
   if (!caption.empty()) {
-    canvas.Font = Font;
+    canvas.Font = Font();
     if (!EnabledInChain()) canvas.Font.Color = clGrayText;
     canvas.TextRect({8, 0, 12 + canvas.TextWidth(caption), 13}, 10, -1, caption);
   }

@@ -14,7 +14,7 @@ void TLabel::Paint(TCanvas& canvas) const {
     canvas.Brush.Color = Color();
     canvas.FillRect(ClientRect());
   }
-  canvas.Font = Font;
+  canvas.Font = Font();
   if (!EnabledInChain()) canvas.Font.Color = clGrayText;
   PaintAlignedText(canvas, ClientRect(), StripHotkey(Caption()), alignment_);
 }

@@ -100,7 +100,7 @@ TRect TPageControl::TabRect(int index, const TCanvas& canvas) const {
 }
 
 void TPageControl::Paint(TCanvas& canvas) const {
-  canvas.Font = Font;  // tabs are measured in the control's font, not the one the last control left
+  canvas.Font = Font();  // tabs are measured in the control's font, not the one the last control left
   canvas.Brush.Color = Color();
   canvas.FillRect(ClientRect());
   PaintBevel(canvas, {0, 22, Width(), Height()}, true);
@@ -112,7 +112,7 @@ void TPageControl::Paint(TCanvas& canvas) const {
     canvas.Brush.Color = clBtnFace;
     canvas.FillRect(r);
     PaintBevel(canvas, {r.Left, r.Top, r.Right, r.Bottom + (active ? 1 : 0)}, true);
-    canvas.Font = Font;
+    canvas.Font = Font();
     if (!pages_[i]->Enabled() || !EnabledInChain()) canvas.Font.Color = clGrayText;
     PaintAlignedText(canvas, r, StripHotkey(pages_[i]->Caption()), TAlignment::Center);
   }

@@ -20,7 +20,7 @@ void TPanel::Paint(TCanvas& canvas) const {
   canvas.FillRect(ClientRect());
   if (bevelOuter_ != TBevel::None) PaintBevel(canvas, ClientRect(), bevelOuter_ == TBevel::Raised);
   if (!Caption().empty()) {
-    canvas.Font = Font;
+    canvas.Font = Font();
     PaintAlignedText(canvas, ClientRect(), StripHotkey(Caption()), TAlignment::Center);
   }
 }

@@ -79,7 +79,7 @@ void TRadioButton::Paint(TCanvas& canvas) const {
     canvas.Brush.Color = clWindowText;
     canvas.FillRect({4, top + 4, 8, top + 8});
   }
-  canvas.Font = Font;
+  canvas.Font = Font();
   if (!EnabledInChain()) canvas.Font.Color = clGrayText;
   canvas.TextOut(16, (Height() - canvas.TextHeight("")) / 2, StripHotkey(Caption()));
   if (Focused()) {

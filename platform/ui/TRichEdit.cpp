@@ -37,7 +37,7 @@ void TRichEdit::KeyPressDefault(char32_t& key) {
 
 void TRichEdit::Paint(TCanvas& canvas) const {
   PaintSunkenBox(canvas, ClientRect(), EnabledInChain() ? Color() : clBtnFace);
-  canvas.Font = Font;
+  canvas.Font = Font();
   if (!EnabledInChain()) canvas.Font.Color = clGrayText;
   canvas.Brush.Color = EnabledInChain() ? Color() : clBtnFace;
   int y = 2;

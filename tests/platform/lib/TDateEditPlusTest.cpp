@@ -63,7 +63,7 @@ TEST_F(DateEditPlusTest, TypedTextGivesItsValueAndOnlyDatesOrBlankLeave) {
     EXPECT_EQ(robot.FocusedName(), c.leaves ? "edtOutro" : "depIni");
     if (c.leaves) EXPECT_TRUE(robot.Messages().empty());
     else EXPECT_EQ(robot.Errors(), (std::vector<std::string>{"'" + std::string(c.raw) + "' não é uma data válida."}));
-    EXPECT_EQ(form.depIni.Font.Color, c.value > 0 ? ui::clBlue : ui::clWindowText);
+    EXPECT_EQ(form.depIni.Font().Color, c.value > 0 ? ui::clBlue : ui::clWindowText);
   }
 }
 
