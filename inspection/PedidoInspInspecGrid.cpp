@@ -31,7 +31,7 @@ void TfrmPedidoInsp::BuildInspecAuditGrid() {
   for (const char* moment : {"DTINIRINSAUD", "DTFINRINSAUD"})
     dbgInspecAudit.Column(Consiste::IndiceCol(dbgInspecAudit, moment)).SetButtonStyle(ui::TColumnButtonStyle::Ellipsis);
   dbgInspecAudit.SetOptions(ui::dgEditing | ui::dgTitles | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines |
-                           ui::dgTabs | ui::dgAlwaysShowSelection | ui::dgConfirmDelete);
+                            ui::dgTabs | ui::dgAlwaysShowSelection | ui::dgConfirmDelete);
   dbgInspecAudit.SetColor(ui::clInfoBk);
 
   dbgInspecAudit.OnEnter = [this](ui::TComponent& s) { dbgInspecAuditEnter(s); };

@@ -26,7 +26,7 @@ void TfrmPedidoInsp::BuildItemGrid() {
   dbgItem.Column(Consiste::IndiceCol(dbgItem, "VRRESPINSAUD")).SetTitleAlignment(ui::TAlignment::RightJustify);
   dbgItem.Column(Consiste::IndiceCol(dbgItem, "CDOPERADOR")).SetButtonStyle(ui::TColumnButtonStyle::Ellipsis);
   dbgItem.SetOptions(ui::dgEditing | ui::dgTitles | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines | ui::dgTabs |
-                    ui::dgAlwaysShowSelection | ui::dgConfirmDelete);
+                     ui::dgAlwaysShowSelection | ui::dgConfirmDelete);
   dbgItem.SetColor(ui::clInfoBk);
 
   dbgItem.OnEnter = [this](ui::TComponent& s) { dbgItemEnter(s); };

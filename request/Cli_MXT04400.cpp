@@ -237,7 +237,7 @@ void TfrmPedidoInsp::DeclareListColumns() {
   };
   GridCells::AddColumns(dbgPadrao, kColumns);
   dbgPadrao.SetOptions(ui::dgTitles | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines | ui::dgTabs |
-                      ui::dgAlwaysShowSelection | ui::dgCancelOnExit);
+                       ui::dgAlwaysShowSelection | ui::dgCancelOnExit);
   dbgPadrao.SetReadOnly(true);
 }
 

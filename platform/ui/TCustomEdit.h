@@ -35,8 +35,8 @@ class TCustomEdit : public TWinControl {
   int MaxLength = 0;  // characters a person may type; 0: no limit
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool v);
-  bool AutoSelect = true;    // entering by keyboard or code selects the whole text
-  bool Modified = false;     // a person changed the text since code last set it
+  bool AutoSelect = true;  // entering by keyboard or code selects the whole text
+  bool Modified = false;   // a person changed the text since code last set it
   // When set, painted in place of every character (a password edit).
   char PasswordChar() const { return passwordChar_; }
   void SetPasswordChar(char ch) { ChangeShown(passwordChar_, ch); }

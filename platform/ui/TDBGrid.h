@@ -260,7 +260,7 @@ class TDBGrid : public TWinControl {
   int TitleHeight() const { return (options_ & dgTitles) ? defaultRowHeight_ : 0; }
 
   TGridOptions options_ = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
-                         dgConfirmDelete | dgCancelOnExit;
+                          dgConfirmDelete | dgCancelOnExit;
   bool readOnly_ = false;
   int defaultRowHeight_ = 18;
   TColor fixedColor_ = clBtnFace;

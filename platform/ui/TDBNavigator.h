@@ -18,7 +18,7 @@ class TDBNavigator : public TWinControl {
   // Bit i: TNavigateBtn i shows.
   unsigned VisibleButtons() const { return visibleButtons_; }
   void SetVisibleButtons(unsigned buttons) { ChangeShown(visibleButtons_, buttons); }
-  bool ConfirmDelete = true;        // Delete asks "Excluir registro?" through the dialog service
+  bool ConfirmDelete = true;  // Delete asks "Excluir registro?" through the dialog service
 
   // Whether the button shows and its action is possible in the dataset's state.
   bool ButtonEnabled(TNavigateBtn b) const;

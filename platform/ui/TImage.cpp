@@ -14,7 +14,8 @@ void TImage::Paint(TCanvas& canvas) const {
   TRect dest = stretch_ ? ClientRect() : Bounds(0, 0, picture_.Width(), picture_.Height());
   if (transparent_) {
     canvas.Brush.Color = Parent() ? Parent()->Color() : clBtnFace;
-    canvas.BrushCopy(dest, picture_, {0, 0, picture_.Width(), picture_.Height()}, picture_.Pixel(0, picture_.Height() - 1));
+    canvas.BrushCopy(dest, picture_, {0, 0, picture_.Width(), picture_.Height()},
+                     picture_.Pixel(0, picture_.Height() - 1));
   } else {
     canvas.StretchDraw(dest, picture_);
   }

@@ -246,7 +246,8 @@ TEST_F(TypicalRoadTest, DraggingATitleEdgeResizesTheColumn) {
   auto& grid = dynamic_cast<ui::TDBGrid&>(Control(w, "dbgPadrao"));
   const int col = grid.ColumnIndexOf("DTINCLAUDIT");
   const int width = grid.Column(col).ShownWidth(Measure());
-  const QPoint edge = Place(grid).topLeft() + QPoint(grid.CellRect(0, col, Measure()).Right, grid.DefaultRowHeight() / 2);
+  const QPoint edge =
+      Place(grid).topLeft() + QPoint(grid.CellRect(0, col, Measure()).Right, grid.DefaultRowHeight() / 2);
   gui::FormSurface& surface = Surface(w);
   QTest::mousePress(&surface, Qt::LeftButton, {}, edge);
   QTest::mouseMove(&surface, edge + QPoint(20, 0));
