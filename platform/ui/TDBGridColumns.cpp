@@ -18,11 +18,17 @@ void TColumn::Change(T& field, T value) {
 void TColumn::SetFieldName(std::string name) { Change(fieldName_, std::move(name)); }
 void TColumn::SetTitleCaption(std::string caption) { Change(title_.Caption, std::move(caption)); }
 void TColumn::SetTitleAlignment(TAlignment alignment) { Change(title_.Alignment, alignment); }
-void TColumn::SetWidth(int width) { Change(width_, width); }
+void TColumn::SetWidth(int width) {
+  Change(width_, width);
+  grid_->SetLeftCol(grid_->LeftCol());  // narrower columns may leave nothing to scroll to
+}
 void TColumn::SetButtonStyle(TColumnButtonStyle style) { Change(buttonStyle_, style); }
 void TColumn::SetReadOnly(bool readOnly) { Change(readOnly_, readOnly); }
 void TColumn::SetAlignment(TAlignment alignment) { Change(alignment_, alignment); }
-void TColumn::SetVisible(bool visible) { Change(visible_, visible); }
+void TColumn::SetVisible(bool visible) {
+  Change(visible_, visible);
+  grid_->SetLeftCol(grid_->LeftCol());
+}
 void TColumn::SetColor(TColor color) { Change(color_, color); }
 
 db::TField* TColumn::Field() const {

@@ -369,6 +369,11 @@ TEST_F(GridTest, HorizontalBarScrollsColumnsIntoView) {
   EXPECT_EQ(grid().LeftCol(), last) << "the current column scrolled into view";
   ASSERT_TRUE(robot.Press(VK_HOME));
   EXPECT_EQ(grid().LeftCol(), 0);
+
+  ASSERT_TRUE(grid().PersonScrollColumns(9));
+  for (int c = 0; c < grid().ColumnCount(); ++c) grid().Column(c).SetWidth(60);
+  EXPECT_TRUE(grid().HorzScrollBarRect().IsEmpty());
+  EXPECT_EQ(grid().LeftCol(), 0) << "columns that fit again show from the first";
 }
 
 // Ctrl+Home and Ctrl+End go to the first and the last record and keep the column.
