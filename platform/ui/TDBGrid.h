@@ -246,8 +246,8 @@ class TDBGrid : public TWinControl {
   int RowsThatFit(bool horzBar) const;
   bool VertBarShown(bool horzBar) const;
   bool HorzBarShown() const;
-  // Widths of the shown columns with their lines: all of them, those before LeftCol(), and the room
-  // the grid has for them.
+  // Widths of the shown columns with their lines: all of them, those before column `leftCol`, and
+  // the room the grid has for them.
   int ColumnsWidth() const;
   int ScrolledWidth(int leftCol) const;
   int ColumnsRoom(bool vertBar) const;
