@@ -235,7 +235,7 @@ std::string TCustomEdit::PaintedText() const {
 
 TRect TCustomEdit::TextBox() const { return {3, 2, Width() - 3, Height() - 2}; }
 
-int TCustomEdit::FirstShown(const TCanvas& canvas) const { return Focused() ? ScrolledFrom(canvas) : 0; }
+int TCustomEdit::FirstShown(const TCanvas& canvas) const { return ShowsCaret() ? ScrolledFrom(canvas) : 0; }
 
 int TCustomEdit::PositionX(int pos, const TCanvas& canvas) const {
   return XOf(pos, FirstShown(canvas), PaintedText(), canvas);
@@ -274,15 +274,19 @@ int TCustomEdit::PositionAt(int x, const TCanvas& canvas) const {
 
 void TCustomEdit::Paint(TCanvas& canvas) const {
   PaintSunkenBox(canvas, ClientRect(), EnabledInChain() ? Color() : clBtnFace);
+  PaintContent(canvas);
+}
+
+void TCustomEdit::PaintContent(TCanvas& canvas) const {
   canvas.Font = Font();
   if (!EnabledInChain()) canvas.Font.Color = clGrayText;
   const TRect inner = TextBox();
   const std::string painted = PaintedText();
-  if (Focused()) firstShown_ = ScrolledFrom(canvas);
+  if (ShowsCaret()) firstShown_ = ScrolledFrom(canvas);
   if (const int first = FirstShown(canvas); first > 0)
     PaintAlignedText(canvas, inner, db::utf8::Sub(painted, first), TAlignment::LeftJustify);
   else PaintAlignedText(canvas, inner, painted, alignment_);
-  if (!Focused()) return;
+  if (!ShowsCaret()) return;
   if (selLength_ > 0) {
     // The selected characters drawn again, light on the highlight colour, over the plain text.
     int x = PositionX(selStart_, canvas);

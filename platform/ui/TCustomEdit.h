@@ -68,7 +68,7 @@ class TCustomEdit : public TWinControl {
   int PositionX(int pos, const TCanvas& canvas) const;
   int PositionAt(int x, const TCanvas& canvas) const;
   // While focused, a text wider than the box is scrolled so the caret stays inside: this is the
-  // first character shown at the box's left edge (0 when the text fits or the edit is not focused).
+  // first character shown at the box's left edge (0 when the text fits or the caret is not shown).
   // It follows the caret at once; painting keeps it, measured on the canvas it paints on.
   int FirstShown(const TCanvas& canvas) const;
 
@@ -82,6 +82,11 @@ class TCustomEdit : public TWinControl {
   void KeyPressDefault(char32_t& key) override;
 
   // Before a person's change: whether it may happen (data-aware edits start an edit here).
+  // The text inside the box: scrolled to the caret, with the selection and the caret while the
+  // edit shows them.
+  void PaintContent(TCanvas& canvas) const;
+  // Whether the caret and selection show (and the text scrolls to the caret): while focused.
+  virtual bool ShowsCaret() const { return Focused(); }
   virtual bool CanUserEdit() { return !readOnly_; }
   // Whether a person may type this character (data-aware edits check the field's type).
   virtual bool IsValidChar(char32_t ch) const { return true; }

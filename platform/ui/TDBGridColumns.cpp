@@ -117,6 +117,9 @@ void TDBGrid::ReloadEditor() {
 void TDBGrid::ShowEditor(bool selectAll) {
   if (!CanEditCell()) return;
   editorMode_ = true;
+  // The editor takes the cell's size and the grid's font, so its text lies where the cell's did.
+  editor_->SetBounds(0, 0, columns_[selected_]->ShownWidth(digitWidth_), defaultRowHeight_);
+  editor_->SetFont(Font());
   ReloadEditor();
   if (selectAll) editor_->SelectAll();
   else editor_->SetSel(static_cast<int>(editor_->EditText().size()));

@@ -132,8 +132,11 @@ void TDBGrid::Paint(TCanvas& canvas) const {
   if (editorMode_ && current >= top && current < last && selected_ >= leftCol_) {
     TRect rect = CellRect(current, selected_, canvas);
     canvas.Brush.Color = clWindow;
-    canvas.Font = Font();
-    canvas.TextRect(rect, rect.Left + 2, rect.Top + 2, editor_->EditText());
+    canvas.FillRect(rect);
+    const TPoint at{canvas.Origin().X + rect.Left, canvas.Origin().Y + rect.Top};
+    canvas.PushFrame(at, Bounds(at.X, at.Y, rect.Width(), rect.Height()), canvas.CurrentControl());
+    editor_->PaintInCell(canvas);
+    canvas.PopFrame();
   }
   PaintEditButton(canvas);
   PaintScrollBar(canvas);

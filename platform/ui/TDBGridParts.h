@@ -35,8 +35,12 @@ class TDBGrid::Editor : public TCustomEdit {
   void Press(char32_t ch) { KeyPressDefault(ch); }
   void Key(TKey key) { KeyDownDefault(key, 0); }
   std::string Value() const { return IsMasked() ? Mask().ValueOf(EditText()) : Text(); }
+  // Drawn inside the current cell, without an edit's box; the canvas's origin is the cell's corner.
+  void PaintInCell(TCanvas& canvas) const { PaintContent(canvas); }
 
  protected:
+  // The editor is never focused itself: it shows its caret while the grid has the focus.
+  bool ShowsCaret() const override { return grid_.Focused(); }
   bool CanUserEdit() override { return grid_.StartEdit(); }
   void UserEdited() override { grid_.editorModified_ = true; }
 

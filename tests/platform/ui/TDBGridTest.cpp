@@ -324,6 +324,34 @@ TEST_F(GridTest, ScrollBarMovesByRowPageAndThumb) {
   EXPECT_EQ(grid().TopRow(), 0);
 }
 
+// While a person types into a cell, the cell shows the editor's caret after the typed text, and a
+// text wider than the cell scrolls so the caret stays inside it (six pixels a character here).
+TEST_F(GridTest, TheCellEditorShowsItsCaretInsideTheCell) {
+  grid().Column(1).SetWidth(60);
+  ASSERT_TRUE(robot.GridClick("dbgItens", 0, 1));
+  ASSERT_TRUE(robot.GridType("dbgItens", "Parafuso sextavado"));
+  ASSERT_TRUE(grid().EditorMode());
+  TRecordingCanvas canvas;
+  canvas.CaretShown = true;
+  grid().Paint(canvas);
+  std::vector<TCanvasCall> carets, texts;
+  for (const TCanvasCall& call : canvas.Calls()) {
+    if (call.op == "Line" && call.pen == clWindowText && call.rect.Left == call.rect.Right) carets.push_back(call);
+    if (call.op == "TextOut" && call.text.find("avado") != std::string::npos) texts.push_back(call);
+  }
+  ASSERT_EQ(carets.size(), 1u);
+  EXPECT_EQ(carets[0].rect.Left, 3 + 8 * 6) << "after the eight characters shown, inside the 60-pixel cell";
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "extavado");
+
+  form.PersonFocus(form.dbrDesc);
+  canvas.Clear();
+  grid().Paint(canvas);
+  for (const TCanvasCall& call : canvas.Calls())
+    EXPECT_FALSE(call.op == "Line" && call.pen == clWindowText && call.rect.Left == call.rect.Right)
+        << "no caret once the grid has lost the focus";
+}
+
 // Columns wider than the grid bring a bar along its bottom: the arrows and the track scroll whole
 // columns and leave the current cell, a move to a column out of view scrolls it in, and the rows
 // end above the bar.
