@@ -220,9 +220,12 @@ class TDBGrid : public TWinControl {
   class Editor;
   friend class Link;
   friend class Editor;
+  friend class TColumn;  // a column's new width resizes the editor over it
 
   bool StartEdit();
   void ShowEditor(bool selectAll);
+  // Gives the shown editor the current cell's size.
+  void FitEditor();
   void HideEditor();
   void ReloadEditor();
   // Writes the editor's text into the field when it was changed; a bad text throws.

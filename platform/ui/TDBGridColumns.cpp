@@ -21,6 +21,7 @@ void TColumn::SetTitleAlignment(TAlignment alignment) { Change(title_.Alignment,
 void TColumn::SetWidth(int width) {
   Change(width_, width);
   grid_->SetLeftCol(grid_->LeftCol());  // narrower columns may leave nothing to scroll to
+  grid_->FitEditor();
 }
 void TColumn::SetButtonStyle(TColumnButtonStyle style) { Change(buttonStyle_, style); }
 void TColumn::SetReadOnly(bool readOnly) { Change(readOnly_, readOnly); }
@@ -117,13 +118,18 @@ void TDBGrid::ReloadEditor() {
 void TDBGrid::ShowEditor(bool selectAll) {
   if (!CanEditCell()) return;
   editorMode_ = true;
-  // The editor takes the cell's size and the grid's font, so its text lies where the cell's did.
-  editor_->SetBounds(0, 0, columns_[selected_]->ShownWidth(digitWidth_), defaultRowHeight_);
-  editor_->SetFont(Font());
+  FitEditor();
   ReloadEditor();
   if (selectAll) editor_->SelectAll();
   else editor_->SetSel(static_cast<int>(editor_->EditText().size()));
   Invalidate();
+}
+
+void TDBGrid::FitEditor() {
+  if (!editorMode_ || selected_ < 0 || selected_ >= ColumnCount()) return;
+  // The editor takes the cell's size and the grid's font, so its text lies where the cell's did.
+  editor_->SetBounds(0, 0, columns_[selected_]->ShownWidth(digitWidth_), defaultRowHeight_);
+  editor_->SetFont(Font());
 }
 
 void TDBGrid::HideEditor() {

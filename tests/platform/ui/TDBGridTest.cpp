@@ -344,6 +344,15 @@ TEST_F(GridTest, TheCellEditorShowsItsCaretInsideTheCell) {
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, "extavado");
 
+  ASSERT_TRUE(grid().PersonResizeColumn(1, 120));
+  canvas.Clear();
+  grid().Paint(canvas);
+  texts.clear();
+  for (const TCanvasCall& call : canvas.Calls())
+    if (call.op == "TextOut" && call.text.find("avado") != std::string::npos) texts.push_back(call);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "Parafuso sextavado") << "a wider cell shows the whole text again";
+
   form.PersonFocus(form.dbrDesc);
   canvas.Clear();
   grid().Paint(canvas);
