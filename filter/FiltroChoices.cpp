@@ -50,7 +50,7 @@ void TfrmFiltroPedIns::rbtLOPKeyDown(ui::TComponent&, ui::TKey& key, ui::TShiftS
 
 void TfrmFiltroPedIns::btpOPClick(ui::TComponent&) {
   TfrmPedidoInsp& main = *Cli_MXT04400::frmPedidoInsp;
-  cdsOP.SetData(Consiste::CheckResultServ(main.NetPedidoInsp.AppServer().Call("GetOP", Zelmora::FiliProc()), true, 0));
+  Consiste::CheckResultServ(main.NetPedidoInsp.AppServer().Call("GetOP", Zelmora::FiliProc()), cdsOP, true, 0);
   Pesqlista::PesquisaLista(dtsOP, "NRORDPROD", msgPadrao.Msg("OP") + "|" + msgPadrao.Msg("OP_nc"), false,
                            Cli_MXT04401::stOP);
 }

@@ -85,5 +85,5 @@ void TfrmFiltroPedIns::GetAuditoria() {
       "GetAuditoria", Zelmora::FiliProc(), lib::Ref(stArgOP), lib::Ref(stArgOPTodos), lib::Ref(stArgProcesso),
       lib::Ref(stArgProcTodos), lib::Ref(stArgSetor), lib::Ref(stArgSetorTodos), lib::Ref(stArgSituacao),
       lib::Ref(stArgProdIni), lib::Ref(stArgProdFim), lib::Ref(stArgProdTodos), lib::Ref(dtArgIni), lib::Ref(dtArgFim));
-  main.cdsAuditoria.SetData(Consiste::CheckResultServ(result, true, 0));
+  Consiste::CheckResultServ(result, main.cdsAuditoria, true, 0);
 }

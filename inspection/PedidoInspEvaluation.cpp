@@ -106,7 +106,7 @@ void TfrmPedidoInsp::Vd_Resultado_Plano() {
   const std::vector<lib::TCallArg> args{lib::TCallArg(db::Variant(item.FieldByName("CDINSPECAO").AsString())),
                                         lib::Ref(classe)};
   db::TClientDataSet& resposta = Lookups->cdsPesqResp;
-  resposta.SetData(Consiste::CheckResultServ(NetPedidoInsp.AppServer().CallArgs("GetPesqResp", args), true, 0));
+  Consiste::CheckResultServ(NetPedidoInsp.AppServer().CallArgs("GetPesqResp", args), resposta, true, 0);
   const bool achou = !resposta.IsEmpty();
   item.FieldByName("CDRESPINSPEC").SetAsString(achou ? Lookups->cdsPesqRespCDRESPINSPEC.AsString() : "");
   item.FieldByName("NMRESPINSPEC").SetAsString(achou ? Lookups->cdsPesqRespNMRESPINSPEC.AsString() : "");

@@ -36,7 +36,7 @@ std::string TfrmPedidoInsp::TotalNiveisProduto() const {
 void TfrmPedidoInsp::LoadFromServer(db::TClientDataSet& target, const std::string& operation,
                                     const db::VariantList& args) {
   const std::vector<lib::TCallArg> values(args.begin(), args.end());
-  target.SetData(Consiste::CheckResultServ(NetPedidoInsp.AppServer().CallArgs(operation, values), true, 0));
+  Consiste::CheckResultServ(NetPedidoInsp.AppServer().CallArgs(operation, values), target, true, 0);
 }
 
 void TfrmPedidoInsp::ShowInfAdc() {

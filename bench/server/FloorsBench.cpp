@@ -139,7 +139,7 @@ int MeasureClientMemory(std::uint16_t port, int rows) {
     const net::RpcResponse r = client.Call("GetAuditoria", arguments);
     if (r.IsError()) throw std::runtime_error(r.error->message);
     packetBytes = r.result.Bytes().size();
-    cdsAuditoria->SetData(db::DecodeDataPacket(r.result.Bytes()));
+    cdsAuditoria->LoadData(r.result.Bytes());
   }
   const std::int64_t loaded = gHeld, peak = gPeak;
   if (cdsAuditoria->RecordCount() != rows) throw std::runtime_error("the list does not hold every request");
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
   const double endToEnd = Median(runs, [&] {
     const net::RpcResponse r = client.Call("GetAuditoria", arguments);
     if (r.IsError()) throw std::runtime_error(r.error->message);
-    cdsAuditoria.SetData(db::DecodeDataPacket(r.result.Bytes()));
+    cdsAuditoria.LoadData(r.result.Bytes());
     answer = r.result.Bytes();
   });
   if (cdsAuditoria.RecordCount() != rows) throw std::runtime_error("the list does not hold every request");
@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
   // Decoding and loading the same answer against unpacking it.
   const double unpacking =
       Median(runs, [&] { benchmark::DoNotOptimize(msgpack::unpack(answer.data(), answer.size())); });
-  const double loading = Median(runs, [&] { cdsAuditoria.SetData(db::DecodeDataPacket(answer)); });
+  const double loading = Median(runs, [&] { cdsAuditoria.LoadData(answer); });
   Print("decodificar e carregar a resposta", loading, "msgpack::unpack dos mesmos bytes", unpacking, 1.5);
 
   // One request saved against the trivial write call, one after the other on the same connection.

@@ -89,7 +89,7 @@ void BM_GetAuditoriaEndToEnd(benchmark::State& state) {
       return;
     }
     bytes = r.result.Bytes().size();
-    cdsAuditoria.SetData(db::DecodeDataPacket(r.result.Bytes()));
+    cdsAuditoria.LoadData(r.result.Bytes());
     fastest = std::min(fastest, Seconds(start));
   }
   if (cdsAuditoria.RecordCount() != kRequests) state.SkipWithError("the list does not hold every request");

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/db/Errors.h"
+#include "platform/db/FieldValue.h"
 #include "platform/db/MsgPackReader.h"
 
 namespace db {
@@ -342,18 +344,21 @@ std::string DataPacketWriter::Finish() {
   return std::move(out_);
 }
 
-DataPacket DecodeDataPacket(const std::string& bytes) {
+namespace {
+
+// Walks a data packet: `fields` gets the field list before `rows` reads the rows at the reader.
+template <class OnFields, class OnRows>
+void WalkDataPacket(const std::string& bytes, OnFields&& fields, OnRows&& rows) {
   Reader r(bytes);
   const Item root = r.Next();
   if (root.kind != Item::Map) Malformed("mapa esperado");
-  DataPacket p;
+  std::vector<FieldDef> defs;
   const unsigned char* fieldsAt = nullptr;
   const unsigned char* rowsAt = nullptr;
   auto readRows = [&] {
-    const Item rows = r.Next();
-    if (rows.kind != Item::Array) Malformed("lista de linhas esperada");
-    p.rows.reserve(rows.size);
-    for (std::uint64_t i = 0; i < rows.size; ++i) p.rows.push_back(ReadRow(r, p.fields));
+    const Item list = r.Next();
+    if (list.kind != Item::Array) Malformed("lista de linhas esperada");
+    rows(r, defs, list.size);
   };
   // One pass when the fields come first, as this encoder writes them; else the rows are read last.
   for (std::uint64_t i = 0; i < root.size; ++i) {
@@ -364,7 +369,8 @@ DataPacket DecodeDataPacket(const std::string& bytes) {
     };
     if (!fieldsAt && is("fields")) {
       fieldsAt = r.Pos();
-      p.fields = ReadFields(r, fieldsAt);
+      defs = ReadFields(r, fieldsAt);
+      fields(defs);
     } else if (!rowsAt && is("rows")) {
       rowsAt = r.Pos();
       fieldsAt ? readRows() : r.Skip();
@@ -377,7 +383,44 @@ DataPacket DecodeDataPacket(const std::string& bytes) {
     r.Seek(rowsAt);
     readRows();
   }
+}
+
+}  // namespace
+
+DataPacket DecodeDataPacket(const std::string& bytes) {
+  DataPacket p;
+  WalkDataPacket(
+      bytes, [&](const std::vector<FieldDef>& fields) { p.fields = fields; },
+      [&](Reader& r, const std::vector<FieldDef>& fields, std::uint64_t count) {
+        p.rows.reserve(count);
+        for (std::uint64_t i = 0; i < count; ++i) p.rows.push_back(ReadRow(r, fields));
+      });
   return p;
+}
+
+void DecodeDataPacketInto(const std::string& bytes, DataPacketTarget& target) {
+  PacketLayout layout;
+  WalkDataPacket(
+      bytes,
+      [&](const std::vector<FieldDef>& fields) {
+        layout = target.Layout(fields);
+        if (layout.columns.size() != fields.size()) throw std::logic_error("packet layout without every field");
+        for (const auto& c : layout.columns)
+          if (c.slot < 0 || c.slot >= layout.width) throw std::logic_error("packet layout slot out of its row");
+      },
+      [&](Reader& r, const std::vector<FieldDef>& fields, std::uint64_t count) {
+        target.Reserve(count);
+        for (std::uint64_t i = 0; i < count; ++i) {
+          const Item it = r.Next();
+          if (it.kind != Item::Array || it.size != fields.size()) Malformed("linha com número errado de valores");
+          Row row(layout.width);
+          for (std::size_t c = 0; c < fields.size(); ++c) {
+            const auto& to = layout.columns[c];
+            row[to.slot] = StoredFieldValue(ReadValue(r, fields[c].type), to.type);
+          }
+          target.Add(std::move(row));
+        }
+      });
 }
 
 std::string EncodeDeltaPacket(const DeltaPacket& p) {

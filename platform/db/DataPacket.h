@@ -47,6 +47,33 @@ DataPacket DecodeDataPacket(const std::string& bytes);
 std::string EncodeDeltaPacket(const DeltaPacket& p);
 DeltaPacket DecodeDeltaPacket(const std::string& bytes);
 
+// Where a packet's values go when it is decoded into rows of another layout.
+struct PacketLayout {
+  struct Column {
+    int slot = 0;                          // index in the row
+    TFieldType type = TFieldType::String;  // kind it is stored as (StoredFieldValue)
+  };
+  int width = 0;                // values per row
+  std::vector<Column> columns;  // one per packet field, in the packet's order
+};
+
+// Receives a data packet decoded straight into its own rows, so no row of the packet's is made.
+class DataPacketTarget {
+ public:
+  // The packet's fields, before any row.
+  virtual PacketLayout Layout(const std::vector<FieldDef>& fields) = 0;
+  // How many rows follow.
+  virtual void Reserve(std::size_t rows) = 0;
+  virtual void Add(Row&& row) = 0;
+
+ protected:
+  ~DataPacketTarget() = default;
+};
+
+// Decodes like DecodeDataPacket, storing each value as a dataset does (StoredFieldValue) in the
+// slot the target's layout gives it; throws EPacketError on a malformed packet.
+void DecodeDataPacketInto(const std::string& bytes, DataPacketTarget& target);
+
 // Encodes a data packet row by row, for rows that are never held together (the rows of a query
 // as they are read): the bytes equal EncodeDataPacket of the same fields and values. After
 // BeginRow exactly one value per field follows, in field order.

@@ -1,5 +1,7 @@
 #include "platform/db/TClientDataSet.h"
 
+#include <strings.h>
+
 #include <algorithm>
 
 #include "platform/db/Errors.h"
@@ -15,14 +17,18 @@ void TClientDataSet::CreateDataSet() {
 
 void TClientDataSet::SetData(const DataPacket& packet) { SetData(DataPacket(packet)); }
 
-void TClientDataSet::SetData(DataPacket&& packet) {
-  Close();
-  for (const auto& def : packet.fields) {
+void TClientDataSet::AddPacketFields(const std::vector<FieldDef>& defs) {
+  for (const auto& def : defs) {
     if (FindField(def.name)) continue;
     TField& f = AddField(def.name, def.type, def.size);
     f.Required = def.required;
     f.ProviderFlags = def.providerFlags;
   }
+}
+
+void TClientDataSet::SetData(DataPacket&& packet) {
+  Close();
+  AddPacketFields(packet.fields);
   // Column of each packet field in this dataset.
   std::vector<std::pair<int, TFieldType>> target;
   target.reserve(packet.fields.size());
@@ -38,9 +44,55 @@ void TClientDataSet::SetData(DataPacket&& packet) {
       rec.values[target[c].first] = StoredFieldValue(std::move(row[c]), target[c].second);
     records.push_back(std::move(rec));
     Row().swap(row);  // the packet's row goes as the record comes, so the list is not held twice
-
   }
   pending_ = std::move(records);
+  Open();
+}
+
+namespace {
+
+// Decodes a packet into records of a dataset's layout: declared fields keep their slots and
+// types, the packet's other fields get the slots they will have once added.
+class RecordLoader final : public DataPacketTarget {
+ public:
+  explicit RecordLoader(const TDataSet& into) : into_(into) {}
+
+  PacketLayout Layout(const std::vector<FieldDef>& fields) override {
+    PacketLayout layout;
+    layout.columns.reserve(fields.size());
+    for (const auto& def : fields) {
+      if (const TField* f = into_.FindField(def.name)) {
+        layout.columns.push_back({f->Index(), f->DataType()});
+        continue;
+      }
+      auto same = std::find_if(added_.begin(), added_.end(),
+                               [&](const FieldDef& a) { return strcasecmp(a.name.c_str(), def.name.c_str()) == 0; });
+      if (same == added_.end()) same = added_.insert(added_.end(), def);
+      layout.columns.push_back({into_.FieldCount() + static_cast<int>(same - added_.begin()), same->type});
+    }
+    layout.width = into_.FieldCount() + static_cast<int>(added_.size());
+    return layout;
+  }
+  void Reserve(std::size_t rows) override { records_.reserve(rows); }
+  void Add(Row&& row) override { records_.push_back(TRecord{std::move(row)}); }
+
+  const std::vector<FieldDef>& Added() const { return added_; }
+  std::vector<TRecord> TakeRecords() { return std::move(records_); }
+
+ private:
+  const TDataSet& into_;
+  std::vector<FieldDef> added_;
+  std::vector<TRecord> records_;
+};
+
+}  // namespace
+
+void TClientDataSet::LoadData(const std::string& packetBytes) {
+  RecordLoader loader(*this);
+  DecodeDataPacketInto(packetBytes, loader);
+  Close();
+  AddPacketFields(loader.Added());
+  pending_ = loader.TakeRecords();
   Open();
 }
 

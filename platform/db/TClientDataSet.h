@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/db/TDataSet.h"
@@ -20,6 +21,9 @@ class TClientDataSet : public TDataSet {
   void SetData(const DataPacket& packet);
   // The same, taking the packet's values over instead of copying them.
   void SetData(DataPacket&& packet);
+  // The same from the packet's encoded bytes, decoded straight into the records. A malformed
+  // packet throws EPacketError and leaves the dataset as it was.
+  void LoadData(const std::string& packetBytes);
   // The rows as last posted, as a packet of the data fields.
   DataPacket Data() const;
 
@@ -46,6 +50,7 @@ class TClientDataSet : public TDataSet {
     std::int64_t changeSeq;
     Row original;
   };
+  void AddPacketFields(const std::vector<FieldDef>& defs);  // the ones not declared
   Row DataValues(const Row& values) const;  // calculated slots left out
   void MarkAllMerged();
 

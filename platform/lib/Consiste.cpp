@@ -147,18 +147,37 @@ void MensErro(const std::string& text, bool stop) {
   if (stop) throw db::EAbort();
 }
 
+namespace {
+
+// A failed result is told (when `report`) and thrown; a success goes on.
+void CheckNotRefused(const lib::TServerResult& result, bool report) {
+  if (!result.IsError()) return;
+  // A failure without a text still tells the person that the server refused.
+  std::string text = result.ErrorMessage().empty() ? "O servidor de aplicação recusou a operação (código " +
+                                                         std::to_string(result.ErrorCode()) + ")."
+                                                   : result.ErrorMessage();
+  if (report) MensErro(text, true);
+  throw lib::EServerError(result.ErrorCode(), text);
+}
+
+[[noreturn]] void NotAPacket() {
+  throw db::EPacketError("A resposta do servidor de aplicação não é um pacote de dados.");
+}
+
+}  // namespace
+
 db::DataPacket CheckResultServ(const lib::TServerResult& result, bool report, int helpContext) {
-  if (result.IsError()) {
-    // A failure without a text still tells the person that the server refused.
-    std::string text = result.ErrorMessage().empty() ? "O servidor de aplicação recusou a operação (código " +
-                                                           std::to_string(result.ErrorCode()) + ")."
-                                                     : result.ErrorMessage();
-    if (report) MensErro(text, true);
-    throw lib::EServerError(result.ErrorCode(), text);
-  }
+  CheckNotRefused(result, report);
   if (result.IsPacket()) return result.Packet();
   if (result.Value().IsNull()) return {};
-  throw db::EPacketError("A resposta do servidor de aplicação não é um pacote de dados.");
+  NotAPacket();
+}
+
+void CheckResultServ(const lib::TServerResult& result, db::TClientDataSet& target, bool report, int helpContext) {
+  CheckNotRefused(result, report);
+  if (result.IsPacket()) target.LoadData(result.Value().Bytes());
+  else if (result.Value().IsNull()) target.SetData(db::DataPacket{});
+  else NotAPacket();
 }
 
 int IndiceCol(const ui::TDBGrid& grid, const std::string& fieldName) { return grid.ColumnIndexOf(fieldName); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/db/DataPacket.h"
+#include "platform/db/TClientDataSet.h"
 
 namespace db {
 class TField;
@@ -72,6 +73,10 @@ void MensErro(const std::string& text, bool stop = true);
 // db::EPacketError, as does a packet that cannot be decoded. `helpContext` is the help topic of
 // the message (no help is shown here).
 db::DataPacket CheckResultServ(const lib::TServerResult& result, bool report = true, int helpContext = 0);
+// The same, loading the packet straight into `target` (TClientDataSet::LoadData; an empty answer
+// empties it) without building the packet's rows first; on any throw `target` is left as it was.
+void CheckResultServ(const lib::TServerResult& result, db::TClientDataSet& target, bool report = true,
+                     int helpContext = 0);
 
 // Index of the grid column bound to the field, without regard to case (hidden columns count, as
 // in the grid's selected index); -1 when no column is.

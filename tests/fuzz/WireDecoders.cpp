@@ -23,13 +23,41 @@ namespace {
   std::abort();
 }
 
+// Rows decoded straight into a layout of their own: the fields in reverse order.
+struct ReversedRows final : db::DataPacketTarget {
+  std::size_t rows = 0;
+  db::PacketLayout Layout(const std::vector<db::FieldDef>& fields) override {
+    db::PacketLayout layout;
+    layout.width = static_cast<int>(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      layout.columns.push_back({static_cast<int>(fields.size() - 1 - i), fields[i].type});
+    return layout;
+  }
+  void Reserve(std::size_t) override {}
+  void Add(db::Row&&) override { ++rows; }
+};
+
 void DataPacketRoundTrip(const std::string& bytes) {
   std::string once;
+  bool accepted = true;
+  std::size_t rows = 0;
   try {
-    once = db::EncodeDataPacket(db::DecodeDataPacket(bytes));
+    const db::DataPacket packet = db::DecodeDataPacket(bytes);
+    rows = packet.rows.size();
+    once = db::EncodeDataPacket(packet);
   } catch (const db::Exception&) {
-    return;  // a malformed packet is refused; that is its contract
+    accepted = false;  // a malformed packet is refused; that is its contract
   }
+  ReversedRows into;
+  bool acceptedInto = true;
+  try {
+    db::DecodeDataPacketInto(bytes, into);
+  } catch (const db::Exception&) {
+    acceptedInto = false;
+  }
+  if (acceptedInto != accepted || (accepted && into.rows != rows))
+    Broken("decoding into rows of another layout reads another packet");
+  if (!accepted) return;
   if (db::EncodeDataPacket(db::DecodeDataPacket(once)) != once) Broken("a data packet changes on a second round trip");
 }
 

@@ -217,5 +217,56 @@ TEST(ClientDataSet, PacketValuesTakeTheDeclaredType) {
   EXPECT_TRUE(ds->FieldByName("NAME").IsNull());
 }
 
+// Every value of every row, calculated ones included, with the fields' names and types.
+Strings Contents(TDataSet& ds) {
+  Strings out;
+  for (const auto& f : ds.Fields()) out.push_back(f->FieldName + ":" + std::to_string(static_cast<int>(f->DataType())));
+  for (ds.First(); !ds.Eof(); ds.Next())
+    for (const auto& f : ds.Fields())
+      out.push_back(std::to_string(static_cast<int>(f->Value().Type())) + "=" + f->Value().AsString());
+  return out;
+}
+
+// Loading the encoded bytes gives the dataset SetData gives from the decoded packet, whatever the
+// packet's field order, its undeclared or repeated fields and the conversions its values need.
+TEST(ClientDataSet, LoadDataEqualsSetDataOfTheDecodedPacket) {
+  DataPacket shuffled;
+  shuffled.fields = {{"EXTRA", TFieldType::Integer},   {"qty", TFieldType::Integer},    {"CODE", TFieldType::String, 4},
+                     {"extra", TFieldType::String, 5}, {"MORE", TFieldType::String, 8}, {"EXPIRY", TFieldType::Float}};
+  shuffled.rows = {{Variant(7), Variant(3), Variant("A1"), Variant("x"), Variant(""), Variant(46000.5)},
+                   {Variant(), Variant(), Variant(""), Variant("yy"), Variant("texto bem mais longo"), Variant(1.0)}};
+  DataPacket fieldsOnly = LotsPacket();
+  fieldsOnly.rows.clear();
+  for (const DataPacket& packet : {LotsPacket(), shuffled, fieldsOnly, DataPacket{}}) {
+    const std::string bytes = EncodeDataPacket(packet);
+    auto fromPacket = testing::MakeLots();
+    fromPacket->SetData(DecodeDataPacket(bytes));
+    auto fromBytes = testing::LoadedLots();
+    testing::EventLog log;
+    log.Attach(*fromBytes);
+    fromBytes->LoadData(bytes);
+    const Strings events =
+        packet.rows.empty() ? Strings{"AfterClose", "AfterOpen"} : Strings{"AfterClose", "AfterOpen", "AfterScroll"};
+    EXPECT_EQ(log.Take(), events);
+    EXPECT_EQ(Contents(*fromBytes), Contents(*fromPacket));
+    EXPECT_EQ(fromBytes->FieldDefs(), fromPacket->FieldDefs());
+    EXPECT_EQ(fromBytes->ChangeCount(), 0);
+  }
+}
+
+TEST(ClientDataSet, MalformedPacketBytesLeaveTheDatasetAsItWas) {
+  auto ds = LoadedLots();
+  const Strings before = Contents(*ds);
+  ds->SetRecNo(2);
+  testing::EventLog log;
+  log.Attach(*ds);
+  std::string bytes = EncodeDataPacket(LotsPacket());
+  bytes.resize(bytes.size() - 3);
+  EXPECT_THROW(ds->LoadData(bytes), EPacketError);
+  EXPECT_TRUE(log.Take().empty());
+  EXPECT_EQ(ds->RecNo(), 2);
+  EXPECT_EQ(Contents(*ds), before);
+}
+
 }  // namespace
 }  // namespace db

@@ -269,6 +269,13 @@ TEST(CheckResultServTest, SuccessGivesThePacketOrAnEmptyOne) {
   db::DataPacket none = Consiste::CheckResultServ(lib::TServerResult::FromValue(db::Variant()), true, 0);
   EXPECT_TRUE(none.fields.empty());
   EXPECT_TRUE(none.rows.empty());
+
+  db::TClientDataSet target("cdsSetor");
+  Consiste::CheckResultServ(ok, target, true, 0);
+  EXPECT_EQ(target.Data(), p);
+  Consiste::CheckResultServ(lib::TServerResult::FromValue(db::Variant()), target, true, 0);
+  EXPECT_TRUE(target.Active());
+  EXPECT_TRUE(target.IsEmpty());
 }
 
 TEST(CheckResultServTest, PlainValueOrBrokenPacketIsNoPacket) {
@@ -276,6 +283,18 @@ TEST(CheckResultServTest, PlainValueOrBrokenPacketIsNoPacket) {
   EXPECT_THROW(Consiste::CheckResultServ(lib::TServerResult::FromValue(db::Variant("0000000012"))), lib::EPacketError);
   EXPECT_THROW(Consiste::CheckResultServ(lib::TServerResult::FromValue(db::Variant::FromBytes("\xc1garbage"))),
                lib::EPacketError);
+
+  db::DataPacket p;
+  p.fields = {{"CDSETOR", db::TFieldType::String, 4}};
+  p.rows = {{db::Variant("0007")}};
+  db::TClientDataSet target("cdsSetor");
+  target.SetData(p);
+  for (const db::Variant& answer : {db::Variant("0000000012"), db::Variant::FromBytes("\xc1garbage")})
+    EXPECT_THROW(Consiste::CheckResultServ(lib::TServerResult::FromValue(answer), target), lib::EPacketError);
+  EXPECT_THROW(
+      Consiste::CheckResultServ(lib::TServerResult::FromError(17, "Lote 000123 não encontrado."), target, false, 0),
+      lib::EServerError);
+  EXPECT_EQ(target.Data(), p) << "a refused or broken answer leaves the rows as they were";
 }
 
 TEST_F(WindowRoutinesTest, IndiceColFindsTheColumnOfAFieldWithoutRegardToCase) {
