@@ -41,6 +41,20 @@ class EEngineError : public EDatabaseError {
   Trouble trouble_;
 };
 
+// The database server cannot be reached or refused who we said we are; nothing ran.
+class EConnectionError : public EDatabaseError {
+ public:
+  enum class Kind {
+    Lost,   // the server went away or shut the database down
+    Login,  // user or password refused
+  };
+  EConnectionError(Kind kind, const std::string& message) : EDatabaseError(message), kind_(kind) {}
+  Kind What() const noexcept { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
 // A data or change packet that cannot be decoded.
 class EPacketError : public Exception {
  public:

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/db/Errors.h"
+#include "platform/db/FirebirdConnection.h"
 #include "platform/db/StatementCache.h"
 
 namespace db {
@@ -220,8 +221,14 @@ bool IsOnlyTrailer(const char* p) {
 
 TSqlStatement::TSqlStatement(sqlite3_stmt* stmt) : stmt_(stmt) {}
 
+TSqlStatement::TSqlStatement(std::unique_ptr<firebird::Statement> fb) : fb_(std::move(fb)) {}
+
 TSqlStatement::TSqlStatement(TSqlStatement&& o) noexcept
-    : stmt_(o.stmt_), cache_(std::move(o.cache_)), sql_(std::move(o.sql_)), generation_(o.generation_) {
+    : stmt_(o.stmt_),
+      cache_(std::move(o.cache_)),
+      sql_(std::move(o.sql_)),
+      generation_(o.generation_),
+      fb_(std::move(o.fb_)) {
   o.stmt_ = nullptr;
 }
 
@@ -232,6 +239,7 @@ TSqlStatement& TSqlStatement::operator=(TSqlStatement&& o) noexcept {
     cache_ = std::move(o.cache_);
     sql_ = std::move(o.sql_);
     generation_ = o.generation_;
+    fb_ = std::move(o.fb_);
     o.stmt_ = nullptr;
   }
   return *this;
@@ -246,6 +254,7 @@ sqlite3_stmt* TSqlStatement::Detach() noexcept {
 }
 
 void TSqlStatement::Release() noexcept {
+  fb_.reset();
   if (stmt_ == nullptr) return;
   std::shared_ptr<StatementCache> cache = cache_.lock();
   try {
@@ -259,6 +268,7 @@ void TSqlStatement::Release() noexcept {
 }
 
 void TSqlStatement::Bind(int position, const Variant& value) {
+  if (fb_) return fb_->Bind(position, value);
   int rc = SQLITE_OK;
   switch (value.Type()) {
     case VarType::Null: rc = sqlite3_bind_null(stmt_, position); break;
@@ -281,11 +291,11 @@ void TSqlStatement::Bind(int position, const Variant& value) {
   if (rc != SQLITE_OK) ThrowEngine(sqlite3_db_handle(stmt_));
 }
 
-bool TSqlStatement::ReadOnly() const { return sqlite3_stmt_readonly(stmt_) != 0; }
+bool TSqlStatement::ReadOnly() const { return fb_ ? fb_->ReadOnly() : sqlite3_stmt_readonly(stmt_) != 0; }
 
 void TSqlStatement::Bind(const std::string& name, const Variant& value) {
-  int index = sqlite3_bind_parameter_index(stmt_, name.c_str());
-  if (index == 0 && !name.empty() && name[0] != ':' && name[0] != '@' && name[0] != '$')
+  int index = fb_ ? fb_->ParameterIndex(name) : sqlite3_bind_parameter_index(stmt_, name.c_str());
+  if (index == 0 && !fb_ && !name.empty() && name[0] != ':' && name[0] != '@' && name[0] != '$')
     index = sqlite3_bind_parameter_index(stmt_, (":" + name).c_str());
   if (index == 0) {
     // Query texts and callers do not always agree on the case of a parameter name.
@@ -304,15 +314,17 @@ void TSqlStatement::Bind(const std::string& name, const Variant& value) {
   Bind(index, value);
 }
 
-int TSqlStatement::ParameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+int TSqlStatement::ParameterCount() const { return fb_ ? fb_->ParameterCount() : sqlite3_bind_parameter_count(stmt_); }
 
 std::string TSqlStatement::ParameterName(int position) const {
+  if (fb_) return fb_->ParameterName(position);
   const char* n = sqlite3_bind_parameter_name(stmt_, position);
   if (n == nullptr || n[0] == '?') return {};
   return n;
 }
 
 bool TSqlStatement::Step() {
+  if (fb_) return fb_->Step();
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
@@ -321,16 +333,21 @@ bool TSqlStatement::Step() {
   ThrowEngine(rc, text);
 }
 
-void TSqlStatement::Reset() { sqlite3_reset(stmt_); }
+void TSqlStatement::Reset() {
+  if (fb_) fb_->Reset();
+  else sqlite3_reset(stmt_);
+}
 
-int TSqlStatement::ColumnCount() const { return sqlite3_column_count(stmt_); }
+int TSqlStatement::ColumnCount() const { return fb_ ? fb_->ColumnCount() : sqlite3_column_count(stmt_); }
 
 std::string TSqlStatement::ColumnName(int column) const {
+  if (fb_) return fb_->ColumnName(column);
   const char* n = sqlite3_column_name(stmt_, column);
   return n != nullptr ? n : std::string();
 }
 
 Variant TSqlStatement::Column(int column) const {
+  if (fb_) return fb_->Column(column);
   switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_INTEGER: return Variant(static_cast<std::int64_t>(sqlite3_column_int64(stmt_, column)));
     case SQLITE_FLOAT: return Variant(sqlite3_column_double(stmt_, column));
@@ -348,6 +365,7 @@ Variant TSqlStatement::Column(int column) const {
 }
 
 VarType TSqlStatement::ColumnType(int column) const {
+  if (fb_) return fb_->ColumnType(column);
   switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_INTEGER: return VarType::Int;
     case SQLITE_FLOAT: return VarType::Float;
@@ -357,11 +375,16 @@ VarType TSqlStatement::ColumnType(int column) const {
   }
 }
 
-std::int64_t TSqlStatement::ColumnInt(int column) const { return sqlite3_column_int64(stmt_, column); }
+std::int64_t TSqlStatement::ColumnInt(int column) const {
+  return fb_ ? fb_->ColumnInt(column) : sqlite3_column_int64(stmt_, column);
+}
 
-double TSqlStatement::ColumnFloat(int column) const { return sqlite3_column_double(stmt_, column); }
+double TSqlStatement::ColumnFloat(int column) const {
+  return fb_ ? fb_->ColumnFloat(column) : sqlite3_column_double(stmt_, column);
+}
 
 std::string_view TSqlStatement::ColumnText(int column) const {
+  if (fb_) return fb_->ColumnText(column);
   // The engine gives a binary's bytes unchanged through its text reader.
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
   if (data == nullptr) return {};
@@ -375,13 +398,41 @@ constexpr std::size_t kCachedStatements = 128;
 
 TSqlConnection::TSqlConnection(sqlite3* db) : db_(db), cache_(std::make_shared<StatementCache>(kCachedStatements)) {}
 
+TSqlConnection::TSqlConnection(std::shared_ptr<firebird::Attachment> fb)
+    : dialect_(TDialect::InterBase), fb_(std::move(fb)) {}
+
 TSqlConnection::~TSqlConnection() {
+  if (fb_) return;  // the attachment goes with the last statement that holds it
   sqlite3_set_authorizer(db_, nullptr, nullptr);
   cache_.reset();  // finalizes the idle statements; the ones still out finalize themselves
   sqlite3_close_v2(db_);
 }
 
-std::size_t TSqlConnection::CachedStatements() const { return cache_->Size(); }
+std::size_t TSqlConnection::CachedStatements() const { return cache_ ? cache_->Size() : 0; }
+
+std::unique_ptr<TSqlConnection> TSqlConnection::OpenFirebird(const DatabaseAddress& address,
+                                                             const DatabaseLogin& login, int busyTimeoutMs) {
+  firebird::AttachOptions o;
+  o.database = address.FirebirdName();
+  o.user = login.user;
+  o.password = login.password;
+  o.create = address.kind == DatabaseAddress::Kind::FirebirdEmbedded;
+  const int lockTimeoutSeconds = std::max(1, (busyTimeoutMs + 999) / 1000);
+  try {
+    return std::unique_ptr<TSqlConnection>(
+        new TSqlConnection(std::make_shared<firebird::Attachment>(o, lockTimeoutSeconds)));
+  } catch (const EConnectionError&) {
+    throw;
+  } catch (const EDatabaseError& e) {
+    throw EDatabaseError("Não foi possível abrir o banco de dados '" + address.Shown() + "': " + e.what());
+  }
+}
+
+std::unique_ptr<TSqlConnection> TSqlConnection::Open(const DatabaseAddress& address, const DatabaseLogin& login,
+                                                     int busyTimeoutMs) {
+  if (address.IsFirebird()) return OpenFirebird(address, login, busyTimeoutMs);
+  return OpenSqlite(address.path, busyTimeoutMs);
+}
 
 std::unique_ptr<TSqlConnection> TSqlConnection::OpenSqlite(const std::string& path, int busyTimeoutMs) {
   sqlite3* db = nullptr;
@@ -409,6 +460,7 @@ std::unique_ptr<TSqlConnection> TSqlConnection::OpenSqlite(const std::string& pa
 }
 
 void TSqlConnection::Exec(const std::string& sql) {
+  if (fb_) return fb_->ExecImmediate(sql);
   char* err = nullptr;
   if (const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err); rc != SQLITE_OK) {
     std::string message = err != nullptr ? err : sqlite3_errmsg(db_);
@@ -418,6 +470,7 @@ void TSqlConnection::Exec(const std::string& sql) {
 }
 
 TSqlStatement TSqlConnection::Prepare(const std::string& sql) {
+  if (fb_) return TSqlStatement(std::make_unique<firebird::Statement>(fb_, sql));
   if (sqlite3_stmt* idle = cache_->Take(sql)) return Cached(idle, sql);
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
@@ -465,21 +518,31 @@ int TSqlConnection::Execute(const std::string& sql, const std::vector<Variant>& 
                     std::to_string(params.size()) + ".");
   for (size_t i = 0; i < params.size(); ++i) stmt.Bind(static_cast<int>(i) + 1, params[i]);
   while (stmt.Step()) {}
-  return sqlite3_changes(db_);
+  return fb_ ? stmt.fb_->Changes() : sqlite3_changes(db_);
 }
 
-std::int64_t TSqlConnection::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+std::int64_t TSqlConnection::LastInsertRowId() const {
+  if (fb_) throw EDatabaseError("LastInsertRowId existe apenas no SQLite.");
+  return sqlite3_last_insert_rowid(db_);
+}
 
 void TSqlConnection::RunCached(const std::string& sql) {
   TSqlStatement stmt = Prepare(sql);
   while (stmt.Step()) {}
 }
 
-void TSqlConnection::Begin() { RunCached("BEGIN IMMEDIATE"); }
+void TSqlConnection::Begin() {
+  if (fb_) fb_->Begin();
+  else RunCached("BEGIN IMMEDIATE");
+}
 
-void TSqlConnection::Commit() { RunCached("COMMIT"); }
+void TSqlConnection::Commit() {
+  if (fb_) fb_->Commit();
+  else RunCached("COMMIT");
+}
 
 void TSqlConnection::Rollback() noexcept {
+  if (fb_) return fb_->Rollback();
   if (sqlite3_get_autocommit(db_) != 0) return;  // nothing open: the engine may already have rolled back
   sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/DatabaseAddress.h"
 #include "platform/db/Variant.h"
 
 struct sqlite3;
@@ -14,13 +15,17 @@ struct sqlite3_stmt;
 namespace db {
 
 class StatementCache;
+namespace firebird {
+class Attachment;
+class Statement;
+}  // namespace firebird
 
 // SQL dialect of a database: queries pick their text by it.
 enum class TDialect { Default, Oracle, MSSQL, InterBase };
 
 class TSqlConnection;
 
-// A prepared statement; parameters are bound, never pasted into the text. When it goes, it returns
+// A prepared statement, on SQLite or on Firebird; parameters are bound, never pasted into the text. When it goes, it returns
 // to its connection's cache, rewound and with no binding left, for the next Prepare of its text.
 class TSqlStatement {
  public:
@@ -52,6 +57,7 @@ class TSqlStatement {
  private:
   friend class TSqlConnection;
   explicit TSqlStatement(sqlite3_stmt* stmt);
+  explicit TSqlStatement(std::unique_ptr<firebird::Statement> fb);
   void Release() noexcept;
   sqlite3_stmt* Detach() noexcept;
   sqlite3_stmt* stmt_ = nullptr;
@@ -59,6 +65,7 @@ class TSqlStatement {
   std::weak_ptr<StatementCache> cache_;
   std::string sql_;
   std::uint64_t generation_ = 0;
+  std::unique_ptr<firebird::Statement> fb_;  // set instead of stmt_ on Firebird
 };
 
 // One open database. Not shared between threads; open one per thread.
@@ -67,21 +74,34 @@ class TSqlConnection {
   // Opens (creating) a SQLite file in WAL mode with a busy timeout, with PARAM, NVLSTR and NVL
   // registered. Throws EDatabaseError when the file cannot be opened.
   static std::unique_ptr<TSqlConnection> OpenSqlite(const std::string& path, int busyTimeoutMs = 5000);
+  // Attaches to a Firebird database (creating an embedded one that is missing), speaking UTF-8, with
+  // the InterBase dialect. Writers wait up to the timeout for a row another transaction holds, then
+  // get EEngineError (Busy). Throws EConnectionError on a refused login or an unreachable server.
+  static std::unique_ptr<TSqlConnection> OpenFirebird(const DatabaseAddress& address, const DatabaseLogin& login,
+                                                      int busyTimeoutMs = 5000);
+  // Either of the above, by the address's kind.
+  static std::unique_ptr<TSqlConnection> Open(const DatabaseAddress& address, const DatabaseLogin& login,
+                                              int busyTimeoutMs = 5000);
   ~TSqlConnection();
 
+  bool IsFirebird() const { return fb_ != nullptr; }
   // The dialect whose texts this connection runs; SQLite runs the default texts. Settable for tests.
   TDialect Dialect() const { return dialect_; }
   void SetDialect(TDialect d) { dialect_ = d; }
 
-  void Exec(const std::string& sql);  // one or more statements without parameters
+  // Statements without parameters: one or more on SQLite, exactly one on Firebird.
+  void Exec(const std::string& sql);
   TSqlStatement Prepare(const std::string& sql);
   // Runs one statement with positional values and gives every row.
   std::vector<std::vector<Variant>> Query(const std::string& sql, const std::vector<Variant>& params = {});
   // Runs one statement with positional values; answers the number of changed rows.
   int Execute(const std::string& sql, const std::vector<Variant>& params = {});
-  std::int64_t LastInsertRowId() const;
+  std::int64_t LastInsertRowId() const;  // SQLite only
 
-  void Begin();  // BEGIN IMMEDIATE, so concurrent writers wait instead of failing half-way
+  // SQLite: BEGIN IMMEDIATE, so concurrent writers wait instead of failing half-way. Firebird: a
+  // snapshot transaction whose writes wait for rows other transactions hold, then fail as Busy
+  // when those changed them, so a read-then-write never writes over a change it did not see.
+  void Begin();
   void Commit();
   void Rollback() noexcept;
 
@@ -91,11 +111,13 @@ class TSqlConnection {
 
  private:
   explicit TSqlConnection(sqlite3* db);
+  explicit TSqlConnection(std::shared_ptr<firebird::Attachment> fb);
   TSqlStatement Cached(sqlite3_stmt* stmt, const std::string& sql);
   void RunCached(const std::string& sql);
   sqlite3* db_ = nullptr;
   std::shared_ptr<StatementCache> cache_;
   TDialect dialect_ = TDialect::Default;
+  std::shared_ptr<firebird::Attachment> fb_;  // set instead of db_ on Firebird
 };
 
 }  // namespace db
