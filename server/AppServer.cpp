@@ -129,9 +129,15 @@ AppServer::AppServer(AppServerOptions options)
 
 AppServer::~AppServer() { Stop(); }
 
+std::unique_ptr<db::TSqlConnection> AppServer::OpenDatabase() const {
+  return db::TSqlConnection::Open(db::DatabaseAddress::Parse(options_.databasePath), options_.databaseLogin,
+                                  options_.busyTimeoutMs);
+}
+
 void AppServer::PrepareDatabase() {
-  auto db = db::TSqlConnection::OpenSqlite(options_.databasePath, options_.busyTimeoutMs);
+  auto db = OpenDatabase();
   CreateSchema(*db);
+  InstallAuditTrail(*db);  // on Firebird the trail's triggers are the database's, made here once
   if (options_.demo && SchemaIsEmpty(*db))
     FillDemoData(*db, options_.demoAnchorDay != 0 ? options_.demoAnchorDay : TodayAtNoon());
   if (!options_.defaultPassword.empty()) {
@@ -183,7 +189,7 @@ net::RpcResponse AppServer::Handle(const net::RpcRequest& request, int worker, n
   auto& db = connections_.at(static_cast<std::size_t>(worker));
   if (!db) {
     try {
-      auto opened = db::TSqlConnection::OpenSqlite(options_.databasePath, options_.busyTimeoutMs);
+      auto opened = OpenDatabase();
       InstallAuditTrail(*opened);
       db = std::move(opened);
     } catch (const db::Exception& e) {
@@ -288,7 +294,7 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
   CallContext ctx(db, op->name, session, options_.clock ? options_.clock() : LocalMoment());
   try {
     if (op->access == Access::Read) {
-      db.Execute("BEGIN");
+      db.BeginRead();
     } else {
       db.Begin();
       SetAuditContext(db, session->operatorCode, op->name, ctx.Now());

@@ -19,7 +19,10 @@ namespace server {
 double LocalMoment();
 
 struct AppServerOptions {
-  std::string databasePath;  // SQLite file, created when missing
+  // The database's address (db::DatabaseAddress): a SQLite file, created when missing, or a
+  // Firebird database; its schema is made when missing.
+  std::string databasePath;
+  db::DatabaseLogin databaseLogin;  // for a Firebird database; never logged
   std::string address = "127.0.0.1";
   std::uint16_t port = 0;                            // 0: the system picks a free port
   bool demo = false;                                 // fill a database without data with the demo plant
@@ -89,6 +92,7 @@ class AppServer {
   net::RpcResponse SessionCall(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer);
   net::RpcResponse Login(const db::VariantList& params, db::TSqlConnection& db, net::RpcPeer& peer);
   void PrepareDatabase();
+  std::unique_ptr<db::TSqlConnection> OpenDatabase() const;
 
   AppServerOptions options_;
   OperationRegistry operations_;

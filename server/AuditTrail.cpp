@@ -1,5 +1,7 @@
 #include "server/AuditTrail.h"
 
+#include <cstdio>
+
 #include "platform/db/DateTime.h"
 #include "server/PacketQuery.h"
 
@@ -30,13 +32,27 @@ struct Table {
   }
 };
 
+// The catalogue's tables, and each one's columns in order with 1 for those of the primary key.
+constexpr const char* kSqliteTables = "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
+constexpr const char* kSqliteColumns = "SELECT name, pk FROM pragma_table_info(?) ORDER BY cid";
+constexpr const char* kFirebirdTables =
+    "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"
+    " AND RDB$VIEW_BLR IS NULL ORDER BY 1";
+constexpr const char* kFirebirdColumns = R"(SELECT TRIM(F.RDB$FIELD_NAME),
+  CASE WHEN EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C
+                    JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME
+                    WHERE C.RDB$RELATION_NAME = F.RDB$RELATION_NAME AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'
+                      AND S.RDB$FIELD_NAME = F.RDB$FIELD_NAME) THEN 1 ELSE 0 END
+FROM RDB$RELATION_FIELDS F WHERE F.RDB$RELATION_NAME = ? ORDER BY F.RDB$FIELD_POSITION)";
+
 std::vector<Table> TrackedTables(db::TSqlConnection& db) {
+  const bool firebird = db.IsFirebird();
   std::vector<Table> tables;
-  for (const auto& row : db.Query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+  for (const auto& row : db.Query(firebird ? kFirebirdTables : kSqliteTables)) {
     Table t{row[0].AsString(), {}, {}};
     if (Untracked(t.name)) continue;
     // Names come from the database's own catalogue; they are quoted all the same.
-    for (const auto& col : db.Query("SELECT name, pk FROM pragma_table_info(?) ORDER BY cid", {t.name})) {
+    for (const auto& col : db.Query(firebird ? kFirebirdColumns : kSqliteColumns, {t.name})) {
       const std::string name = col[0].AsString();
       if (name == "DSSENHAOPER") continue;
       t.columns.push_back(name);
@@ -47,6 +63,8 @@ std::vector<Table> TrackedTables(db::TSqlConnection& db) {
   }
   return tables;
 }
+
+std::string FirebirdTriggerName(const Table& t, const char* action) { return "HIST_" + t.name + "_" + action; }
 
 // The trigger of one kind of write: "I" (new row), "A" (changed) or "E" (removed).
 std::string Trigger(const Table& t, const char* action) {
@@ -71,6 +89,35 @@ std::string Trigger(const Table& t, const char* action) {
          " CDFILIAL, NRAUDITORIA, NMCOLUNA, VRANTERIOR, VRNOVO) SELECT C.DTCONTEXTO, C.CDOPERADOR, C.NMOPERACAO, '" +
          action + "', " + Quote(t.name) + ", " + key + ", " + branch + ", " + request +
          ", V.COL, V.ANTES, V.DEPOIS FROM CONTEXTOHIST C, (" + values + ") V WHERE V.ANTES IS NOT V.DEPOIS; END";
+}
+
+// The same trigger on Firebird, where it lives in the database and finds who writes in the
+// transaction's context (SetAuditContext); writes made outside an operation leave no trail.
+std::string FirebirdTrigger(const Table& t, const char* action) {
+  const std::string kind = action[0] == 'I' ? "INSERT" : action[0] == 'A' ? "UPDATE" : "DELETE";
+  const std::string row = action[0] == 'E' ? "OLD" : "NEW";
+  std::string key;
+  for (const auto& k : t.key)
+    key += (key.empty() ? "" : " || '/' || ") + std::string("COALESCE(CAST(") + row + "." + k + " AS VARCHAR(500)), '')";
+  const std::string branch = t.Has("CDFILIAL") ? row + ".CDFILIAL" : "NULL";
+  const std::string request = t.Has("NRAUDITORIA") ? row + ".NRAUDITORIA" : "NULL";
+  std::string body;
+  for (const auto& c : t.columns) {
+    const std::string before = action[0] == 'I' ? "NULL" : "OLD." + c;
+    const std::string after = action[0] == 'E' ? "NULL" : "NEW." + c;
+    body += "    IF (" + before + " IS DISTINCT FROM " + after +
+            ") THEN INSERT INTO HISTORICO (DTHISTORICO, CDOPERADOR, NMOPERACAO, IDACAO, NMTABELA, DSCHAVE,"
+            " CDFILIAL, NRAUDITORIA, NMCOLUNA, VRANTERIOR, VRNOVO) VALUES (:DT, :OP, :NM, '" +
+            action + "', " + Quote(t.name) + ", " + key + ", " + branch + ", " + request + ", " + Quote(c) + ", " +
+            before + ", " + after + ");\n";
+  }
+  return "CREATE TRIGGER " + FirebirdTriggerName(t, action) + " FOR " + t.name + " AFTER " + kind +
+         " AS\nDECLARE OP VARCHAR(40);\nDECLARE NM VARCHAR(500);\nDECLARE DT DOUBLE PRECISION;\nBEGIN\n"
+         "  OP = RDB$GET_CONTEXT('USER_TRANSACTION', 'MXT_CDOPERADOR');\n"
+         "  IF (OP IS NOT NULL) THEN BEGIN\n"
+         "    NM = RDB$GET_CONTEXT('USER_TRANSACTION', 'MXT_NMOPERACAO');\n"
+         "    DT = CAST(RDB$GET_CONTEXT('USER_TRANSACTION', 'MXT_DTCONTEXTO') AS DOUBLE PRECISION);\n" +
+         body + "  END\nEND";
 }
 
 // A stored value as the trail shows it: moments as dates, the rest as stored.
@@ -107,6 +154,13 @@ Variant GetHistorico(CallContext& ctx, Args& args) {
 }  // namespace
 
 void InstallAuditTrail(db::TSqlConnection& db) {
+  if (db.IsFirebird()) {
+    for (const auto& t : TrackedTables(db))
+      for (const char* action : {"I", "A", "E"})
+        if (db.Query("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?", {FirebirdTriggerName(t, action)}).empty())
+          db.Exec(FirebirdTrigger(t, action));
+    return;
+  }
   db.Exec("CREATE TEMP TABLE IF NOT EXISTS CONTEXTOHIST (DTCONTEXTO REAL, CDOPERADOR TEXT, NMOPERACAO TEXT)");
   for (const auto& t : TrackedTables(db))
     for (const char* action : {"I", "A", "E"}) db.Exec(Trigger(t, action));
@@ -114,6 +168,16 @@ void InstallAuditTrail(db::TSqlConnection& db) {
 
 void SetAuditContext(db::TSqlConnection& db, const std::string& operatorCode, const std::string& operation,
                      double moment) {
+  if (db.IsFirebird()) {
+    char day[32];
+    std::snprintf(day, sizeof day, "%.17g", moment);
+    db.Query(
+        "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'MXT_CDOPERADOR', ?),"
+        " RDB$SET_CONTEXT('USER_TRANSACTION', 'MXT_NMOPERACAO', ?),"
+        " RDB$SET_CONTEXT('USER_TRANSACTION', 'MXT_DTCONTEXTO', ?) FROM RDB$DATABASE",
+        {operatorCode, operation, std::string(day)});
+    return;
+  }
   db.Exec("DELETE FROM CONTEXTOHIST");
   db.Execute("INSERT INTO CONTEXTOHIST (DTCONTEXTO, CDOPERADOR, NMOPERACAO) VALUES (?, ?, ?)",
              {Variant(moment), operatorCode, operation});

@@ -1,8 +1,10 @@
 #include "server/Schema.h"
 
+#include <regex>
 #include <string>
 
 #include "platform/db/Errors.h"
+#include "server/FirebirdSchema.h"
 
 namespace server {
 
@@ -332,8 +334,36 @@ const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_HISTORICO_AUDITORIA ON HISTORICO (CDFILIAL, NRAUDITORIA, NRHISTORICO)",
 };
 
-bool TableExists(db::TSqlConnection& conn, const char* name) {
+bool TableExists(db::TSqlConnection& conn, const std::string& name) {
+  if (conn.IsFirebird())
+    return !conn.Query("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?", {name}).empty();
   return !conn.Query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {name}).empty();
+}
+
+bool FirebirdHas(db::TSqlConnection& conn, const char* catalogue, const char* column, const std::string& name) {
+  return !conn.Query(std::string("SELECT 1 FROM ") + catalogue + " WHERE " + column + " = ?", {name}).empty();
+}
+
+// The SQLite texts above, run on Firebird as its own DDL; each object is made only when missing.
+void CreateOnFirebird(db::TSqlConnection& conn) {
+  for (const std::string& routine : FirebirdRoutines()) conn.Exec(routine);
+  for (const std::string ddl : kTables) {
+    const bool trigger = ddl.rfind("CREATE TRIGGER", 0) == 0;
+    const FirebirdObject object = trigger ? FirebirdTrigger(ddl) : FirebirdTable(ddl);
+    const bool exists = trigger ? FirebirdHas(conn, "RDB$TRIGGERS", "RDB$TRIGGER_NAME", object.name)
+                                : TableExists(conn, object.name);
+    if (!exists) conn.Exec(object.ddl);
+  }
+  static const std::regex drop(R"(^DROP INDEX IF EXISTS ([A-Z][A-Z0-9_]*)$)");
+  static const std::regex create(R"(^CREATE INDEX IF NOT EXISTS ([A-Z][A-Z0-9_]*) (.*)$)");
+  for (const std::string ddl : kIndexes) {
+    std::smatch m;
+    const bool dropping = std::regex_match(ddl, m, drop);
+    if (!dropping && !std::regex_match(ddl, m, create)) throw db::EDatabaseError("Índice não reconhecido: " + ddl);
+    const bool exists = FirebirdHas(conn, "RDB$INDICES", "RDB$INDEX_NAME", m[1]);
+    if (dropping && exists) conn.Exec("DROP INDEX " + m[1].str());
+    if (!dropping && !exists) conn.Exec("CREATE INDEX " + m[1].str() + " " + m[2].str());
+  }
 }
 
 }  // namespace
@@ -354,9 +384,17 @@ void CreateSchema(db::TSqlConnection& conn) {
                                " deste programa.");
     if (found > 0)
       for (const auto& c : kAddedColumns)
-        if (found < c.since && TableExists(conn, c.table)) conn.Exec(c.ddl);
-    for (const char* ddl : kTables) conn.Exec(ddl);
-    for (const char* ddl : kIndexes) conn.Exec(ddl);
+        if (found < c.since && TableExists(conn, c.table))
+          conn.Exec(conn.IsFirebird() ? FirebirdAddColumn(c.ddl) : c.ddl);
+    if (conn.IsFirebird()) {
+      // Firebird lets a transaction use a table only once the one that made it has committed.
+      CreateOnFirebird(conn);
+      conn.Commit();
+      conn.Begin();
+    } else {
+      for (const char* ddl : kTables) conn.Exec(ddl);
+      for (const char* ddl : kIndexes) conn.Exec(ddl);
+    }
     if (found == 0) conn.Execute("INSERT INTO VERSAOESQUEMA (NRVERSAO) VALUES (?)", {kSchemaVersion});
     else if (found < kSchemaVersion) conn.Execute("UPDATE VERSAOESQUEMA SET NRVERSAO = ?", {kSchemaVersion});
     conn.Commit();
@@ -368,7 +406,7 @@ void CreateSchema(db::TSqlConnection& conn) {
 
 bool SchemaIsEmpty(db::TSqlConnection& conn) {
   if (!TableExists(conn, "FILIAL")) return false;
-  return conn.Query("SELECT 1 FROM FILIAL LIMIT 1").empty();
+  return conn.Query("SELECT COUNT(*) FROM FILIAL")[0][0].AsInt() == 0;
 }
 
 }  // namespace server

@@ -8,6 +8,8 @@
 namespace server {
 namespace {
 
+using servertest::RunScript;
+
 using Strings = std::vector<std::string>;
 using db::Variant;
 
@@ -19,7 +21,7 @@ class AuditoriaOperations : public servertest::ServerFixture {
   void SetUp() override {
     ServerFixture::SetUp();
     auto db = Test().OpenDatabase();
-    db->Exec(R"(
+    RunScript(*db, R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz'), ('0002', 'Filial Sul');
       INSERT INTO UNIDADE (SGUNIDADE, NMUNIDADE) VALUES ('KG', 'Quilograma');
       INSERT INTO PRODUTO (CDPRODUTO, CDARVPROD, CDNVPROD, NMPRODUTO, SGUNIDADE) VALUES

@@ -13,6 +13,8 @@
 namespace server {
 namespace {
 
+using servertest::RunScript;
+
 using db::Variant;
 using servertest::ErrorOf;
 using servertest::PacketOf;
@@ -33,7 +35,7 @@ class SaveOperations : public servertest::ServerFixture {
   void SetUp() override {
     ServerFixture::SetUp();
     auto db = Test().OpenDatabase();
-    db->Exec(R"(
+    RunScript(*db, R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');
       INSERT INTO UNIDADE (SGUNIDADE, NMUNIDADE) VALUES ('KG', 'Quilograma');
       INSERT INTO ALMOXARIF (CDFILIAL, CDALMOXARIF, NMALMOXARIF, IDTPALMOX) VALUES
@@ -74,10 +76,10 @@ class SaveOperations : public servertest::ServerFixture {
   // Every request gets one inspection concluded "S", so that it may be concluded OK.
   void InspectionsDone() {
     auto db = Test().OpenDatabase();
-    db->Exec(
+    RunScript(*db, 
         "INSERT OR IGNORE INTO INSPECAO (CDINSPECAO, IDORIGINSPEC, CDARVINSPEC, CDNVINSPECAO, NMINSPECAO)"
         " VALUES ('G1', 'QUA', '0101', '2', 'Físico-química')");
-    db->Exec(
+    RunScript(*db, 
         "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC)"
         " SELECT CDFILIAL, NRAUDITORIA, '001', 'G1', 'S' FROM AUDITORIA");
   }
@@ -261,7 +263,7 @@ TEST_F(SaveOperations, StaleSaveIsRefusedAndChangesNothing) {
     db::Row original = ClientRow("0000000001");
     db::Row edited = original;
     Set(edited, "DSREFEAUDIT", "Minha descrição");
-    Test().OpenDatabase()->Exec(c.otherSave);
+    RunScript(*Test().OpenDatabase(), c.otherSave);
     const Table before = Query("SELECT * FROM AUDITORIA ORDER BY NRAUDITORIA");
     const auto r = c.deleteIt ? SaveDeleteForm(Delta(db::ChangeKind::Delete, original, {}))
                               : Save(Delta(db::ChangeKind::Modify, original, edited), "0000000001");
@@ -274,7 +276,7 @@ TEST_F(SaveOperations, ChangesOutsideTheStoredColumnsAreNoConflict) {
   db::Row original = ClientRow("0000000001");
   db::Row edited = original;
   Set(edited, "DSREFEAUDIT", "Minha descrição");
-  Test().OpenDatabase()->Exec(
+  RunScript(*Test().OpenDatabase(), 
       "UPDATE PRODUTO SET NMPRODUTO = 'Farinha especial' WHERE CDPRODUTO = 'P1';"
       "UPDATE AUDITORIA SET NRTAREFA = '000009' WHERE NRAUDITORIA = '0000000001'");
   // Split fields and names travel as the client shows them; they are not compared.
@@ -290,7 +292,7 @@ TEST_F(SaveOperations, PacketIsAppliedWholeOrNotAtAll) {
   db::Row second = ClientRow("0000000002"), secondEdited = second;
   Set(firstEdited, "DSREFEAUDIT", "Primeiro");
   Set(secondEdited, "DSREFEAUDIT", "Segundo");
-  Test().OpenDatabase()->Exec("UPDATE AUDITORIA SET IDSTATUSAUDI = '3' WHERE NRAUDITORIA = '0000000002'");
+  RunScript(*Test().OpenDatabase(), "UPDATE AUDITORIA SET IDSTATUSAUDI = '3' WHERE NRAUDITORIA = '0000000002'");
   db::DeltaPacket delta = Delta(db::ChangeKind::Modify, first, firstEdited);
   delta.changes.push_back({db::ChangeKind::Modify, second, secondEdited});
   EXPECT_NE(ErrorOf(Save(delta, "0000000001")), "");
@@ -334,7 +336,7 @@ TEST_F(SaveOperations, TheRegistrationNumberDecidesTheSupplier) {
 }
 
 TEST_F(SaveOperations, DeleteFormRemovesTheRequestWithItsInspectionsAndItems) {
-  Test().OpenDatabase()->Exec(R"(
+  RunScript(*Test().OpenDatabase(), R"(
     INSERT INTO INSPECAO (CDINSPECAO, IDORIGINSPEC, CDARVINSPEC, CDNVINSPECAO, NMINSPECAO) VALUES
       ('I1', 'QUA', '01', '1', 'Físico-química'), ('I2', 'QUA', '0101', '2', 'Umidade');
     INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC)
@@ -436,7 +438,7 @@ TEST_F(SaveOperations, NextNumberIsTenDigitsAndANewRequestTakesOnlyANumberHanded
   EXPECT_EQ(Client().Call("GetPrxAuditoria", {"0001"}).result, Variant("0000000009"));
   EXPECT_EQ(ErrorOf(Client().Call("GetPrxAuditoria", {"0099"})),
             "A filial 0099 não é a filial da sessão (0001); GetPrxAuditoria não foi executada.");
-  Test().OpenDatabase()->Exec("UPDATE SEQAUDITORIA SET NRULTAUDIT = 9999999999");
+  RunScript(*Test().OpenDatabase(), "UPDATE SEQAUDITORIA SET NRULTAUDIT = 9999999999");
   EXPECT_EQ(ErrorOf(Client().Call("GetPrxAuditoria", {"0001"})), "Os números de pedido da filial 0001 se esgotaram.");
 }
 

@@ -8,6 +8,8 @@
 namespace server {
 namespace {
 
+using servertest::RunScript;
+
 using db::Variant;
 using servertest::Column;
 using servertest::FieldNames;
@@ -21,7 +23,7 @@ class EvaluationOperations : public servertest::ServerFixture {
  protected:
   void SetUp() override {
     ServerFixture::SetUp();
-    Test().OpenDatabase()->Exec(R"(
+    RunScript(*Test().OpenDatabase(), R"(
       INSERT INTO TIPOAMOSTRA (CDTIPOAMOS, NMTIPOAMOS) VALUES ('AMO', 'Plano da fábrica'), ('VIS', 'Visual');
       INSERT INTO PLANAMOS (CDTIPOAMOS, QTLOTEINIAMO, QTLOTEFINAMO, QTAMOSTRAS, QTNCONFACEIT) VALUES
         ('AMO', 26, 999999999, 13, 2), ('AMO', 2, 15, 5, 0), ('AMO', 16, 25, 8, 1);

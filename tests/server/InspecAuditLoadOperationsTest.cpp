@@ -9,6 +9,8 @@
 namespace server {
 namespace {
 
+using servertest::RunScript;
+
 using db::Variant;
 using servertest::Column;
 using servertest::FieldNames;
@@ -23,7 +25,7 @@ class InspecAuditLoad : public servertest::ServerFixture {
  protected:
   void SetUp() override {
     ServerFixture::SetUp();
-    Test().OpenDatabase()->Exec(R"(
+    RunScript(*Test().OpenDatabase(), R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');
       INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES ('000000000001', 'Ana'), ('000000000002', 'Bia');
       INSERT INTO TIPOAMOSTRA (CDTIPOAMOS, NMTIPOAMOS) VALUES ('025', 'NQA 2,5');
@@ -45,7 +47,7 @@ class InspecAuditLoad : public servertest::ServerFixture {
         " ('0001', '0000000001', '002', 'G2', 'Painel', 'N', ?, ?, 'S', 1.5, '000000000002', '000000000001'),"
         " ('0001', '0000000001', '001', 'G1', NULL, 'N', ?, NULL, 'P', 0, NULL, '000000000001')",
         {Variant(kDay + 0.25), Variant(kDay + 0.3125), Variant(kDay + 0.5)});
-    Test().OpenDatabase()->Exec(R"(
+    RunScript(*Test().OpenDatabase(), R"(
       INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, CDRESPINSPEC, CDOPERADOR, IDOPCACEITIN,
                                 VRRESPINSAUD, DSOBSINSAUDI, DSLIMIINSP) VALUES
         ('0001', '0000000001', '001', 'V1', '00001', '000000000002', 'S', 13.2, NULL, NULL),

@@ -13,6 +13,8 @@
 namespace server {
 namespace {
 
+using servertest::RunScript;
+
 using db::Variant;
 using servertest::Column;
 using servertest::ErrorOf;
@@ -31,7 +33,7 @@ class InspecAuditSave : public servertest::ServerFixture {
  protected:
   void SetUp() override {
     ServerFixture::SetUp();
-    Test().OpenDatabase()->Exec(R"(
+    RunScript(*Test().OpenDatabase(), R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');
       INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES ('000000000001', 'Ana'), ('000000000002', 'Bia');
       INSERT INTO TIPOAMOSTRA (CDTIPOAMOS, NMTIPOAMOS) VALUES ('025', 'NQA 2,5'), ('040', 'NQA 4,0');
@@ -179,21 +181,21 @@ TEST_F(InspecAuditSave, AStaleModifyOrDeleteIsRefusedAndChangesNothing) {
     const char* error;
   } const cases[] = {
       {"concluded_meanwhile",
-       [](db::TSqlConnection& db) { db.Exec("UPDATE INSPECAUDIT SET DTFINRINSAUD = 46001.5, IDINSPCONC = 'S'"); },
+       [](db::TSqlConnection& db) { RunScript(db, "UPDATE INSPECAUDIT SET DTFINRINSAUD = 46001.5, IDINSPCONC = 'S'"); },
        false, "A inspeção 001 do pedido 0000000001 foi alterada por outro usuário. Atualize a lista e tente de novo."},
       {"description_changed_then_delete",
-       [](db::TSqlConnection& db) { db.Exec("UPDATE INSPECAUDIT SET DSINSPECAUDI = 'Outro texto'"); }, true,
+       [](db::TSqlConnection& db) { RunScript(db, "UPDATE INSPECAUDIT SET DSINSPECAUDI = 'Outro texto'"); }, true,
        "A inspeção 001 do pedido 0000000001 foi alterada por outro usuário. Atualize a lista e tente de novo."},
       {"deleted_meanwhile",
        [](db::TSqlConnection& db) {
-         db.Exec("DELETE FROM ITEMINSAUDIT");
-         db.Exec("DELETE FROM INSPECAUDIT");
+         RunScript(db, "DELETE FROM ITEMINSAUDIT");
+         RunScript(db, "DELETE FROM INSPECAUDIT");
        },
        false, "A inspeção 001 do pedido 0000000001 foi excluída por outro usuário. Atualize a lista."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Test().OpenDatabase()->Exec("DELETE FROM ITEMINSAUDIT; DELETE FROM INSPECAUDIT;");
+    RunScript(*Test().OpenDatabase(), "DELETE FROM ITEMINSAUDIT; DELETE FROM INSPECAUDIT;");
     ASSERT_EQ(ErrorOf(Save(Delta(db::ChangeKind::Insert, {}, NewRow("G1")))), "");
     const db::Row original = Listed("001");
     c.otherUser(*Test().OpenDatabase());

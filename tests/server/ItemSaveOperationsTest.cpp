@@ -10,6 +10,8 @@
 namespace server {
 namespace {
 
+using servertest::RunScript;
+
 using db::Variant;
 using servertest::Column;
 using servertest::ErrorOf;
@@ -25,7 +27,7 @@ class ItemSaveOperations : public servertest::ServerFixture {
  protected:
   void SetUp() override {
     ServerFixture::SetUp();
-    Test().OpenDatabase()->Exec(R"(
+    RunScript(*Test().OpenDatabase(), R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');
       INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES ('000000000001', 'Ana'), ('000000000002', 'Bia');
       INSERT INTO INSPECAO (CDINSPECAO, IDORIGINSPEC, CDARVINSPEC, CDNVINSPECAO, NMINSPECAO, IDTPRESPINSP, DSLIMIINSP) VALUES
@@ -233,7 +235,7 @@ TEST_F(ItemSaveOperations, StaleSaveIsRefusedAndChangesNothing) {
     const db::Row original = ItemRow("001", "A");
     db::Row edited = original;
     edited[At("VRRESPINSAUD")] = 13.0;
-    Test().OpenDatabase()->Exec(c.otherSave);
+    RunScript(*Test().OpenDatabase(), c.otherSave);
     const Table before = Stored();
     const auto r = c.deleteIt ? Delete(original) : Modify(original, edited);
     EXPECT_EQ(ErrorOf(r), c.message) << c.name;
@@ -243,12 +245,12 @@ TEST_F(ItemSaveOperations, StaleSaveIsRefusedAndChangesNothing) {
 
 TEST_F(ItemSaveOperations, WhatTheClientReadsBesideTheStoredValuesIsNoConflict) {
   // Someone renames the inspection and its answer: joined names are not compared.
-  Test().OpenDatabase()->Exec(
+  RunScript(*Test().OpenDatabase(), 
       "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN)"
       " VALUES ('0001', '0000000001', '001', 'B', 'P')");
   const db::Row original = ItemRow("001", "B");
   ASSERT_EQ(original[At("DSLIMIINSP")], Variant("Sem manchas")) << "the inspection's limit, not stored on the item";
-  Test().OpenDatabase()->Exec("UPDATE INSPECAO SET NMINSPECAO = 'Cor do produto', DSLIMIINSP = 'Outro limite'");
+  RunScript(*Test().OpenDatabase(), "UPDATE INSPECAO SET NMINSPECAO = 'Cor do produto', DSLIMIINSP = 'Outro limite'");
   db::Row typed = original;
   typed[At("CDRESPINSPEC")] = "00001";
   typed[At("IDOPCACEITIN")] = "S";

@@ -11,6 +11,8 @@
 namespace server {
 namespace {
 
+using servertest::RunScript;
+
 using db::Variant;
 using servertest::ErrorOf;
 
@@ -23,7 +25,7 @@ class ProductionSteps : public servertest::ServerFixture {
  protected:
   void SetUp() override {
     ServerFixture::SetUp();
-    Test().OpenDatabase()->Exec(R"(
+    RunScript(*Test().OpenDatabase(), R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');
       INSERT INTO PRODUTO (CDPRODUTO, CDARVPROD, CDNVPROD, NMPRODUTO) VALUES ('P1', '3010010001', '4', 'Biscoito');
       INSERT INTO ETAPAPROD (CDETAPAPROD, NMETAPAPROD) VALUES ('MIST', 'Mistura'), ('LAMI', 'Laminação');

@@ -7,6 +7,8 @@
 namespace server {
 namespace {
 
+using servertest::RunScript;
+
 using Strings = std::vector<std::string>;
 using db::Variant;
 
@@ -17,7 +19,7 @@ class ProdutoOperations : public servertest::ServerFixture {
  protected:
   void SetUp() override {
     ServerFixture::SetUp();
-    Test().OpenDatabase()->Exec(R"(
+    RunScript(*Test().OpenDatabase(), R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz'), ('0002', 'Filial Sul');
       INSERT INTO UNIDADE (SGUNIDADE, NMUNIDADE) VALUES ('KG', 'Quilograma');
       INSERT INTO PRODUTO (CDPRODUTO, CDARVPROD, CDNVPROD, NMPRODUTO, SGUNIDADE, CDEANPROD, CDDUNPROD, IDSITPROD) VALUES

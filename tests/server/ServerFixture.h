@@ -18,6 +18,8 @@
 #include "platform/net/RpcClient.h"
 #include "server/AppServer.h"
 #include "server/Passwords.h"
+#include "tests/platform/db/EmbeddedFirebird.h"
+#include "tests/server/SqlScript.h"
 
 namespace servertest {
 
@@ -43,6 +45,21 @@ class TempFolder {
   std::string path_;
 };
 
+// The database the server tests run on: a SQLite file, or with MXT_TEST_DATABASE=firebird a
+// Firebird database on the embedded engine (ctest runs the server suites both ways).
+inline bool OnFirebird() {
+  const char* backend = getenv("MXT_TEST_DATABASE");
+  return backend != nullptr && std::string(backend) == "firebird";
+}
+inline std::string DatabaseIn(const TempFolder& folder) {
+  if (!OnFirebird()) return folder.File("test.db");
+  dbtest::PrepareEmbeddedFirebird();
+  return "firebird:" + folder.File("test.fdb");
+}
+inline std::unique_ptr<db::TSqlConnection> OpenTestDatabase(const std::string& address) {
+  return db::TSqlConnection::Open(db::DatabaseAddress::Parse(address), {});
+}
+
 // Operations for tests only, registered through the registry like the module's own:
 //   Echo(any...)         answers its first argument (nil without arguments);
 //   Note(text)           stores the text in DIAG_NOTE and answers how many notes there are;
@@ -53,7 +70,11 @@ class TempFolder {
 inline void RegisterDiagnostics(server::OperationRegistry& registry) {
   using server::Args;
   using server::CallContext;
-  auto table = [](CallContext& ctx) { ctx.Db().Exec("CREATE TABLE IF NOT EXISTS DIAG_NOTE (NOTE TEXT)"); };
+  auto table = [](CallContext& ctx) {
+    if (!ctx.Db().IsFirebird()) ctx.Db().Exec("CREATE TABLE IF NOT EXISTS DIAG_NOTE (NOTE TEXT)");
+    else if (ctx.Db().Query("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DIAG_NOTE'").empty())
+      ctx.Db().Exec("CREATE TABLE DIAG_NOTE (NOTE VARCHAR(200))");
+  };
   auto count = [](CallContext& ctx) { return ctx.Db().Query("SELECT COUNT(*) FROM DIAG_NOTE")[0][0]; };
   registry.Register("Echo", server::ArgSchema::Any(),
                     [](CallContext&, Args& a) { return a.Count() ? a[0] : db::Variant(); });
@@ -71,7 +92,8 @@ inline void RegisterDiagnostics(server::OperationRegistry& registry) {
     table(ctx);
     db::DataPacket p;
     p.fields = {{"NOTE", db::TFieldType::String, 40}};
-    for (auto& row : ctx.Db().Query("SELECT NOTE FROM DIAG_NOTE ORDER BY rowid")) p.rows.push_back(row);
+    const std::string order = ctx.Db().IsFirebird() ? "RDB$DB_KEY" : "rowid";
+    for (auto& row : ctx.Db().Query("SELECT NOTE FROM DIAG_NOTE ORDER BY " + order)) p.rows.push_back(row);
     return server::PacketResult(p);
   });
   registry.Register("Refs", "sd", [](CallContext&, Args& a) {
@@ -106,7 +128,7 @@ class TestServer {
  public:
   explicit TestServer(const std::function<void(server::AppServerOptions&)>& tweak = {}) {
     server::AppServerOptions o;
-    o.databasePath = folder_.File("test.db");
+    o.databasePath = DatabaseIn(folder_);
     o.sessionClock = [this] { return server::SessionClock::time_point() + elapsed_; };
     o.clock = [this] {
       const double moment = moment_;
@@ -165,13 +187,25 @@ class TestServer {
                    {branch, operatorCode, TestPasswordHash()})
              .empty())
       return;
-    db->Execute("INSERT OR IGNORE INTO FILIAL (CDFILIAL, NMFILIAL) VALUES (?, 'Filial de teste')", {branch});
-    db->Execute("INSERT OR IGNORE INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES (?, 'Operador de teste')",
-                {operatorCode});
+    auto insertMissing = [&](const std::string& table, const std::string& where, const std::string& values,
+                             const std::vector<db::Variant>& key) {
+      if (!db->Query("SELECT 1 FROM " + table + " WHERE " + where, key).empty()) return;
+      try {
+        db->Execute("INSERT INTO " + table + " " + values, key);
+      } catch (const db::EDatabaseError&) {
+        // Another client of the test enrolled it in the meantime.
+        if (db->Query("SELECT 1 FROM " + table + " WHERE " + where, key).empty()) throw;
+      }
+    };
+    insertMissing("FILIAL", "CDFILIAL = ?", "(CDFILIAL, NMFILIAL) VALUES (?, 'Filial de teste')", {branch});
+    insertMissing("OPERADOR", "CDOPERADOR = ?", "(CDOPERADOR, NMOPERADOR) VALUES (?, 'Operador de teste')",
+                  {operatorCode});
     db->Execute("UPDATE OPERADOR SET DSSENHAOPER = ? WHERE CDOPERADOR = ?", {TestPasswordHash(), operatorCode});
-    db->Exec("INSERT OR IGNORE INTO DIREITO (CDDIREITO, NMDIREITO) VALUES ('CINS', 'Manutenção de inspeções')");
+    insertMissing("DIREITO", "CDDIREITO = 'CINS'",
+                  "(CDDIREITO, NMDIREITO) VALUES ('CINS', 'Manutenção de inspeções')", {});
     if (login.withCins)
-      db->Execute("INSERT OR IGNORE INTO OPERDIREITO (CDOPERADOR, CDDIREITO) VALUES (?, 'CINS')", {operatorCode});
+      insertMissing("OPERDIREITO", "CDOPERADOR = ? AND CDDIREITO = 'CINS'",
+                    "(CDOPERADOR, CDDIREITO) VALUES (?, 'CINS')", {operatorCode});
     else db->Execute("DELETE FROM OPERDIREITO WHERE CDOPERADOR = ? AND CDDIREITO = 'CINS'", {operatorCode});
   }
   // Logs in as the host does and answers the session's token, for connections that present it.
@@ -187,7 +221,7 @@ class TestServer {
   // Sets the server's wall clock (a day count); 0: this machine's local time.
   void SetMoment(double moment) { moment_ = moment; }
   // A connection of the test's own, to look at what the calls left in the database.
-  std::unique_ptr<db::TSqlConnection> OpenDatabase() const { return db::TSqlConnection::OpenSqlite(DatabasePath()); }
+  std::unique_ptr<db::TSqlConnection> OpenDatabase() const { return OpenTestDatabase(DatabasePath()); }
 
  private:
   TempFolder folder_;

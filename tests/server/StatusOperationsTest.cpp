@@ -11,6 +11,8 @@
 namespace server {
 namespace {
 
+using servertest::RunScript;
+
 using db::Variant;
 using servertest::Column;
 using servertest::ErrorOf;
@@ -28,7 +30,7 @@ class StatusOperations : public servertest::ServerFixture {
   void SetUp() override {
     ServerFixture::SetUp();
     auto db = Test().OpenDatabase();
-    db->Exec(R"(
+    RunScript(*db, R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');
       INSERT INTO INSPECAO (CDINSPECAO, IDORIGINSPEC, CDARVINSPEC, CDNVINSPECAO, NMINSPECAO) VALUES
         ('G1', 'QUA', '0101', '2', 'Físico-química'), ('A', 'QUA', '0101001', '3', 'Umidade'),
@@ -137,7 +139,7 @@ TEST_F(StatusOperations, ItemCountAndItemsOfOneRequestInspection) {
 }
 
 TEST_F(StatusOperations, OrderDecidesItsLotUnlessItOrItsSubOrderIsCancelled) {
-  Test().OpenDatabase()->Exec(R"(
+  RunScript(*Test().OpenDatabase(), R"(
     INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0002', 'Sul');
     INSERT INTO PRODUTO (CDPRODUTO, CDARVPROD, CDNVPROD, NMPRODUTO) VALUES ('P1', '1010010001', '4', 'Biscoito');
     INSERT INTO ORDPROD (CDFILIAL, NRORDPROD, CDPRODUTO, IDSITORDPROD) VALUES
@@ -170,7 +172,7 @@ TEST_F(StatusOperations, OrderDecidesItsLotUnlessItOrItsSubOrderIsCancelled) {
 }
 
 TEST_F(StatusOperations, LotSituationIsStoredOnTheSubLotOrTheWholeLot) {
-  Test().OpenDatabase()->Exec(R"(
+  RunScript(*Test().OpenDatabase(), R"(
     INSERT INTO PRODUTO (CDPRODUTO, CDARVPROD, CDNVPROD, NMPRODUTO) VALUES ('P1', '1010010001', '4', 'Farinha');
     INSERT INTO LOTEESTQ (CDFILIAL, NRLOTEESTQ, CDPRODUTO, IDSITLOTE) VALUES ('0001', 'L1', 'P1', 'I'), ('0001', 'L2', 'P1', 'I');
     INSERT INTO SUBLOTE (CDFILIAL, NRLOTEESTQ, CDPRODUTO, NRSUBLOTE, IDSITLOTE) VALUES

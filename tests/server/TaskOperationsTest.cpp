@@ -11,6 +11,8 @@
 namespace server {
 namespace {
 
+using servertest::RunScript;
+
 using db::Variant;
 using servertest::Column;
 using servertest::ErrorOf;
@@ -33,7 +35,7 @@ class TaskGeneration : public servertest::ServerFixture {
   void SetUp() override {
     ServerFixture::SetUp();
     auto db = Test().OpenDatabase();
-    db->Exec(R"(
+    RunScript(*db, R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz'), ('0002', 'Sul');
       INSERT INTO PRODUTO (CDPRODUTO, CDARVPROD, CDNVPROD, NMPRODUTO, IDTPPRODUTO) VALUES
         ('P1', '1010010001', '4', 'Farinha', 'M'), ('P2', '3010010001', '4', 'Biscoito', 'A');
@@ -130,7 +132,7 @@ TEST_F(TaskGeneration, RunningAgainCreatesNothingForTheSameDueDates) {
 
 TEST_F(TaskGeneration, FailureHalfWayCreatesNothing) {
   // The first due task takes the branch's last number; the second finds none left.
-  Test().OpenDatabase()->Exec("INSERT INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES ('0001', 9999999998)");
+  RunScript(*Test().OpenDatabase(), "INSERT INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES ('0001', 9999999998)");
   const Table tasks = Query("SELECT * FROM TAREFAPROG ORDER BY CDFILIAL, NRTAREFA");
   Test().SetMoment(kNow);
   const auto r = Client().Call("SetGeraTarefas", {"0001", "QUA", "000000000001", Variant::FromDateTime(kNow)});

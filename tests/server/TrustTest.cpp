@@ -12,6 +12,8 @@
 namespace server {
 namespace {
 
+using servertest::RunScript;
+
 using db::Variant;
 using servertest::ErrorOf;
 using servertest::Login;
@@ -31,7 +33,7 @@ class Trust : public servertest::ServerFixture {
   void SetUp() override {
     ServerFixture::SetUp();
     auto db = Test().OpenDatabase();
-    db->Exec(R"(
+    RunScript(*db, R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz'), ('0002', 'Filial Sul');
       INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR, IDSITOPER) VALUES
         ('000000000001', 'Ana Qualidade', 'A'), ('000000000004', 'Davi Estoque', 'A'), ('000000000008', 'Ivo Antigo', 'I');
@@ -60,7 +62,7 @@ class Trust : public servertest::ServerFixture {
     request("0001", 4, "2", "000101");
     request("0001", 5, "3", nullptr);
     request("0002", 1, "2", nullptr);
-    db->Exec(
+    RunScript(*db, 
         "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC) VALUES"
         " ('0001', '0000000001', '001', 'G1', 'S'), ('0001', '0000000002', '001', 'G1', 'P'),"
         " ('0001', '0000000003', '001', 'G1', 'S')");
@@ -244,7 +246,7 @@ TEST_F(Trust, ChangingARequestNeedsTheRightOnEveryRoadAndNewOnesNeedNone) {
   EXPECT_EQ(Everything(), before);
 
   // The number the new request's window was handed by GetPrxAuditoria.
-  Test().OpenDatabase()->Exec("INSERT OR REPLACE INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES ('0001', 10)");
+  RunScript(*Test().OpenDatabase(), "INSERT OR REPLACE INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES ('0001', 10)");
   db::Row row(list_.fields.size());
   for (const auto& [f, v] :
        std::vector<std::pair<const char*, Variant>>{{"CDFILIAL", "0001"},
@@ -356,7 +358,7 @@ TEST_F(Trust, StockMovesOnlyWithTheSaveThatConcludesOkAndOnlyTheRequestsOwnLot) 
 
 TEST_F(Trust, ARequestsHistoryTellsWhoWhenAndEachValueBeforeAndAfter) {
   // The number the new request's window was handed by GetPrxAuditoria.
-  Test().OpenDatabase()->Exec("INSERT OR REPLACE INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES ('0001', 10)");
+  RunScript(*Test().OpenDatabase(), "INSERT OR REPLACE INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES ('0001', 10)");
   db::Row row(ListRow(Client(), "0001", 1).size());
   for (const auto& [f, v] :
        std::vector<std::pair<const char*, Variant>>{{"CDFILIAL", "0001"},
@@ -369,7 +371,7 @@ TEST_F(Trust, ARequestsHistoryTellsWhoWhenAndEachValueBeforeAndAfter) {
   const auto created = Save(Client(), Packet(db::ChangeKind::Insert, {}, row), "0000000010");
   ASSERT_FALSE(created.IsError()) << ErrorOf(created);
   ASSERT_FALSE(Save(Client(), Edit(10, [&](db::Row& r) { Set(r, "IDSTATUSAUDI", "2"); }), "0000000010").IsError());
-  Test().OpenDatabase()->Exec(
+  RunScript(*Test().OpenDatabase(), 
       "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC)"
       " VALUES ('0001', '0000000010', '001', 'G1', 'S')");
   ASSERT_FALSE(Save(Client(), Edit(10, [&](db::Row& r) { Set(r, "IDSTATUSAUDI", "4"); }), "0000000010").IsError());
@@ -389,7 +391,7 @@ TEST_F(Trust, ARequestsHistoryTellsWhoWhenAndEachValueBeforeAndAfter) {
                        "A SetAuditoria 000000000001 Ana Qualidade IDSTATUSAUDI [1] -> [2]",
                        "A SetAuditoria 000000000001 Ana Qualidade IDSTATUSAUDI [2] -> [4]",
                    }));
-  EXPECT_THROW(Test().OpenDatabase()->Exec("DELETE FROM HISTORICO"), db::EDatabaseError) << "the trail only grows";
+  EXPECT_THROW(RunScript(*Test().OpenDatabase(), "DELETE FROM HISTORICO"), db::EDatabaseError) << "the trail only grows";
   EXPECT_EQ(ErrorOf(Client().Call("GetHistorico", {"0002", "0000000001"})),
             "A filial 0002 não é a filial da sessão (0001); GetHistorico não foi executada.");
 }
