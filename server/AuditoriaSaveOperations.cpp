@@ -5,6 +5,7 @@
 
 #include "platform/db/Errors.h"
 #include "platform/db/Text.h"
+#include "server/FirstRows.h"
 #include "server/PacketQuery.h"
 #include "server/StockTransfer.h"
 #include "server/StoredValues.h"
@@ -182,7 +183,9 @@ class RequestSave {
     if (from == "3" && to != "3") throw ENotAllowed(kCancelledStays);
     if (!Concluded(to)) return;
     const db::VariantList k = {Variant(key.branch), Variant(key.number)};
-    if (!db_.Query("SELECT 1 FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND IDINSPCONC = 'P' LIMIT 1", k)
+    if (!db_.Query("SELECT 1 FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND IDINSPCONC = 'P'" +
+                       FirstRows(db_),
+                   k)
              .empty())
       throw ENotAllowed(kPendingInspections);
     const auto counts = db_.Query(
@@ -352,16 +355,21 @@ db::Variant GetPrxAuditoria(CallContext& ctx, Args& args) { return Variant(NextR
 
 std::string NextRequestNumber(db::TSqlConnection& db, const std::string& branch) {
   CheckBranch(db, branch);
-  db.Execute("INSERT INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES (?, 0) ON CONFLICT (CDFILIAL) DO NOTHING",
-             {branch});
-  std::int64_t next = db.Query("SELECT NRULTAUDIT FROM SEQAUDITORIA WHERE CDFILIAL = ?", {branch})[0][0].AsInt() + 1;
+  auto last = db.Query("SELECT NRULTAUDIT FROM SEQAUDITORIA WHERE CDFILIAL = ?", {branch});
+  if (last.empty()) db.Execute("INSERT INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES (?, 0)", {branch});
+  std::int64_t next = (last.empty() ? 0 : last[0][0].AsInt()) + 1;
   if (!db.Query("SELECT 1 FROM AUDITORIA WHERE CDFILIAL = ? AND NRAUDITORIA = ?", {branch, Pad(next, 10)}).empty()) {
     // Requests stored past the sequence (by another program): go on after the highest ten-digit number.
-    const auto highest = db.Query(
-        "SELECT MAX(NRAUDITORIA) FROM AUDITORIA WHERE CDFILIAL = ? AND LENGTH(NRAUDITORIA) = 10"
-        " AND NRAUDITORIA NOT GLOB '*[^0-9]*'",
+    const auto stored = db.Query(
+        "SELECT NRAUDITORIA FROM AUDITORIA WHERE CDFILIAL = ? AND NRAUDITORIA BETWEEN '0000000000' AND '9999999999'"
+        " ORDER BY NRAUDITORIA DESC",
         {branch});
-    next = std::max<std::int64_t>(next, std::stoll(highest[0][0].AsString()) + 1);
+    for (const auto& row : stored) {
+      const std::string number = row[0].AsString();
+      if (number.size() != 10 || number.find_first_not_of("0123456789") != std::string::npos) continue;
+      next = std::max<std::int64_t>(next, std::stoll(number) + 1);
+      break;
+    }
   }
   if (next > kLastNumber) throw db::EDatabaseError("Os números de pedido da filial " + branch + " se esgotaram.");
   db.Execute("UPDATE SEQAUDITORIA SET NRULTAUDIT = ? WHERE CDFILIAL = ?", {Variant(next), branch});

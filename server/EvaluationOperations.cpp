@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "server/FirstRows.h"
 #include "server/PacketQuery.h"
 #include "server/SamplingPlans.h"
 
@@ -75,7 +76,7 @@ db::Variant GetPesqResp(CallContext& ctx, Args& args) {
   return PacketResult(
       QueryPacket(ctx.Db(),
                   "SELECT CDRESPINSPEC, NMRESPINSPEC FROM RESPOSINSPEC WHERE CDINSPECAO = ? AND VRPONTRESINS IN (" +
-                      in + ") ORDER BY VRPONTRESINS, CDRESPINSPEC LIMIT 1",
+                      in + ") ORDER BY VRPONTRESINS, CDRESPINSPEC" + FirstRows(ctx.Db()),
                   params, fields));
 }
 

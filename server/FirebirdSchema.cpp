@@ -118,6 +118,9 @@ const std::vector<std::string>& FirebirdRoutines() {
       " AS BEGIN RETURN COALESCE(:A, :B); END",
       "CREATE OR ALTER FUNCTION NVL (A VARCHAR(8191), B VARCHAR(8191)) RETURNS VARCHAR(8191)"
       " AS BEGIN RETURN COALESCE(:A, :B); END",
+      // SQLite's name for a piece of a text, which the server's statements use on both engines.
+      "CREATE OR ALTER FUNCTION SUBSTR (S VARCHAR(8191), P INTEGER, N INTEGER) RETURNS VARCHAR(8191)"
+      " AS BEGIN RETURN SUBSTRING(:S FROM :P FOR :N); END",
   };
   return routines;
 }

@@ -33,14 +33,14 @@ constexpr const char* kLotRows = R"(WITH LOTES AS (
 )";
 
 // LOTESUBLOTE: the lot in 20 characters followed by the sub-lot, one key per row of the list.
-constexpr const char* kOfProduct = R"(SELECT printf('%-20s%s', NRLOTEESTQ, NRSUBLOTE), NRLOTEESTQ, NRSUBLOTE,
+constexpr const char* kOfProduct = R"(SELECT RPAD(NRLOTEESTQ, 20) || NRSUBLOTE, NRLOTEESTQ, NRSUBLOTE,
        DTVALILOTE, NRLOTEFORN, QTPRODLOTE
   FROM LOTES
  WHERE CDFILIAL = ? AND CDPRODUTO = ?)";
 
 // Without a product a lot number that holds several products is one row; a value its products do
 // not all share (expiry, quantity, supplier's lot) is left empty rather than taken from one of them.
-constexpr const char* kOfAnyProduct = R"(SELECT printf('%-20s%s', NRLOTEESTQ, NRSUBLOTE), NRLOTEESTQ, NRSUBLOTE,
+constexpr const char* kOfAnyProduct = R"(SELECT RPAD(NRLOTEESTQ, 20) || NRSUBLOTE, NRLOTEESTQ, NRSUBLOTE,
        CASE WHEN COUNT(DTVALILOTE) = COUNT(*) AND MIN(DTVALILOTE) = MAX(DTVALILOTE) THEN MIN(DTVALILOTE) END,
        CASE WHEN COUNT(NRLOTEFORN) = COUNT(*) AND MIN(NRLOTEFORN) = MAX(NRLOTEFORN) THEN MIN(NRLOTEFORN) END,
        CASE WHEN COUNT(QTPRODLOTE) = COUNT(*) AND MIN(QTPRODLOTE) = MAX(QTPRODLOTE) THEN MIN(QTPRODLOTE) END

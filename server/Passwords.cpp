@@ -4,6 +4,7 @@
 
 #include "platform/db/Errors.h"
 #include "platform/db/Text.h"
+#include "server/FirstRows.h"
 
 namespace server {
 
@@ -41,7 +42,7 @@ void SetOperatorPassword(db::TSqlConnection& db, const std::string& operatorCode
 int GiveDefaultPassword(db::TSqlConnection& db, const std::string& password, bool all) {
   if (password.empty()) throw db::EDatabaseError("A senha não pode ficar em branco.");
   const std::string where = all ? "" : " WHERE DSSENHAOPER IS NULL OR DSSENHAOPER = ''";
-  if (db.Query("SELECT 1 FROM OPERADOR" + where + " LIMIT 1").empty()) return 0;
+  if (db.Query("SELECT 1 FROM OPERADOR" + where + FirstRows(db)).empty()) return 0;
   return db.Execute("UPDATE OPERADOR SET DSSENHAOPER = ?" + where, {HashPassword(password)});
 }
 

@@ -24,14 +24,17 @@ std::string NextInspectionNumber(db::TSqlConnection& db, const std::string& bran
 void AddInspectionItems(db::TSqlConnection& db, const std::string& branch, const std::string& request,
                         const std::string& number, const std::string& inspection, const SamplingLabels* plan) {
   // The tree code is compared by its prefix, not with LIKE, so no character of it acts as a wildcard.
+  const auto parent = db.Query("SELECT CDARVINSPEC FROM INSPECAO WHERE CDINSPECAO = ?", {inspection});
+  if (parent.empty()) return;
+  const auto prefixLength = static_cast<std::int64_t>(parent[0][0].AsString().size());
   const auto children = db.Query(R"(SELECT C.CDINSPECAO, C.DSLIMIINSP, C.CDTIPOAMOS
 FROM INSPECAO P JOIN INSPECAO C
   ON C.IDORIGINSPEC = P.IDORIGINSPEC
  AND CAST(C.CDNVINSPECAO AS INTEGER) = CAST(P.CDNVINSPECAO AS INTEGER) + 1
- AND SUBSTR(C.CDARVINSPEC, 1, LENGTH(P.CDARVINSPEC)) = P.CDARVINSPEC
+ AND SUBSTR(C.CDARVINSPEC, 1, ?) = P.CDARVINSPEC
 WHERE P.CDINSPECAO = ? AND C.IDSITINSPEC = 'A'
 ORDER BY C.CDARVINSPEC)",
-                                 {inspection});
+                                 {db::Variant(prefixLength), inspection});
   const bool withLot = plan && plan->lot.find_first_not_of(' ') != std::string::npos;
   for (const auto& child : children) {
     db::Variant informed;

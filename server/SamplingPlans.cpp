@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "server/FirstRows.h"
+
 namespace server {
 
 namespace {
@@ -82,7 +84,7 @@ std::optional<SamplingPlanRow> StoredPlanRow(db::TSqlConnection& db, const std::
   const double units = std::ceil(lotQuantity);
   const auto rows = db.Query(
       "SELECT QTLOTEINIAMO, QTLOTEFINAMO, QTAMOSTRAS, QTNCONFACEIT FROM PLANAMOS"
-      " WHERE CDTIPOAMOS = ? AND QTLOTEINIAMO <= ? AND ? <= QTLOTEFINAMO ORDER BY QTLOTEINIAMO LIMIT 1",
+      " WHERE CDTIPOAMOS = ? AND QTLOTEINIAMO <= ? AND ? <= QTLOTEFINAMO ORDER BY QTLOTEINIAMO" + FirstRows(db),
       {db::Variant(sampleType), db::Variant(units), db::Variant(units)});
   if (rows.empty()) return std::nullopt;
   const auto& r = rows[0];

@@ -85,11 +85,13 @@ void TransferConcludedLot(db::TSqlConnection& db, const ConclusionTransfer& t) {
         "UPDATE ESTOQUE SET QTESTOQUE = 0 WHERE CDFILIAL = ? AND CDALMOXARIF = ? AND CDPRODUTO = ?"
         " AND NRLOTEESTQ = ? AND NRSUBLOTE = ?",
         {stockBranch, origin, product, lot, rowSubLot});
-    db.Execute(
-        "INSERT INTO ESTOQUE (CDFILIAL, CDALMOXARIF, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, QTESTOQUE)"
-        " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (CDFILIAL, CDALMOXARIF, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE)"
-        " DO UPDATE SET QTESTOQUE = QTESTOQUE + excluded.QTESTOQUE",
-        {stockBranch, destination, product, lot, rowSubLot, quantity});
+    if (db.Execute("UPDATE ESTOQUE SET QTESTOQUE = QTESTOQUE + ? WHERE CDFILIAL = ? AND CDALMOXARIF = ?"
+                   " AND CDPRODUTO = ? AND NRLOTEESTQ = ? AND NRSUBLOTE = ?",
+                   {quantity, stockBranch, destination, product, lot, rowSubLot}) == 0)
+      db.Execute(
+          "INSERT INTO ESTOQUE (CDFILIAL, CDALMOXARIF, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, QTESTOQUE)"
+          " VALUES (?, ?, ?, ?, ?, ?)",
+          {stockBranch, destination, product, lot, rowSubLot, quantity});
     db.Execute(
         "INSERT INTO MOVESTOQUE (CDFILIAL, DTMOVESTQ, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, CDALMOXORIG, CDALMOXDEST,"
         " QTMOVESTQ, DSREFMOVESTQ, CDOPERADOR, NRAUDITORIA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",

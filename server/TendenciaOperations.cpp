@@ -1,6 +1,7 @@
 #include "server/TendenciaOperations.h"
 
 #include "server/EvaluationOperations.h"
+#include "server/FirstRows.h"
 #include "server/PacketQuery.h"
 
 namespace server {
@@ -44,7 +45,7 @@ db::Variant GetTendencia(CallContext& ctx, Args& args) {
   JOIN AUDITORIA A ON A.CDFILIAL = I.CDFILIAL AND A.NRAUDITORIA = I.NRAUDITORIA
   WHERE I.CDFILIAL = ? AND A.CDPRODUTO = ? AND I.CDINSPECAO = ? AND A.IDSTATUSAUDI <> '3' AND I.VRRESPINSAUD IS NOT NULL
   ORDER BY MOMENTO DESC, A.NRAUDITORIA DESC, I.NRINSPECAUDI DESC
-  LIMIT ?)
+  )" + FirstRows(ctx.Db(), "?") + R"()
 ORDER BY MOMENTO, NRAUDITORIA, NRINSPECAUDI)",
                                   {Variant(branch), Variant(product), Variant(inspection), Variant(count)}, fields));
 }

@@ -110,8 +110,8 @@ std::string PositionalText(const std::string& sql, std::vector<std::string>& nam
   return out;
 }
 
-std::string Tpb(bool snapshot, int lockTimeout) {
-  std::string tpb{static_cast<char>(isc_tpb_version3), static_cast<char>(isc_tpb_write)};
+std::string Tpb(bool snapshot, bool readOnly, int lockTimeout) {
+  std::string tpb{static_cast<char>(isc_tpb_version3), static_cast<char>(readOnly ? isc_tpb_read : isc_tpb_write)};
   if (snapshot) {
     tpb += static_cast<char>(isc_tpb_concurrency);
   } else {
@@ -188,8 +188,8 @@ Attachment::~Attachment() {
   isc_detach_database(status, &db_);
 }
 
-void Attachment::StartTransaction(bool snapshot) {
-  const std::string tpb = Tpb(snapshot, lockTimeout_);
+void Attachment::StartTransaction(bool snapshot, bool readOnly) {
+  const std::string tpb = Tpb(snapshot, readOnly, lockTimeout_);
   ISC_STATUS_ARRAY status{};
   isc_start_transaction(status, &tr_, 1, &db_, static_cast<unsigned short>(tpb.size()), tpb.data());
   Check(status);
@@ -238,10 +238,10 @@ void Attachment::ExecImmediate(const std::string& sql) {
   StatementEnded(tr);
 }
 
-void Attachment::Begin() {
+void Attachment::Begin(bool readOnly) {
   if (explicit_) throw EDatabaseError("Já há uma transação aberta nesta conexão.");
   EndTransaction(true);  // an autocommit transaction a statement left open
-  StartTransaction(true);
+  StartTransaction(true, readOnly);
   explicit_ = true;
 }
 

@@ -76,7 +76,7 @@ class Attachment {
   Attachment& operator=(const Attachment&) = delete;
 
   void ExecImmediate(const std::string& sql);
-  void Begin();
+  void Begin(bool readOnly = false);
   void Commit();
   void Rollback() noexcept;
   bool InTransaction() const { return explicit_; }
@@ -90,7 +90,7 @@ class Attachment {
   std::uint32_t* Handle() { return &db_; }
 
  private:
-  void StartTransaction(bool snapshot);
+  void StartTransaction(bool snapshot, bool readOnly = false);
   void EndAutocommit();
   void EndTransaction(bool commit);
   std::uint32_t db_ = 0;

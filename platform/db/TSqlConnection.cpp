@@ -153,10 +153,29 @@ sqlite3_module MakeParamModule() {
 
 const sqlite3_module kParamModule = MakeParamModule();
 
-// ---- NVLSTR(a, b) and NVL(a, b): a unless it is null, else b.
+// ---- NVLSTR(a, b) and NVL(a, b): a unless it is null, else b; RPAD as Firebird has it.
 
 void FirstNotNull(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) != SQLITE_NULL ? argv[0] : argv[1]);
+}
+
+// RPAD(text, width): the text cut or filled with blanks to the width in characters, as Firebird's.
+void PadRight(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+    return sqlite3_result_null(ctx);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const int bytes = sqlite3_value_bytes(argv[0]);
+  const sqlite3_int64 width = std::max<sqlite3_int64>(0, sqlite3_value_int64(argv[1]));
+  std::string out;
+  sqlite3_int64 characters = 0;
+  for (int i = 0; i < bytes && characters < width; ++characters) {
+    int length = 1;
+    while (i + length < bytes && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) ++length;
+    out.append(text + i, static_cast<std::size_t>(length));
+    i += length;
+  }
+  out.append(static_cast<std::size_t>(width - characters), ' ');
+  sqlite3_result_text64(ctx, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 // Watches what every statement prepared on the connection will do, to outdate the cached ones
@@ -195,6 +214,8 @@ void RegisterExtensions(sqlite3* db) {
   for (const char* name : {"NVLSTR", "NVL"})
     if (sqlite3_create_function_v2(db, name, 2, flags, nullptr, FirstNotNull, nullptr, nullptr, nullptr) != SQLITE_OK)
       ThrowEngine(db);
+  if (sqlite3_create_function_v2(db, "RPAD", 2, flags, nullptr, PadRight, nullptr, nullptr, nullptr) != SQLITE_OK)
+    ThrowEngine(db);
 }
 
 // True when the text holds only blanks, semicolons and comments: nothing more would run.
@@ -534,6 +555,11 @@ void TSqlConnection::RunCached(const std::string& sql) {
 void TSqlConnection::Begin() {
   if (fb_) fb_->Begin();
   else RunCached("BEGIN IMMEDIATE");
+}
+
+void TSqlConnection::BeginRead() {
+  if (fb_) fb_->Begin(true);
+  else RunCached("BEGIN");
 }
 
 void TSqlConnection::Commit() {

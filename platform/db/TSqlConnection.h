@@ -102,6 +102,9 @@ class TSqlConnection {
   // snapshot transaction whose writes wait for rows other transactions hold, then fail as Busy
   // when those changed them, so a read-then-write never writes over a change it did not see.
   void Begin();
+  // A transaction that only reads, seeing one moment of the database: SQLite's deferred BEGIN;
+  // on Firebird a read-only snapshot, where a write fails.
+  void BeginRead();
   void Commit();
   void Rollback() noexcept;
 
