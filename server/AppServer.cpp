@@ -15,6 +15,7 @@
 #include "server/Operations.h"
 #include "server/Passwords.h"
 #include "server/Schema.h"
+#include "server/WriteTransaction.h"
 
 namespace server {
 
@@ -296,7 +297,7 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
     if (op->access == Access::Read) {
       db.BeginRead();
     } else {
-      db.Begin();
+      BeginWrite(db, options_.busyTimeoutMs);
       SetAuditContext(db, session->operatorCode, op->name, ctx.Now());
     }
   } catch (const db::EEngineError& e) {

@@ -76,10 +76,11 @@ class SaveOperations : public servertest::ServerFixture {
   // Every request gets one inspection concluded "S", so that it may be concluded OK.
   void InspectionsDone() {
     auto db = Test().OpenDatabase();
-    RunScript(*db, 
-        "INSERT OR IGNORE INTO INSPECAO (CDINSPECAO, IDORIGINSPEC, CDARVINSPEC, CDNVINSPECAO, NMINSPECAO)"
-        " VALUES ('G1', 'QUA', '0101', '2', 'Físico-química')");
-    RunScript(*db, 
+    if (db->Query("SELECT 1 FROM INSPECAO WHERE CDINSPECAO = 'G1'").empty())
+      RunScript(*db,
+                "INSERT INTO INSPECAO (CDINSPECAO, IDORIGINSPEC, CDARVINSPEC, CDNVINSPECAO, NMINSPECAO)"
+                " VALUES ('G1', 'QUA', '0101', '2', 'Físico-química')");
+    RunScript(*db,
         "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC)"
         " SELECT CDFILIAL, NRAUDITORIA, '001', 'G1', 'S' FROM AUDITORIA");
   }

@@ -82,9 +82,9 @@ std::vector<Contract> Contracts() {
 // Every table's rows, in one text: what "nothing changed" compares.
 std::string Snapshot(db::TSqlConnection& db) {
   std::string out;
-  for (const auto& table : db.Query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
-    out += table[0].AsString() + ":";
-    for (const auto& row : db.Query("SELECT * FROM \"" + table[0].AsString() + "\""))
+  for (const auto& table : servertest::TableNames(db)) {
+    out += table + ":";
+    for (const auto& row : db.Query("SELECT * FROM \"" + table + "\""))
       for (const auto& v : row) out += v.AsString() + "|";
     out += "\n";
   }
@@ -150,7 +150,7 @@ TEST_F(ServerArguments, ATextOrAYearOutOfRangeInADateColumnOfAPacketIsRefusedNot
                   {"NRAUDITORIA", db::TFieldType::String, 6},
                   {"DTINCLAUDIT", db::TFieldType::DateTime}};
   const auto stored = Test().OpenDatabase()->Query(
-      "SELECT CDFILIAL, NRAUDITORIA, DTINCLAUDIT FROM AUDITORIA WHERE CDFILIAL = '0001' LIMIT 1");
+      "SELECT CDFILIAL, NRAUDITORIA, DTINCLAUDIT FROM AUDITORIA WHERE CDFILIAL = '0001'");
   ASSERT_FALSE(stored.empty());
   ASSERT_EQ(servertest::ErrorOf(Client().Call("GetOP", {"0001"})), "");  // logged in before the snapshot
   const std::string before = Snapshot(*Test().OpenDatabase());

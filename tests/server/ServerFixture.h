@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <sodium.h>
 
@@ -17,7 +18,9 @@
 #include "platform/db/TSqlConnection.h"
 #include "platform/net/RpcClient.h"
 #include "server/AppServer.h"
+#include "server/AuditTrail.h"
 #include "server/Passwords.h"
+#include "server/Schema.h"
 #include "tests/platform/db/EmbeddedFirebird.h"
 #include "tests/server/SqlScript.h"
 
@@ -51,13 +54,34 @@ inline bool OnFirebird() {
   const char* backend = getenv("MXT_TEST_DATABASE");
   return backend != nullptr && std::string(backend) == "firebird";
 }
+inline std::unique_ptr<db::TSqlConnection> OpenTestDatabase(const std::string& address) {
+  return db::TSqlConnection::Open(db::DatabaseAddress::Parse(address), {});
+}
+// On Firebird each test's database is a copy of one made with the schema once per process: making
+// the schema there takes a second.
 inline std::string DatabaseIn(const TempFolder& folder) {
   if (!OnFirebird()) return folder.File("test.db");
   dbtest::PrepareEmbeddedFirebird();
+  static const TempFolder templateFolder;
+  static const std::string made = [] {
+    const std::string file = templateFolder.File("schema.fdb");
+    auto db = OpenTestDatabase("firebird:" + file);
+    server::CreateSchema(*db);
+    server::InstallAuditTrail(*db);
+    return file;
+  }();
+  std::filesystem::copy_file(made, folder.File("test.fdb"), std::filesystem::copy_options::overwrite_existing);
   return "firebird:" + folder.File("test.fdb");
 }
-inline std::unique_ptr<db::TSqlConnection> OpenTestDatabase(const std::string& address) {
-  return db::TSqlConnection::Open(db::DatabaseAddress::Parse(address), {});
+
+// The database's own tables, by name.
+inline std::vector<std::string> TableNames(db::TSqlConnection& db) {
+  std::vector<std::string> names;
+  const char* sql = db.IsFirebird() ? "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS"
+                                      " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"
+                                    : "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
+  for (const auto& row : db.Query(sql)) names.push_back(row[0].AsString());
+  return names;
 }
 
 // Operations for tests only, registered through the registry like the module's own:

@@ -206,7 +206,7 @@ TEST_F(ServerTest, TwoClientsAreServedAtOnce) {
   Server().Operations().Register(
       "Meet", "",
       [&](server::CallContext& ctx, server::Args&) {
-        ctx.Db().Query("SELECT COUNT(*) FROM sqlite_master");
+        ctx.Db().Query("SELECT COUNT(*) FROM VERSAOESQUEMA");
         std::unique_lock lock(m);
         ++inside;
         cv.notify_all();

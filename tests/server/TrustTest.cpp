@@ -246,7 +246,9 @@ TEST_F(Trust, ChangingARequestNeedsTheRightOnEveryRoadAndNewOnesNeedNone) {
   EXPECT_EQ(Everything(), before);
 
   // The number the new request's window was handed by GetPrxAuditoria.
-  RunScript(*Test().OpenDatabase(), "INSERT OR REPLACE INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES ('0001', 10)");
+  RunScript(*Test().OpenDatabase(),
+            "DELETE FROM SEQAUDITORIA WHERE CDFILIAL = '0001';"
+            "INSERT INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES ('0001', 10)");
   db::Row row(list_.fields.size());
   for (const auto& [f, v] :
        std::vector<std::pair<const char*, Variant>>{{"CDFILIAL", "0001"},
@@ -358,7 +360,9 @@ TEST_F(Trust, StockMovesOnlyWithTheSaveThatConcludesOkAndOnlyTheRequestsOwnLot) 
 
 TEST_F(Trust, ARequestsHistoryTellsWhoWhenAndEachValueBeforeAndAfter) {
   // The number the new request's window was handed by GetPrxAuditoria.
-  RunScript(*Test().OpenDatabase(), "INSERT OR REPLACE INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES ('0001', 10)");
+  RunScript(*Test().OpenDatabase(),
+            "DELETE FROM SEQAUDITORIA WHERE CDFILIAL = '0001';"
+            "INSERT INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES ('0001', 10)");
   db::Row row(ListRow(Client(), "0001", 1).size());
   for (const auto& [f, v] :
        std::vector<std::pair<const char*, Variant>>{{"CDFILIAL", "0001"},

@@ -1,0 +1,28 @@
+#include "server/WriteTransaction.h"
+
+#include <chrono>
+
+#include "platform/db/Errors.h"
+
+namespace server {
+
+void BeginWrite(db::TSqlConnection& db, int timeoutMs) {
+  db.Begin();
+  if (!db.IsFirebird()) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (true) {
+    try {
+      db.Execute("UPDATE VERSAOESQUEMA SET NRVERSAO = NRVERSAO");
+      return;
+    } catch (const db::EEngineError& e) {
+      db.Rollback();
+      if (e.Cause() != db::EEngineError::Trouble::Busy || std::chrono::steady_clock::now() >= deadline) throw;
+    } catch (...) {
+      db.Rollback();
+      throw;
+    }
+    db.Begin();
+  }
+}
+
+}  // namespace server

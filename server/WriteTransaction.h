@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/db/TSqlConnection.h"
+
+namespace server {
+
+// Begins a transaction that writes, once every other writer on the database is done: the server's
+// operations read, decide, then write, and must never decide on what another writer is changing.
+// SQLite's BEGIN IMMEDIATE gives this itself. On Firebird the transaction takes the lock of the one
+// row of VERSAOESQUEMA first, across processes; when the row's holder commits, the snapshot taken
+// before is stale, so it begins again and sees that writer's work. Throws db::EEngineError (Busy)
+// when no turn came within `timeoutMs`.
+void BeginWrite(db::TSqlConnection& db, int timeoutMs);
+
+}  // namespace server
