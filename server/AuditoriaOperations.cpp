@@ -103,6 +103,11 @@ WHERE A.CDFILIAL = ? AND A.DTINCLAUDIT >= ? AND A.DTINCLAUDIT < ?)";
 
 // Adds "AND <column> IN (?, ...)" for a list criterion, binding its values.
 void AddInList(std::string& sql, db::VariantList& params, const char* column, const std::vector<std::string>& values) {
+  // An empty list matches nothing; Firebird takes no "IN ()".
+  if (values.empty()) {
+    sql += "\n  AND 1 = 0";
+    return;
+  }
   sql += std::string("\n  AND ") + column + " IN (" + Placeholders(values.size()) + ")";
   for (const auto& v : values) params.emplace_back(v);
 }

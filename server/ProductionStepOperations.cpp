@@ -1,5 +1,8 @@
 #include "server/ProductionStepOperations.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace server {
 
 namespace {
@@ -58,20 +61,33 @@ db::Variant RecomputeStepEnd(CallContext& ctx, Args& args) {
 db::Variant GetVerMDtConc(CallContext& ctx, Args& args) {
   const std::string branch = args.Str(0), order = args.Str(1), sub = args.Str(2);
   if (IsBlank(order)) return {};
-  ctx.Db().Execute(R"(WITH R AS (
-  SELECT A.NRSUBORDPROD AS SUB,
-         CASE WHEN A.IDSTATUSAUDI IN ('4', '5') THEN A.DTFINREALAUD
-              ELSE (SELECT CASE WHEN COUNT(*) > 0 AND COUNT(I.DTFINRINSAUD) = COUNT(*)
-                                 AND SUM(CASE WHEN I.IDINSPCONC = 'P' THEN 1 ELSE 0 END) = 0
-                                THEN MAX(I.DTFINRINSAUD) END
-                    FROM INSPECAUDIT I WHERE I.CDFILIAL = A.CDFILIAL AND I.NRAUDITORIA = A.NRAUDITORIA)
-         END AS CONC
-  FROM AUDITORIA A WHERE A.CDFILIAL = ?1 AND A.NRORDPROD = ?2 AND A.IDSTATUSAUDI <> '3')
-UPDATE SUBORDPROD SET DTCONCQUALI =
-  (SELECT CASE WHEN COUNT(*) > 0 AND COUNT(R.CONC) = COUNT(*) THEN MAX(R.CONC) END
-   FROM R WHERE R.SUB = SUBORDPROD.NRSUBORDPROD)
-WHERE CDFILIAL = ?1 AND NRORDPROD = ?2 AND (TRIM(?3) = '' OR NRSUBORDPROD = ?3))",
-                   {branch, order, sub});
+  // Each request's conclusion, null while it is not concluded.
+  const auto requests = ctx.Db().Query(R"(SELECT A.NRSUBORDPROD,
+       CASE WHEN A.IDSTATUSAUDI IN ('4', '5') THEN A.DTFINREALAUD
+            ELSE (SELECT CASE WHEN COUNT(*) > 0 AND COUNT(I.DTFINRINSAUD) = COUNT(*)
+                               AND SUM(CASE WHEN I.IDINSPCONC = 'P' THEN 1 ELSE 0 END) = 0
+                              THEN MAX(I.DTFINRINSAUD) END
+                  FROM INSPECAUDIT I WHERE I.CDFILIAL = A.CDFILIAL AND I.NRAUDITORIA = A.NRAUDITORIA)
+       END
+FROM AUDITORIA A WHERE A.CDFILIAL = ? AND A.NRORDPROD = ? AND A.IDSTATUSAUDI <> '3')",
+                                       {branch, order});
+  for (const auto& row : ctx.Db().Query("SELECT NRSUBORDPROD FROM SUBORDPROD WHERE CDFILIAL = ? AND NRORDPROD = ?",
+                                        {branch, order})) {
+    const std::string subOrder = row[0].AsString();
+    if (!IsBlank(sub) && subOrder != sub) continue;
+    int count = 0;
+    bool all = true;
+    std::optional<double> latest;
+    for (const auto& r : requests) {
+      if (r[0].IsNull() || r[0].AsString() != subOrder) continue;
+      ++count;
+      if (r[1].IsNull()) all = false;
+      else latest = std::max(latest.value_or(r[1].AsFloat()), r[1].AsFloat());
+    }
+    const Variant conclusion = count > 0 && all ? Variant(*latest) : Variant();
+    ctx.Db().Execute("UPDATE SUBORDPROD SET DTCONCQUALI = ? WHERE CDFILIAL = ? AND NRORDPROD = ? AND NRSUBORDPROD = ?",
+                     {conclusion, branch, order, subOrder});
+  }
   return {};
 }
 

@@ -41,12 +41,15 @@ class InspecAuditLoad : public servertest::ServerFixture {
         ('V1', '00001', 'Dentro da faixa', '=', 12, 14, 0), ('T1', '00001', 'Branca', NULL, NULL, NULL, 1);
       INSERT INTO AUDITORIA (CDFILIAL, NRAUDITORIA, DTINCLAUDIT) VALUES ('0001', '0000000001', 46000);
     )");
-    Test().OpenDatabase()->Execute(
+    const std::string insert =
         "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, DSINSPECAUDI, IDNOVAAMOSTR,"
-        " DTINIRINSAUD, DTFINRINSAUD, IDINSPCONC, QTHRINSAUD, CDOPECONCINS, CDOPERADOR) VALUES"
-        " ('0001', '0000000001', '002', 'G2', 'Painel', 'N', ?, ?, 'S', 1.5, '000000000002', '000000000001'),"
-        " ('0001', '0000000001', '001', 'G1', NULL, 'N', ?, NULL, 'P', 0, NULL, '000000000001')",
-        {Variant(kDay + 0.25), Variant(kDay + 0.3125), Variant(kDay + 0.5)});
+        " DTINIRINSAUD, DTFINRINSAUD, IDINSPCONC, QTHRINSAUD, CDOPECONCINS, CDOPERADOR) VALUES";
+    Test().OpenDatabase()->Execute(
+        insert + " ('0001', '0000000001', '002', 'G2', 'Painel', 'N', ?, ?, 'S', 1.5, '000000000002', '000000000001')",
+        {Variant(kDay + 0.25), Variant(kDay + 0.3125)});
+    Test().OpenDatabase()->Execute(
+        insert + " ('0001', '0000000001', '001', 'G1', NULL, 'N', ?, NULL, 'P', 0, NULL, '000000000001')",
+        {Variant(kDay + 0.5)});
     RunScript(*Test().OpenDatabase(), R"(
       INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, CDRESPINSPEC, CDOPERADOR, IDOPCACEITIN,
                                 VRRESPINSAUD, DSOBSINSAUDI, DSLIMIINSP) VALUES

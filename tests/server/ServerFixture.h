@@ -68,6 +68,7 @@ inline std::string DatabaseIn(const TempFolder& folder) {
     auto db = OpenTestDatabase("firebird:" + file);
     server::CreateSchema(*db);
     server::InstallAuditTrail(*db);
+    db->Exec("CREATE TABLE DIAG_NOTE (NOTE VARCHAR(200))");
     return file;
   }();
   std::filesystem::copy_file(made, folder.File("test.fdb"), std::filesystem::copy_options::overwrite_existing);
@@ -94,10 +95,9 @@ inline std::vector<std::string> TableNames(db::TSqlConnection& db) {
 inline void RegisterDiagnostics(server::OperationRegistry& registry) {
   using server::Args;
   using server::CallContext;
+  // A Firebird transaction cannot use a table it made: there the test database has it from the start.
   auto table = [](CallContext& ctx) {
     if (!ctx.Db().IsFirebird()) ctx.Db().Exec("CREATE TABLE IF NOT EXISTS DIAG_NOTE (NOTE TEXT)");
-    else if (ctx.Db().Query("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DIAG_NOTE'").empty())
-      ctx.Db().Exec("CREATE TABLE DIAG_NOTE (NOTE VARCHAR(200))");
   };
   auto count = [](CallContext& ctx) { return ctx.Db().Query("SELECT COUNT(*) FROM DIAG_NOTE")[0][0]; };
   registry.Register("Echo", server::ArgSchema::Any(),

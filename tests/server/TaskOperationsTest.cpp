@@ -89,7 +89,9 @@ TEST_F(TaskGeneration, DueTasksOfTheOriginBecomePendingRequestsWithTheirInspecti
   EXPECT_EQ(Column(created, "NRAUDITORIA"), (Strings{"0000000001", "0000000002", "0000000003"}));
 
   EXPECT_EQ(Query("SELECT NRAUDITORIA, IDORIGAUDIT, IDSTATUSAUDI, IDTPAUDITADO, DTINCLAUDIT, CDOPEINCAUDI, CDPRODUTO,"
-                  " CDSETEXECAUD, IDLIBERAUDIT, NRTAREFA, CDFILIALNF, LENGTH(DSREFEAUDIT) FROM AUDITORIA ORDER BY 1"),
+                  " CDSETEXECAUD, IDLIBERAUDIT, NRTAREFA, CDFILIALNF, " +
+                  std::string(servertest::OnFirebird() ? "CHAR_LENGTH" : "LENGTH") +
+                  "(DSREFEAUDIT) FROM AUDITORIA ORDER BY 1"),
             (Table{{"0000000001", "QUA", "1", "M", kNow, "000000000001", "P1", "0008", "S", "000001", "0001", 60},
                    {"0000000002", "QUA", "1", "M", kNow, "000000000001", "P2", "0007", "S", "000002", "0001", 60},
                    {"0000000003", "QUA", "1", "M", kNow, "000000000001", "P2", "0007", "S", "000006", "0001", 60}}))
