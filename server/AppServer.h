@@ -87,11 +87,14 @@ class AppServer {
   // transaction. Never throws.
   net::RpcResponse Execute(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer);
 
+  // What Start does to the database before serving: the schema where missing, the demo plant when
+  // asked on a database without data, the default password. Throws on a database error.
+  void PrepareDatabase();
+
  private:
   net::RpcResponse Handle(const net::RpcRequest& request, int worker, net::RpcPeer& peer);
   net::RpcResponse SessionCall(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer);
   net::RpcResponse Login(const db::VariantList& params, db::TSqlConnection& db, net::RpcPeer& peer);
-  void PrepareDatabase();
   std::unique_ptr<db::TSqlConnection> OpenDatabase() const;
 
   AppServerOptions options_;

@@ -21,9 +21,13 @@
 namespace {
 
 const char* kUsage =
-    "Uso: mxt04400-server --db ARQUIVO [--listen ENDEREÇO:PORTA] [--tls-cert ARQUIVO --tls-key ARQUIVO | --insecure]\n"
-    "                     [--demo] [--max-message BYTES] [--threads N] [limites de conexão]\n"
-    "  --db ARQUIVO          banco SQLite; criado com as tabelas quando não existe\n"
+    "Uso: mxt04400-server --db BANCO [--listen ENDEREÇO:PORTA] [--tls-cert ARQUIVO --tls-key ARQUIVO | --insecure]\n"
+    "                     [--init] [--demo] [--max-message BYTES] [--threads N] [limites de conexão]\n"
+    "  --db BANCO            arquivo SQLite, firebird:ARQUIVO (motor embutido) ou\n"
+    "                        firebird://SERVIDOR[:PORTA]/CAMINHO; as tabelas são criadas quando faltam.\n"
+    "                        Usuário e senha do Firebird: MXT_DB_USER e MXT_DB_PASSWORD (ou ISC_USER e\n"
+    "                        ISC_PASSWORD), nunca na linha de comando\n"
+    "  --init                cria as tabelas (e com --demo os dados de demonstração) e sai\n"
     "  --listen END:PORTA    onde escutar (padrão 127.0.0.1:0; porta 0 = escolhida pelo sistema)\n"
     "  --tls-cert ARQUIVO    certificado do servidor (PEM, com a cadeia até a autoridade); padrão: $MXT_TLS_CERT\n"
     "  --tls-key ARQUIVO     chave privada do certificado (PEM); padrão: $MXT_TLS_KEY\n"
@@ -78,9 +82,9 @@ std::string ReadPassword() {
   return password;
 }
 
-int SetPassword(const std::string& databasePath, const std::string& operatorCode) {
+int SetPassword(const server::AppServerOptions& options, const std::string& operatorCode) {
   try {
-    auto db = db::TSqlConnection::OpenSqlite(databasePath);
+    auto db = db::TSqlConnection::Open(db::DatabaseAddress::Parse(options.databasePath), options.databaseLogin);
     server::CreateSchema(*db);
     const std::string password = ReadPassword();
     db->Begin();
@@ -113,12 +117,25 @@ const std::map<std::string, LimitOption> kLimits = {
       [](net::ConnectionLimits& l, long long n) { l.maxConnectionsPerAddress = static_cast<std::size_t>(n); }}},
 };
 
+// --init: the schema on an empty database, and the demo plant with --demo; nothing is served.
+int Initialise(const server::AppServerOptions& options) {
+  try {
+    server::AppServer(options).PrepareDatabase();
+  } catch (const std::exception& e) {
+    std::cerr << "mxt04400-server: " << e.what() << "\n";
+    return 1;
+  }
+  std::cout << "Banco " << db::DatabaseAddress::Parse(options.databasePath).Shown() << " pronto." << std::endl;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   server::AppServerOptions options;
   options.tls = {Environment("MXT_TLS_CERT"), Environment("MXT_TLS_KEY")};
   std::optional<std::string> passwordOf;
+  bool initOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::optional<std::string> {
@@ -130,9 +147,11 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--demo") {
       options.demo = true;
+    } else if (arg == "--init") {
+      initOnly = true;
     } else if (arg == "--db") {
       auto v = value();
-      if (!v || v->empty()) return Refuse("--db pede o caminho do banco.");
+      if (!v || v->empty()) return Refuse("--db pede o banco: um arquivo ou um endereço firebird:.");
       options.databasePath = *v;
     } else if (arg == "--listen") {
       auto v = value();
@@ -173,8 +192,15 @@ int main(int argc, char** argv) {
       return Refuse("Opção desconhecida: " + arg);
     }
   }
-  if (options.databasePath.empty()) return Refuse("Falta --db ARQUIVO.");
-  if (passwordOf) return SetPassword(options.databasePath, *passwordOf);
+  if (options.databasePath.empty()) return Refuse("Falta --db BANCO.");
+  try {
+    db::DatabaseAddress::Parse(options.databasePath);
+  } catch (const db::Exception& e) {
+    return Refuse(e.what());
+  }
+  options.databaseLogin = db::DatabaseLogin::FromEnvironment();
+  if (passwordOf) return SetPassword(options, *passwordOf);
+  if (initOnly) return Initialise(options);
 
   // The signals are caught before the threads start, so none of them takes one.
   asio::io_context signals;

@@ -79,7 +79,12 @@ int main(int argc, char** argv) {
       settings.Save(settingsFile);
     }
     server::AppServerOptions serverOptions;
+    // "banco" is a SQLite file or a Firebird address; a Firebird user and password come from the
+    // settings ("banco_usuario", "banco_senha") or else from MXT_DB_USER and MXT_DB_PASSWORD.
     serverOptions.databasePath = settings.Get("banco", (dataFolder / "demo.db").string());
+    serverOptions.databaseLogin = db::DatabaseLogin::FromEnvironment();
+    serverOptions.databaseLogin.user = settings.Get("banco_usuario", serverOptions.databaseLogin.user);
+    serverOptions.databaseLogin.password = settings.Get("banco_senha", serverOptions.databaseLogin.password);
     serverOptions.demo = true;
     serverOptions.defaultPassword = settings.Get("senha_demo");
     serverOptions.resetPasswords = newPassword;
@@ -91,7 +96,7 @@ int main(int argc, char** argv) {
     server::AppServer appServer(serverOptions);
     appServer.Start();
 
-    host::dtmDBGeral().Open(appServer.DatabasePath());
+    host::dtmDBGeral().Open(appServer.DatabasePath(), db::TDialect::Default, serverOptions.databaseLogin);
     const std::string branch = settings.Get("filial", "0001");
     const std::string operador = settings.Get("operador", "000000000001");
     Zelmora::SetServidor(appServer.Address(), appServer.Port());

@@ -4,9 +4,9 @@
 
 namespace host {
 
-void TdtmDBGeral::Open(const std::string& path, db::TDialect dialect) {
-  auto conn = db::TSqlConnection::OpenSqlite(path);
-  conn->SetDialect(dialect);
+void TdtmDBGeral::Open(const std::string& address, db::TDialect dialect, const db::DatabaseLogin& login) {
+  auto conn = db::TSqlConnection::Open(db::DatabaseAddress::Parse(address), login);
+  if (!conn->IsFirebird()) conn->SetDialect(dialect);
   adcGeral_ = std::move(conn);
 }
 

@@ -10,8 +10,10 @@ namespace host {
 // queries run on (the same database the application server uses).
 class TdtmDBGeral {
  public:
-  // Opens the shared database; throws db::EDatabaseError when it cannot be opened.
-  void Open(const std::string& path, db::TDialect dialect = db::TDialect::Default);
+  // Opens the shared database at its address (db::DatabaseAddress); throws db::EDatabaseError when it
+  // cannot be opened. The dialect is the given one on SQLite, InterBase on Firebird.
+  void Open(const std::string& address, db::TDialect dialect = db::TDialect::Default,
+            const db::DatabaseLogin& login = {});
   void Close() noexcept { adcGeral_.reset(); }
   bool Connected() const { return adcGeral_ != nullptr; }
   // The open connection; throws db::EDatabaseError "Banco de dados ... não conectado." when closed.
