@@ -16,6 +16,7 @@
 #include "platform/db/Errors.h"
 #include "server/DemoData.h"
 #include "server/Schema.h"
+#include "tests/platform/db/EmbeddedFirebird.h"
 
 namespace data {
 namespace {
@@ -49,7 +50,12 @@ class LookupQueriesTest : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "mxt-lookup-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = new std::filesystem::path(pattern);
-    conn_ = db::TSqlConnection::OpenSqlite((*folder_ / "lookup.db").string()).release();
+    std::string address = (*folder_ / "lookup.db").string();
+    if (dbtest::TestsOnFirebird()) {
+      dbtest::PrepareEmbeddedFirebird();
+      address = "firebird:" + (*folder_ / "lookup.fdb").string();
+    }
+    conn_ = db::TSqlConnection::Open(db::DatabaseAddress::Parse(address), {}).release();
     server::CreateSchema(*conn_);
     server::FillDemoData(*conn_);
   }
@@ -60,7 +66,9 @@ class LookupQueriesTest : public ::testing::Test {
     std::filesystem::remove_all(*folder_, ignored);
     delete folder_;
   }
-  void SetUp() override { conn_->SetDialect(TDialect::Default); }
+  // Each engine runs the texts of its own dialect: the default ones on SQLite, InterBase's on Firebird.
+  static TDialect EngineDialect() { return dbtest::TestsOnFirebird() ? TDialect::InterBase : TDialect::Default; }
+  void SetUp() override { conn_->SetDialect(EngineDialect()); }
 
   lib::TADOIBQuery& Query(const std::string& name) {
     for (auto* q : lookups_.Queries())
@@ -632,9 +640,13 @@ TEST_F(LookupQueriesTest, EveryRunnableTextGivesTheRowsItsCallerExpects) {
     }
     ASSERT_EQ(expected.empty(), c.empty) << c.name << ": the demo data no longer holds this case";
 
-    // Oracle texts run here too (NVL is registered); MS SQL only where it follows the default text.
-    std::vector<TDialect> dialects = {TDialect::Default, TDialect::Oracle, TDialect::InterBase};
-    if (q.Text(TDialect::MSSQL).empty()) dialects.push_back(TDialect::MSSQL);
+    // On SQLite the Oracle texts run too (NVL is registered), MS SQL's only where it follows the
+    // default text; on Firebird the InterBase texts, verbatim.
+    std::vector<TDialect> dialects = {TDialect::InterBase};
+    if (!dbtest::TestsOnFirebird()) {
+      dialects.insert(dialects.end(), {TDialect::Default, TDialect::Oracle});
+      if (q.Text(TDialect::MSSQL).empty()) dialects.push_back(TDialect::MSSQL);
+    }
     for (TDialect d : dialects) {
       conn_->SetDialect(d);
       Reopen(q, c.params);

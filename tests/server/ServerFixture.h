@@ -48,12 +48,9 @@ class TempFolder {
   std::string path_;
 };
 
-// The database the server tests run on: a SQLite file, or with MXT_TEST_DATABASE=firebird a
-// Firebird database on the embedded engine (ctest runs the server suites both ways).
-inline bool OnFirebird() {
-  const char* backend = getenv("MXT_TEST_DATABASE");
-  return backend != nullptr && std::string(backend) == "firebird";
-}
+// The database the server tests run on: a SQLite file, or a Firebird database on the embedded
+// engine when the suites run on Firebird.
+inline bool OnFirebird() { return dbtest::TestsOnFirebird(); }
 inline std::unique_ptr<db::TSqlConnection> OpenTestDatabase(const std::string& address) {
   return db::TSqlConnection::Open(db::DatabaseAddress::Parse(address), {});
 }

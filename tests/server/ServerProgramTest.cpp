@@ -130,7 +130,8 @@ TEST(ServerProgram, ListensServesAndStopsCleanlyOnSigterm) {
 TEST(ServerProgram, RefusesBadOptionsWithAMessage) {
   // Columns: arguments, the start of the message.
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{}, "mxt04400-server: Falta --db ARQUIVO."},
+      {{}, "mxt04400-server: Falta --db BANCO."},
+      {{"--db", "firebird://sem-caminho"}, "mxt04400-server: Endereço de banco de dados inválido"},
       {{"--db", "x.db", "--listen", "127.0.0.1"}, "mxt04400-server: --listen pede ENDEREÇO:PORTA"},
       {{"--db", "x.db", "--listen", "127.0.0.1:70000"}, "mxt04400-server: Endereço de escuta inválido"},
       {{"--db", "x.db", "--max-message", "muito"}, "mxt04400-server: --max-message pede"},

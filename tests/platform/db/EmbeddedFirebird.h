@@ -7,6 +7,13 @@
 
 namespace dbtest {
 
+// True when the suites that run on either engine are to run on Firebird: MXT_TEST_DATABASE=firebird
+// (ctest runs them both ways from the same binaries).
+inline bool TestsOnFirebird() {
+  const char* backend = getenv("MXT_TEST_DATABASE");
+  return backend != nullptr && std::string(backend) == "firebird";
+}
+
 // Prepares this process for Firebird's embedded engine: its lock and sort files go to a folder of
 // the process's own under the temporary folder (the engine's default folder belongs to a server
 // that is not installed), unless FIREBIRD_LOCK already names one that other processes share.
