@@ -200,6 +200,17 @@ class TestServer {
   // Registers the branch and the operator (with the test password, and with or without "CINS")
   // where missing; only reads when they are there.
   void Enrol(const Login& login = {}) const {
+    // Clients of one test may enrol at the same moment; on Firebird the later writer of a row is
+    // refused (Busy) rather than kept waiting, and tries again.
+    for (int attempt = 1;; ++attempt) {
+      try {
+        return EnrolOnce(login);
+      } catch (const db::EEngineError& e) {
+        if (e.Cause() != db::EEngineError::Trouble::Busy || attempt == 5) throw;
+      }
+    }
+  }
+  void EnrolOnce(const Login& login) const {
     const std::string &branch = login.branch, &operatorCode = login.operatorCode;
     auto db = OpenDatabase();
     if (login.withCins &&

@@ -11,6 +11,7 @@
 
 #include "platform/net/RpcMessage.h"
 #include "server/Schema.h"
+#include "server/WriteTransaction.h"
 #include "tests/platform/net/RawSocket.h"
 #include "tests/server/ServerFixture.h"
 
@@ -101,8 +102,9 @@ TEST(ServerEngineFailure, NamesTheTroubleAndKeepsTheEngineTextForTheLog) {
   ops.Register("BadSql", "", [](server::CallContext& ctx, server::Args&) -> db::Variant {
     return ctx.Db().Query("SELECT X FROM NO_SUCH_TABLE")[0][0];
   });
+  test.OpenDatabase()->Exec(servertest::OnFirebird() ? "CREATE TABLE DIAG_ONE (K VARCHAR(10) NOT NULL PRIMARY KEY)"
+                                                      : "CREATE TABLE DIAG_ONE (K TEXT PRIMARY KEY)");
   ops.Register("Twice", "", [](server::CallContext& ctx, server::Args&) -> db::Variant {
-    ctx.Db().Exec("CREATE TABLE IF NOT EXISTS DIAG_ONE (K TEXT PRIMARY KEY)");
     ctx.Db().Execute("INSERT INTO DIAG_ONE VALUES ('a')");
     return ctx.Db().Execute("INSERT INTO DIAG_ONE VALUES ('a')");
   });
@@ -134,7 +136,7 @@ TEST(ServerEngineFailure, NamesTheTroubleAndKeepsTheEngineTextForTheLog) {
        "locked"},
   };
   for (const auto& c : cases) {
-    if (c.holdTheLock) holder->Begin();
+    if (c.holdTheLock) server::BeginWrite(*holder, 1000);
     const auto r = client->Call(c.op, c.args);
     if (c.holdTheLock) holder->Rollback();
     EXPECT_EQ(Code(r), net::kErrOperationFailed) << c.op;
