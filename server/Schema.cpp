@@ -346,7 +346,17 @@ bool FirebirdHas(db::TSqlConnection& conn, const char* catalogue, const char* co
 
 // The SQLite texts above, run on Firebird as its own DDL; each object is made only when missing.
 void CreateOnFirebird(db::TSqlConnection& conn) {
-  for (const std::string& routine : FirebirdRoutines()) conn.Exec(routine);
+  // Only what is missing is made: a second server starting on the database changes no metadata.
+  static const std::regex routine(R"(^CREATE OR ALTER (EXCEPTION|PROCEDURE|FUNCTION) ([A-Z][A-Z0-9_]*) )");
+  for (const std::string& ddl : FirebirdRoutines()) {
+    std::smatch m;
+    if (!std::regex_search(ddl, m, routine)) throw db::EDatabaseError("Rotina não reconhecida: " + ddl);
+    const std::string kind = m[1];
+    const bool exists = kind == "EXCEPTION"   ? FirebirdHas(conn, "RDB$EXCEPTIONS", "RDB$EXCEPTION_NAME", m[2])
+                        : kind == "PROCEDURE" ? FirebirdHas(conn, "RDB$PROCEDURES", "RDB$PROCEDURE_NAME", m[2])
+                                              : FirebirdHas(conn, "RDB$FUNCTIONS", "RDB$FUNCTION_NAME", m[2]);
+    if (!exists) conn.Exec(ddl);
+  }
   for (const std::string ddl : kTables) {
     const bool trigger = ddl.rfind("CREATE TRIGGER", 0) == 0;
     const FirebirdObject object = trigger ? FirebirdTrigger(ddl) : FirebirdTable(ddl);
