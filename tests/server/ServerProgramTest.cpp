@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +104,72 @@ class Program {
   bool exited_ = false;
   std::string buffer_;
 };
+
+// The port a started program says it listens on; 0 when it said something else.
+int ListeningPort(Program& program) {
+  const std::string line = program.ReadLine();
+  const std::string prefix = "Servidor de aplicação MXT04400.rdmPedidoInsp escutando em 127.0.0.1:";
+  if (line.rfind(prefix, 0) == 0) return std::stoi(line.substr(prefix.size()));
+  ADD_FAILURE() << line;
+  return 0;
+}
+
+// Two server processes on one Firebird database, twenty clients each asking for request numbers at
+// once: every number is handed out once and the sequence counts them all.
+TEST(ServerProgram, TwoServersOnOneFirebirdDatabaseNeverHandOutANumberTwice) {
+  if (!servertest::OnFirebird()) GTEST_SKIP() << "a Firebird case";
+  servertest::TempFolder folder;
+  dbtest::PrepareSharedEmbeddedFirebird(folder.Path());
+  const std::string address = "firebird:" + folder.File("plant.fdb");
+  {
+    auto db = servertest::OpenTestDatabase(address);
+    // As --init prepares it: two servers starting at once on a new database would both make the trail's triggers.
+    server::CreateSchema(*db);
+    server::InstallAuditTrail(*db);
+    servertest::RunScript(*db, "INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');"
+                               "INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES ('000000000001', 'Ana')");
+    db->Execute("UPDATE OPERADOR SET DSSENHAOPER = ?", {servertest::TestPasswordHash()});
+  }
+  Program first({"--db", address, "--listen", "127.0.0.1:0"});
+  Program second({"--db", address, "--listen", "127.0.0.1:0"});
+  const int ports[] = {ListeningPort(first), ListeningPort(second)};
+  ASSERT_GT(ports[0], 0);
+  ASSERT_GT(ports[1], 0);
+
+  constexpr int kClients = 20, kCalls = 5;
+  std::mutex m;
+  std::vector<std::string> numbers, errors;
+  std::vector<std::thread> clients;
+  for (int c = 0; c < 2 * kClients; ++c)
+    clients.emplace_back([&, c] {
+      net::RpcClientOptions o;
+      o.port = static_cast<std::uint16_t>(ports[c % 2]);
+      o.onConnect = [](const net::RpcCallFunction& call) -> std::optional<net::RpcError> {
+        return call("Login", {db::Variant("0001"), db::Variant("000000000001"), db::Variant(servertest::kTestPassword)})
+            .error;
+      };
+      net::RpcClient client(o);
+      for (int i = 0; i < kCalls; ++i) {
+        const auto r = client.Call("GetPrxAuditoria", {db::Variant("0001")});
+        std::lock_guard lock(m);
+        if (r.error) errors.push_back(r.error->message);
+        else numbers.push_back(r.result.AsString());
+      }
+    });
+  for (auto& t : clients) t.join();
+  first.Signal(SIGTERM);
+  second.Signal(SIGTERM);
+  EXPECT_EQ(first.Wait(), 0);
+  EXPECT_EQ(second.Wait(), 0);
+
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "a number was handed out twice";
+  EXPECT_EQ(numbers.size(), std::size_t{2 * kClients * kCalls});
+  auto db = servertest::OpenTestDatabase(address);
+  EXPECT_EQ(db->Query("SELECT NRULTAUDIT FROM SEQAUDITORIA WHERE CDFILIAL = '0001'")[0][0].AsInt(),
+            2 * kClients * kCalls);
+}
 
 TEST(ServerProgram, ListensServesAndStopsCleanlyOnSigterm) {
   servertest::TempFolder folder;

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -29,6 +30,23 @@ inline void PrepareEmbeddedFirebird() {
     return true;
   }();
   (void)prepared;
+}
+
+// As PrepareEmbeddedFirebird, for a test whose database several processes open at once: the
+// engine's root is a folder of its own whose firebird.conf asks for SuperClassic (the default,
+// Super, keeps a database to one process), with the installed engine's plugins and messages.
+// Processes started afterwards inherit it. Call before the first attachment of this process.
+inline void PrepareSharedEmbeddedFirebird(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const fs::path installed = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
+  const fs::path root = fs::path(folder) / "firebird";
+  fs::create_directories(root / "lock");
+  for (const char* part : {"plugins", "intl", "firebird.msg", "plugins.conf"})
+    fs::create_symlink(installed / part, root / part);
+  std::ofstream(root / "firebird.conf") << "ServerMode = SuperClassic\n";
+  setenv("FIREBIRD", root.c_str(), 1);
+  setenv("FIREBIRD_LOCK", (root / "lock").c_str(), 1);
+  setenv("FIREBIRD_TMP", (root / "lock").c_str(), 1);
 }
 
 }  // namespace dbtest
