@@ -9,11 +9,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/db/DataPacket.h"
 #include "platform/net/RpcClient.h"
 #include "server/Passwords.h"
 #include "server/Schema.h"
@@ -114,13 +117,33 @@ int ListeningPort(Program& program) {
   return 0;
 }
 
-// Two server processes on one Firebird database, twenty clients each asking for request numbers at
-// once: every number is handed out once and the sequence counts them all.
-TEST(ServerProgram, TwoServersOnOneFirebirdDatabaseNeverHandOutANumberTwice) {
+// A new request as the request window posts it, under the number it asked for.
+db::Row NewRequest(const db::DataPacket& list, const std::string& number, const std::string& reference) {
+  db::Row row(list.fields.size());
+  auto set = [&](const char* f, db::Variant v) { row[static_cast<std::size_t>(list.IndexOf(f))] = std::move(v); };
+  set("CDFILIAL", db::Variant("0001"));
+  set("NRAUDITORIA", db::Variant(number));
+  set("CDFILIALNF", db::Variant("0001"));
+  set("CDOPEINCAUDI", db::Variant("000000000001"));
+  set("IDORIGAUDIT", db::Variant("QUA"));
+  set("IDSTATUSAUDI", db::Variant("1"));
+  set("IDLIBERAUDIT", db::Variant("S"));
+  set("IDTPAUDITADO", db::Variant("M"));
+  set("DTINCLAUDIT", db::Variant::FromDateTime(45000.375));
+  set("NRSUBLOTE", db::Variant(" "));
+  set("DSREFEAUDIT", db::Variant(reference));
+  return row;
+}
+
+// Two server processes on one Firebird database, twenty clients each saving new requests at once as
+// the request window does (a number, then the insert under it): every number is handed out once,
+// every save lands once under its own number, the sequence and the trail count them all, and the
+// engine finds the database sound afterwards.
+TEST(ServerProgram, TwoServersOnOneFirebirdDatabaseSaveEveryRequestOnceUnderItsOwnNumber) {
   if (!servertest::OnFirebird()) GTEST_SKIP() << "a Firebird case";
   servertest::TempFolder folder;
   dbtest::PrepareSharedEmbeddedFirebird(folder.Path());
-  const std::string address = "firebird:" + folder.File("plant.fdb");
+  const std::string file = folder.File("plant.fdb"), address = "firebird:" + file;
   {
     auto db = servertest::OpenTestDatabase(address);
     // As --init prepares it: two servers starting at once on a new database would both make the trail's triggers.
@@ -136,24 +159,40 @@ TEST(ServerProgram, TwoServersOnOneFirebirdDatabaseNeverHandOutANumberTwice) {
   ASSERT_GT(ports[0], 0);
   ASSERT_GT(ports[1], 0);
 
-  constexpr int kClients = 20, kCalls = 5;
+  constexpr int kClients = 20, kSaves = 5;
   std::mutex m;
-  std::vector<std::string> numbers, errors;
+  std::vector<std::pair<std::string, std::string>> saved;  // number, reference text
+  std::vector<std::string> errors;
   std::vector<std::thread> clients;
   for (int c = 0; c < 2 * kClients; ++c)
     clients.emplace_back([&, c] {
       net::RpcClientOptions o;
       o.port = static_cast<std::uint16_t>(ports[c % 2]);
+      o.callTimeout = 30s;
       o.onConnect = [](const net::RpcCallFunction& call) -> std::optional<net::RpcError> {
         return call("Login", {db::Variant("0001"), db::Variant("000000000001"), db::Variant(servertest::kTestPassword)})
             .error;
       };
       net::RpcClient client(o);
-      for (int i = 0; i < kCalls; ++i) {
-        const auto r = client.Call("GetPrxAuditoria", {db::Variant("0001")});
+      auto fail = [&](const std::string& what) {
         std::lock_guard lock(m);
-        if (r.error) errors.push_back(r.error->message);
-        else numbers.push_back(r.result.AsString());
+        errors.push_back(what);
+      };
+      const auto listed = client.Call("GetAuditoria", {"0001", "", "T", "", "T", "", "T", "T", "", "", "T",
+                                                       db::Variant::FromDateTime(0), db::Variant::FromDateTime(99999)});
+      if (listed.IsError()) return fail("GetAuditoria: " + listed.error->message);
+      const db::DataPacket list = db::DecodeDataPacket(listed.result.Bytes());
+      for (int i = 0; i < kSaves; ++i) {
+        const auto next = client.Call("GetPrxAuditoria", {db::Variant("0001")});
+        if (next.IsError()) return fail("GetPrxAuditoria: " + next.error->message);
+        const std::string number = next.result.AsString();
+        const std::string reference = "Cliente " + std::to_string(c) + ", pedido " + std::to_string(i);
+        const db::DeltaPacket delta{list.fields, {{db::ChangeKind::Insert, {}, NewRequest(list, number, reference)}}};
+        const auto r = client.Call("SetAuditoria", {db::Variant::FromBytes(db::EncodeDeltaPacket(delta)), "0001",
+                                                    "000000000001", "", "", " ", "", false, "", "", number, ""});
+        if (r.IsError()) return fail("SetAuditoria " + number + ": " + r.error->message);
+        std::lock_guard lock(m);
+        saved.emplace_back(number, reference);
       }
     });
   for (auto& t : clients) t.join();
@@ -163,12 +202,28 @@ TEST(ServerProgram, TwoServersOnOneFirebirdDatabaseNeverHandOutANumberTwice) {
   EXPECT_EQ(second.Wait(), 0);
 
   EXPECT_EQ(errors, std::vector<std::string>{});
-  std::sort(numbers.begin(), numbers.end());
-  EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "a number was handed out twice";
-  EXPECT_EQ(numbers.size(), std::size_t{2 * kClients * kCalls});
-  auto db = servertest::OpenTestDatabase(address);
-  EXPECT_EQ(db->Query("SELECT NRULTAUDIT FROM SEQAUDITORIA WHERE CDFILIAL = '0001'")[0][0].AsInt(),
-            2 * kClients * kCalls);
+  constexpr int kAll = 2 * kClients * kSaves;
+  std::sort(saved.begin(), saved.end());
+  EXPECT_EQ(saved.size(), std::size_t{kAll});
+  EXPECT_EQ(std::adjacent_find(saved.begin(), saved.end(), [](auto& a, auto& b) { return a.first == b.first; }),
+            saved.end())
+      << "a number was handed out twice";
+  {
+    auto db = servertest::OpenTestDatabase(address);
+    std::vector<std::pair<std::string, std::string>> stored;
+    for (const auto& row : db->Query("SELECT NRAUDITORIA, DSREFEAUDIT FROM AUDITORIA ORDER BY NRAUDITORIA"))
+      stored.emplace_back(row[0].AsString(), row[1].AsString());
+    EXPECT_EQ(stored, saved) << "every save stored once, under the number its client was given";
+    EXPECT_EQ(db->Query("SELECT NRULTAUDIT FROM SEQAUDITORIA WHERE CDFILIAL = '0001'")[0][0].AsInt(), kAll);
+    EXPECT_EQ(db->Query("SELECT COUNT(DISTINCT NRAUDITORIA) FROM HISTORICO WHERE NMTABELA = 'AUDITORIA'"
+                        " AND IDACAO = 'I'")[0][0].AsInt(),
+              kAll)
+        << "the trail records every insert";
+  }
+  // The engine's own validation of every page and index of the file.
+  EXPECT_EQ(std::system(("gfix -v -full " + file + " > " + folder.File("gfix.txt") + " 2>&1").c_str()), 0);
+  std::ifstream report(folder.File("gfix.txt"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(report), {}), "") << "gfix found faults";
 }
 
 TEST(ServerProgram, ListensServesAndStopsCleanlyOnSigterm) {
