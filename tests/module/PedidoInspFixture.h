@@ -7,6 +7,7 @@
 
 #include "ModuleFixture.h"
 #include "platform/db/TSqlConnection.h"
+#include "server/FirstRows.h"
 
 namespace moduletest {
 
@@ -36,11 +37,13 @@ class PedidoInspFixture : public ModuleFixture {
     db_ = Server().OpenDatabase();
     product_ = Value(
         "SELECT CDPRODUTO FROM PRODUTO WHERE CDALMOXMP = 'MP01' AND CDALMOXPRD = 'PR01'"
-        " AND CDNVPROD = '4' ORDER BY CDPRODUTO LIMIT 1");
+        " AND CDNVPROD = '4' ORDER BY CDPRODUTO" +
+        server::FirstRows(*db_));
     inspection_ = Value(
         "SELECT CDINSPECAO FROM INSPECAO I WHERE CDNVINSPECAO = '2' AND IDORIGINSPEC = 'QUA'"
         " AND (SELECT COUNT(*) FROM INSPECAO T WHERE T.CDNVINSPECAO = '3'"
-        " AND T.CDARVINSPEC LIKE I.CDARVINSPEC || '%') >= 3 ORDER BY CDARVINSPEC LIMIT 1");
+        " AND T.CDARVINSPEC LIKE I.CDARVINSPEC || '%') >= 3 ORDER BY CDARVINSPEC" +
+        server::FirstRows(*db_));
     for (const auto& row : db_->Query("SELECT T.CDINSPECAO FROM INSPECAO T, INSPECAO I WHERE I.CDINSPECAO = ?"
                                       " AND T.CDNVINSPECAO = '3' AND T.CDARVINSPEC LIKE I.CDARVINSPEC || '%'"
                                       " ORDER BY T.CDARVINSPEC",

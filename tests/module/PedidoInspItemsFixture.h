@@ -20,7 +20,7 @@ class PedidoInspItemsFixture : public PedidoInspInspecFixture {
     PedidoInspInspecFixture::SetUp();
     for (const char* op : {"SetItemInsAudit", "GetPesqResp", "GetVerifItemAudit", "GetResultado"})
       spy_.Wrap(Server().Server().Operations(), op);
-    Db().Exec(R"(
+    servertest::RunScript(Db(), R"(
       INSERT INTO TIPOAMOSTRA (CDTIPOAMOS, NMTIPOAMOS) VALUES ('T08', 'Plano de oito'), ('TNP', 'Sem plano');
       INSERT INTO PLANAMOS (CDTIPOAMOS, QTLOTEINIAMO, QTLOTEFINAMO, QTAMOSTRAS, QTNCONFACEIT) VALUES
         ('T08', 1, 999999999, 8, 1);
