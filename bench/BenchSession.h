@@ -20,12 +20,17 @@ inline void LogInAsRegisteredBenchOperator(net::RpcClientOptions& options, const
   };
 }
 
-inline void LogInAsBenchOperator(const std::string& databasePath, net::RpcClientOptions& options,
+// The database is a SQLite file or any address db::DatabaseAddress reads.
+inline void LogInAsBenchOperator(const std::string& databaseAddress, net::RpcClientOptions& options,
                                  const std::string& branch = "0001") {
-  auto db = db::TSqlConnection::OpenSqlite(databasePath);
-  db->Execute("INSERT OR IGNORE INTO FILIAL (CDFILIAL, NMFILIAL) VALUES (?, 'Filial')", {branch});
-  db->Execute("INSERT OR REPLACE INTO OPERADOR (CDOPERADOR, NMOPERADOR, DSSENHAOPER) VALUES ('BENCH', 'Medição', ?)",
-              {server::HashPassword(kBenchPassword, {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN})});
+  auto db = db::TSqlConnection::Open(db::DatabaseAddress::Parse(databaseAddress), {});
+  if (db->Query("SELECT 1 FROM FILIAL WHERE CDFILIAL = ?", {branch}).empty())
+    db->Execute("INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES (?, 'Filial')", {branch});
+  const std::string hash =
+      server::HashPassword(kBenchPassword, {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});
+  if (db->Query("SELECT 1 FROM OPERADOR WHERE CDOPERADOR = 'BENCH'").empty())
+    db->Execute("INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR, DSSENHAOPER) VALUES ('BENCH', 'Medição', ?)", {hash});
+  else db->Execute("UPDATE OPERADOR SET DSSENHAOPER = ? WHERE CDOPERADOR = 'BENCH'", {hash});
   LogInAsRegisteredBenchOperator(options, branch);
 }
 

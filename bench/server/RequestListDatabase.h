@@ -1,7 +1,8 @@
 #pragma once
 // A database of the demo plant whose requests are replaced by bulk ones, the statement GetAuditoria
-// runs on it (captured from the engine with its values), a server over it, and the bare sqlite3
-// stepping the request-list benchmarks measure themselves against.
+// runs on it (captured from SQLite with its values), a server over it, and the bare sqlite3
+// stepping the request-list benchmarks measure themselves against. The same database may be made on
+// Firebird's embedded engine instead (the same bulk requests: their generator is seeded).
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -40,15 +41,23 @@ inline db::VariantList ListArguments(const char* situacao = "T") {
   return args;
 }
 
+enum class Engine { Sqlite, Firebird };
+
 class RequestListDatabase {
  public:
-  explicit RequestListDatabase(int requests) {
+  explicit RequestListDatabase(int requests, Engine engine = Engine::Sqlite) {
     std::string pattern = (std::filesystem::temp_directory_path() / "mxt04400-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     folder_ = pattern;
-    path_ = folder_ + "/requests.db";
+    if (engine == Engine::Firebird) {
+      // The embedded engine's lock and sort files in the bench's own folder, unless given.
+      setenv("FIREBIRD_LOCK", folder_.c_str(), 0);
+      setenv("FIREBIRD_TMP", folder_.c_str(), 0);
+    }
+    path_ = folder_ + (engine == Engine::Firebird ? "/requests.fdb" : "/requests.db");
+    address_ = engine == Engine::Firebird ? "firebird:" + path_ : path_;
     const auto start = Clock::now();
-    auto conn = db::TSqlConnection::OpenSqlite(path_);
+    auto conn = OpenConnection();
     server::CreateSchema(*conn);
     server::FillDemoData(*conn);
     conn->Exec("DELETE FROM AUDITORIA");
@@ -58,10 +67,10 @@ class RequestListDatabase {
     registry_ = std::make_unique<server::OperationRegistry>();
     server::RegisterOperations(*registry_);
     operation_ = registry_->Find("GetAuditoria");
-    statement_ = CaptureStatement(*conn);
+    if (engine == Engine::Sqlite) statement_ = CaptureStatement(*conn);
 
     server::AppServerOptions o;
-    o.databasePath = path_;
+    o.databasePath = address_;
     o.maxMessage = kMaxMessage;
     server_ = std::make_unique<server::AppServer>(o);
     // The trivial calls the small paths are measured against, in a write and in a read transaction.
@@ -77,7 +86,14 @@ class RequestListDatabase {
     std::filesystem::remove_all(folder_, ignored);
   }
 
+  // The database file, and its address for the server (the file itself on SQLite).
   const std::string& Path() const { return path_; }
+  const std::string& Address() const { return address_; }
+  std::unique_ptr<db::TSqlConnection> OpenConnection() const {
+    return db::TSqlConnection::Open(db::DatabaseAddress::Parse(address_), {});
+  }
+  // GetAuditoria's statement over every request with its values written in (SQLite only; the text
+  // is the same on Firebird).
   const std::string& Statement() const { return statement_; }
   server::AppServer& Server() { return *server_; }
   const server::OperationRegistry::Entry& Operation() const { return *operation_; }
@@ -88,10 +104,11 @@ class RequestListDatabase {
     o.port = server_->Port();
     o.maxMessage = kMaxMessage;
     o.callTimeout = std::chrono::minutes(5);
-    LogInAsBenchOperator(path_, o, kBranch);
+    LogInAsBenchOperator(address_, o, kBranch);
     // The bench operator edits requests as quality staff do.
-    db::TSqlConnection::OpenSqlite(path_)->Execute(
-        "INSERT OR IGNORE INTO OPERDIREITO (CDOPERADOR, CDDIREITO) VALUES ('BENCH', 'CINS')");
+    auto conn = OpenConnection();
+    if (conn->Query("SELECT 1 FROM OPERDIREITO WHERE CDOPERADOR = 'BENCH' AND CDDIREITO = 'CINS'").empty())
+      conn->Execute("INSERT INTO OPERDIREITO (CDOPERADOR, CDDIREITO) VALUES ('BENCH', 'CINS')");
     return o;
   }
 
@@ -99,7 +116,7 @@ class RequestListDatabase {
   db::Variant RunInProcess(db::TSqlConnection& conn, const db::VariantList& arguments) const {
     server::Args args(operation_->name, arguments);
     server::CallContext ctx(conn, operation_->name);
-    conn.Exec("BEGIN");
+    conn.BeginRead();
     db::Variant answer = operation_->run(ctx, args);
     conn.Commit();
     return answer;
@@ -125,7 +142,7 @@ class RequestListDatabase {
     return captured;
   }
 
-  std::string folder_, path_, statement_;
+  std::string folder_, path_, address_, statement_;
   std::unique_ptr<server::OperationRegistry> registry_;
   std::shared_ptr<const server::OperationRegistry::Entry> operation_;
   std::unique_ptr<server::AppServer> server_;
