@@ -103,9 +103,8 @@ TEST_F(Relatorios, TheRequestListShowsItsCriteriaARequestAndItsSectorsCounts) {
   EXPECT_NE(text.find("Página 1 de 1"), std::string::npos);
   // A known request with its sector, and that sector's figures.
   const auto known = host::dtmDBGeral().adcGeral().Query(
-      "SELECT NRAUDITORIA, CDSETEXECAUD FROM AUDITORIA WHERE CDFILIAL = '0001' AND CDSETEXECAUD = '0008' "
-      "ORDER BY NRAUDITORIA LIMIT 1");
-  ASSERT_EQ(known.size(), 1u);
+      "SELECT MIN(NRAUDITORIA) FROM AUDITORIA WHERE CDFILIAL = '0001' AND CDSETEXECAUD = '0008'");
+  ASSERT_FALSE(known[0][0].IsNull());
   EXPECT_NE(text.find(known[0][0].AsString()), std::string::npos);
   EXPECT_NE(text.find("Setor 0008 - Laboratório Físico-Químico"), std::string::npos);
   const long inSector = Count("SELECT COUNT(*) FROM AUDITORIA WHERE CDFILIAL = '0001' AND CDSETEXECAUD = '0008'");
@@ -123,8 +122,8 @@ TEST_F(Relatorios, TheRequestListShowsItsCriteriaARequestAndItsSectorsCounts) {
 TEST_F(Relatorios, TheResultsSheetShowsEachRequestsInspectionsAndItems) {
   const auto item = host::dtmDBGeral().adcGeral().Query(
       "SELECT IT.NRAUDITORIA, IT.VRRESPINSAUD FROM ITEMINSAUDIT IT WHERE IT.CDFILIAL = '0001' "
-      "AND IT.VRRESPINSAUD > 1 AND IT.IDOPCACEITIN = 'S' ORDER BY IT.NRAUDITORIA LIMIT 1");
-  ASSERT_EQ(item.size(), 1u);
+      "AND IT.VRRESPINSAUD > 1 AND IT.IDOPCACEITIN = 'S' ORDER BY IT.NRAUDITORIA");
+  ASSERT_FALSE(item.empty());
   std::string pdf;
   InDialog([&](ui::TRobot& r, TfrmRelPedidoInsp&) {
     Choose(r, "Resultados das Inspeções");
