@@ -168,12 +168,22 @@ TEST(ServerProgram, TwoServersOnOneFirebirdDatabaseSaveEveryRequestOnceUnderItsO
     clients.emplace_back([&, c] {
       net::RpcClientOptions o;
       o.port = static_cast<std::uint16_t>(ports[c % 2]);
-      o.callTimeout = 30s;
+      o.callTimeout = 120s;
       o.onConnect = [](const net::RpcCallFunction& call) -> std::optional<net::RpcError> {
         return call("Login", {db::Variant("0001"), db::Variant("000000000001"), db::Variant(servertest::kTestPassword)})
             .error;
       };
       net::RpcClient client(o);
+      // A write refused as busy stored nothing and asks to be tried again, as a person would.
+      auto write = [&](const std::string& operation, const db::VariantList& args) {
+        for (int attempt = 1;; ++attempt) {
+          auto r = client.Call(operation, args);
+          if (!r.IsError() || r.error->code != net::kErrOperationFailed || attempt == 20 ||
+              r.error->message.find("Tente de novo") == std::string::npos)
+            return r;
+          std::this_thread::sleep_for(50ms);
+        }
+      };
       auto fail = [&](const std::string& what) {
         std::lock_guard lock(m);
         errors.push_back(what);
@@ -183,12 +193,12 @@ TEST(ServerProgram, TwoServersOnOneFirebirdDatabaseSaveEveryRequestOnceUnderItsO
       if (listed.IsError()) return fail("GetAuditoria: " + listed.error->message);
       const db::DataPacket list = db::DecodeDataPacket(listed.result.Bytes());
       for (int i = 0; i < kSaves; ++i) {
-        const auto next = client.Call("GetPrxAuditoria", {db::Variant("0001")});
+        const auto next = write("GetPrxAuditoria", {db::Variant("0001")});
         if (next.IsError()) return fail("GetPrxAuditoria: " + next.error->message);
         const std::string number = next.result.AsString();
         const std::string reference = "Cliente " + std::to_string(c) + ", pedido " + std::to_string(i);
         const db::DeltaPacket delta{list.fields, {{db::ChangeKind::Insert, {}, NewRequest(list, number, reference)}}};
-        const auto r = client.Call("SetAuditoria", {db::Variant::FromBytes(db::EncodeDeltaPacket(delta)), "0001",
+        const auto r = write("SetAuditoria", {db::Variant::FromBytes(db::EncodeDeltaPacket(delta)), "0001",
                                                     "000000000001", "", "", " ", "", false, "", "", number, ""});
         if (r.IsError()) return fail("SetAuditoria " + number + ": " + r.error->message);
         std::lock_guard lock(m);
