@@ -24,18 +24,8 @@
 namespace {
 
 using bench::Clock;
+using bench::Median;
 using bench::Seconds;
-
-double Median(int runs, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    work();
-    times.push_back(Seconds(start));
-  }
-  std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-  return times[static_cast<std::size_t>(runs / 2)];
-}
 
 void Print(const char* path, double seconds, const char* floor, double floorSeconds) {
   std::printf("%-44s %9.3f ms | %-44s %9.3f ms | %5.2fx\n", path, seconds * 1000, floor, floorSeconds * 1000,

@@ -68,20 +68,9 @@ void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 namespace {
 
 using bench::Clock;
+using bench::Median;
 using bench::ListArguments;
 using bench::Seconds;
-
-// The median of `runs` timings of the work, in seconds.
-double Median(int runs, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    work();
-    times.push_back(Seconds(start));
-  }
-  std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-  return times[static_cast<std::size_t>(runs / 2)];
-}
 
 void PrintRatio(double ratio, double goal) {
   std::printf("%5.2fx (meta <= %.1fx)%s\n", ratio, goal, ratio <= goal ? "" : "  acima da meta");

@@ -18,16 +18,7 @@ struct TCairoCanvas::Text {
 };
 
 TCairoCanvas::TCairoCanvas(cairo_t* cr) : cr_(cr), text_(std::make_unique<Text>()) {
-  text_->layout = pango_cairo_create_layout(cr);
-  // Unrounded, unhinted glyphs: text extractors read whole words from the PDF.
-  PangoContext* context = pango_layout_get_context(text_->layout);
-  pango_context_set_round_glyph_positions(context, FALSE);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  pango_cairo_context_set_font_options(context, options);
-  cairo_font_options_destroy(options);
-  pango_layout_context_changed(text_->layout);
+  text_->layout = UnhintedLayout(cr);
   pango_layout_set_single_paragraph_mode(text_->layout, TRUE);
   text_->font = pango_font_description_from_string("DejaVu Sans");
   // The screen's face and size: ten units, whose line is the built-in font's twelve.

@@ -29,4 +29,17 @@ void WritePdfFile(const std::string& path, const std::string& title, double widt
     throw db::EDatabaseError("Não foi possível gravar o PDF em " + path + " (" + cairo_status_to_string(status) + ").");
 }
 
+PangoLayout* UnhintedLayout(cairo_t* cr) {
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoContext* context = pango_layout_get_context(layout);
+  pango_context_set_round_glyph_positions(context, FALSE);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  pango_layout_context_changed(layout);
+  return layout;
+}
+
 }  // namespace lib

@@ -1,5 +1,6 @@
 #pragma once
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <functional>
 #include <string>
@@ -11,5 +12,9 @@ namespace lib {
 // throws, leaves no context or surface behind; the first is reported as a database error naming the path.
 void WritePdfFile(const std::string& path, const std::string& title, double widthPt, double heightPt,
                   const std::function<void(cairo_t*)>& drawPages);
+
+// A new pango layout on `cr` whose glyphs are placed unrounded and unhinted, so a page's picture
+// and its PDF place every glyph alike and text extractors read whole words. The caller frees it.
+PangoLayout* UnhintedLayout(cairo_t* cr);
 
 }  // namespace lib

@@ -23,17 +23,8 @@ struct FontDeleter {
 // One text drawn in a box of the page: ellipsised to the box's width and aligned in it.
 class TextPen {
  public:
-  explicit TextPen(cairo_t* cr) : cr_(cr), layout_(pango_cairo_create_layout(cr)) {
-    // The user unit is a millimetre: glyphs are placed unrounded and unhinted, so the page image
-    // and the PDF place every glyph alike and text extractors read whole words.
-    PangoContext* context = pango_layout_get_context(layout_.get());
-    pango_context_set_round_glyph_positions(context, FALSE);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    pango_layout_context_changed(layout_.get());
+  // The user unit is a millimetre, so glyphs must not be rounded to it.
+  explicit TextPen(cairo_t* cr) : cr_(cr), layout_(UnhintedLayout(cr)) {
     pango_layout_set_ellipsize(layout_.get(), PANGO_ELLIPSIZE_END);
     pango_layout_set_single_paragraph_mode(layout_.get(), TRUE);
   }
