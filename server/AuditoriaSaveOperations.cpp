@@ -336,6 +336,7 @@ db::Variant SetAuditoria(CallContext& ctx, Args& args) {
     t.branch = key.branch;
     t.number = key.number;
     t.operatorCode = ctx.Operator();
+    t.moment = ctx.Now();
     t.product = stored[0].AsString();
     t.lot = stored[1].AsString();
     t.subLot = stored[2].AsString();

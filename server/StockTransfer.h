@@ -14,6 +14,7 @@ struct ConclusionTransfer {
   std::string lot;                 // blank: the stored request's lot
   std::string subLot;              // blank: the whole lot, every sub-lot of it
   std::string operatorCode;        // who concluded
+  double moment = 0;               // the call's moment on the server's clock, as a day count
   std::string reference;           // the movement's reference, followed by the request number
   std::string originMissing;       // the product has no registered raw-material warehouse
   std::string destinationMissing;  // the product has no registered production warehouse
@@ -21,8 +22,8 @@ struct ConclusionTransfer {
 };
 
 // Moves the lot's whole stock from the product's raw-material warehouse to its production warehouse
-// in the caller's transaction, one movement per stock row, dated at the request's conclusion (now
-// when it has none). Throws db::EDatabaseError with the matching text, before anything is written,
+// in the caller's transaction, one movement per stock row, dated at the request's conclusion (the
+// call's moment, to the minute, when it has none). Throws db::EDatabaseError with the matching text, before anything is written,
 // when a warehouse is missing or there is no stock.
 void TransferConcludedLot(db::TSqlConnection& db, const ConclusionTransfer& transfer);
 

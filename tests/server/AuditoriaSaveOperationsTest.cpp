@@ -373,6 +373,19 @@ TEST_F(SaveOperations, ConclusionMovesTheLotStockToTheProductionWarehouse) {
                     "Lanc.Ref. Conclusão de inspeção. Nr Pedido: 0000000001", "000000000001", "0000000001"}}));
 }
 
+TEST_F(SaveOperations, ConclusionWithoutItsDateIsMovedAtTheServerClocksMinute) {
+  InspectionsDone();
+  Test().SetMoment(kDay + 4 + db::EncodeTime(9, 15, 42));
+  const auto r = Save(Edit("0000000001",
+                           [&](db::Row& row) {
+                             Set(row, "IDSTATUSAUDI", "4");
+                             Set(row, "DTFINREALAUD", Variant());
+                           }),
+                      "0000000001", true, "P1", "L1", " ");
+  ASSERT_FALSE(r.IsError()) << ErrorOf(r);
+  EXPECT_EQ(Query("SELECT DTMOVESTQ FROM MOVESTOQUE"), (Table{{kDay + 4 + db::EncodeTime(9, 15)}}));
+}
+
 TEST_F(SaveOperations, ConclusionOfAWholeLotMovesEverySubLotAndOfASubLotOnlyThatOne) {
   struct Case {
     const char* name;
