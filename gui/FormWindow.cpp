@@ -178,7 +178,11 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
     }
     screen_.Act([&] {
       switch (g.part) {
-        case ui::TGridPart::Cell: grid->PersonClickCell(g.row, g.col); break;
+        case ui::TGridPart::Cell:
+          // Inside the open editor a click places the caret, as in an edit.
+          if (!grid->PersonClickEditor(hit.local, measure_.Canvas(grid->Font()), modifiers & Qt::ShiftModifier))
+            grid->PersonClickCell(g.row, g.col);
+          break;
         case ui::TGridPart::Indicator: grid->PersonClickCell(g.row, grid->SelectedIndex()); break;
         case ui::TGridPart::EditButton: grid->PersonEditButton(); break;
         case ui::TGridPart::Title:

@@ -174,6 +174,17 @@ bool TDBGrid::PersonClickCell(int row, int col) {
   return Row() == row && selected_ == col;
 }
 
+bool TDBGrid::PersonClickEditor(TPoint local, const TCanvas& canvas, bool extend) {
+  if (!editorMode_ || !Focused() || selected_ < 0 || Row() < 0) return false;
+  const TRect cell = CellRect(Row(), selected_, canvas);
+  if (!cell.Contains(local.X, local.Y)) return false;
+  const int pos = editor_->PositionAt(local.X - cell.Left, canvas);
+  if (extend) editor_->SelectRange(editor_->SelAnchor(), pos);
+  else editor_->SetSel(pos);
+  Invalidate();
+  return true;
+}
+
 bool TDBGrid::PersonMoveToColumn(int col) {
   int row = Row();
   if (row < 0) {

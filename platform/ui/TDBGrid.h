@@ -163,6 +163,9 @@ class TDBGrid : public TWinControl {
   // --- a person's actions
   // Click on a cell (display row, column): focus, the column change, then the row change.
   bool PersonClickCell(int row, int col);
+  // Click at `local` (grid coordinates) inside the shown editor: the caret goes before the
+  // character there, or the selection grows to it (`extend`). False when no editor is shown there.
+  bool PersonClickEditor(TPoint local, const TCanvas& canvas, bool extend = false);
   // Moves to another column of the current row as a click does.
   bool PersonMoveToColumn(int col);
   // The ellipsis button of the current column: nothing when the column has none (answers false).

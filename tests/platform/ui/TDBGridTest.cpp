@@ -361,6 +361,22 @@ TEST_F(GridTest, TheCellEditorShowsItsCaretInsideTheCell) {
         << "no caret once the grid has lost the focus";
 }
 
+TEST_F(GridTest, AClickInsideTheCellEditorPlacesItsCaret) {
+  grid().Column(1).SetWidth(120);
+  ASSERT_TRUE(robot.GridClick("dbgItens", 0, 1));
+  ASSERT_TRUE(robot.GridType("dbgItens", "Parafuso"));
+  TRecordingCanvas canvas;
+  const TRect cell = grid().CellRect(grid().Row(), 1, canvas);
+  const int middle = cell.Top + cell.Height() / 2;
+  ASSERT_TRUE(grid().PersonClickEditor({cell.Left + 3 + 4 * 6, middle}, canvas));
+  ASSERT_TRUE(robot.GridType("dbgItens", "X"));
+  EXPECT_EQ(grid().EditorText(), "ParaXfuso") << "typed where the click put the caret";
+  ASSERT_TRUE(grid().PersonClickEditor({cell.Left + 3 + 9 * 6, middle}, canvas, true));
+  ASSERT_TRUE(robot.GridType("dbgItens", "o"));
+  EXPECT_EQ(grid().EditorText(), "ParaXo") << "a shift-click selected up to the end";
+  EXPECT_FALSE(grid().PersonClickEditor({cell.Right + 10, middle}, canvas)) << "outside the editor's cell";
+}
+
 // Columns wider than the grid bring a bar along its bottom: the arrows and the track scroll whole
 // columns and leave the current cell, a move to a column out of view scrolls it in, and the rows
 // end above the bar.
