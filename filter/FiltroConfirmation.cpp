@@ -81,9 +81,11 @@ void TfrmFiltroPedIns::sbtConfirmaClick(ui::TComponent&) {
 
 void TfrmFiltroPedIns::GetAuditoria() {
   TfrmPedidoInsp& main = *Cli_MXT04400::frmPedidoInsp;
-  const lib::TServerResult result = main.NetPedidoInsp.AppServer().Call(
-      "GetAuditoria", Zelmora::FiliProc(), lib::Ref(stArgOP), lib::Ref(stArgOPTodos), lib::Ref(stArgProcesso),
+  // A long list is decoded as its parts arrive; the grid shows it once it is whole.
+  db::TClientDataSet::PartLoad list(main.cdsAuditoria);
+  const lib::TServerResult result = main.NetPedidoInsp.AppServer().CallInto(
+      list, "GetAuditoria", Zelmora::FiliProc(), lib::Ref(stArgOP), lib::Ref(stArgOPTodos), lib::Ref(stArgProcesso),
       lib::Ref(stArgProcTodos), lib::Ref(stArgSetor), lib::Ref(stArgSetorTodos), lib::Ref(stArgSituacao),
       lib::Ref(stArgProdIni), lib::Ref(stArgProdFim), lib::Ref(stArgProdTodos), lib::Ref(dtArgIni), lib::Ref(dtArgFim));
-  Consiste::CheckResultServ(result, main.cdsAuditoria, true, 0);
+  Consiste::CheckResultServ(result, list, true, 0);
 }

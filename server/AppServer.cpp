@@ -241,6 +241,12 @@ net::RpcResponse AppServer::Login(const db::VariantList& params, db::TSqlConnect
 
 net::RpcResponse AppServer::SessionCall(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer) {
   if (SameName(request.method, "Login")) return Login(request.params, db, peer);
+  if (SameName(request.method, "AnswersInParts")) {
+    peer.takesParts = true;
+    net::RpcResponse response;
+    response.result = db::Variant(true);
+    return response;
+  }
   if (SameName(request.method, "Reconnect")) {
     peer.state.reset();
     auto session = sessions_.Use(Text(request.params, 0));
@@ -256,7 +262,8 @@ net::RpcResponse AppServer::SessionCall(const net::RpcRequest& request, db::TSql
 }
 
 net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer) {
-  if (SameName(request.method, "Login") || SameName(request.method, "Reconnect") || SameName(request.method, "Logout"))
+  if (SameName(request.method, "Login") || SameName(request.method, "Reconnect") ||
+      SameName(request.method, "Logout") || SameName(request.method, "AnswersInParts"))
     return SessionCall(request, db, peer);
   if (!db::utf8::IsValid(request.method))
     return Failure(net::kErrUnknownOperation, "Nome de operação inválido: não é um texto em UTF-8.");
@@ -292,7 +299,9 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
   } catch (const db::Exception& e) {
     return Failure(net::kErrNotAllowed, e.what());
   }
-  CallContext ctx(db, op->name, session, options_.clock ? options_.clock() : LocalMoment());
+  // Parts go out before the commit, so only a read may send them.
+  CallContext ctx(db, op->name, session, options_.clock ? options_.clock() : LocalMoment(),
+                  op->access == Access::Read ? peer.parts : nullptr);
   try {
     if (op->access == Access::Read) {
       db.BeginRead();

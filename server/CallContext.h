@@ -9,6 +9,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/TSqlConnection.h"
 #include "platform/db/Variant.h"
+#include "platform/net/AnswerParts.h"
 #include "server/Sessions.h"
 
 namespace server {
@@ -32,9 +33,10 @@ class ENotAllowed : public db::Exception {
 class CallContext {
  public:
   // `now` is the call's moment on the server's clock; 0 outside a server call (benchmarks).
+  // `parts`: where the answer may go in parts, when the caller takes them.
   CallContext(db::TSqlConnection& db, std::string operation, std::shared_ptr<const Session> session = {},
-              double now = 0)
-      : db_(db), operation_(std::move(operation)), session_(std::move(session)), now_(now) {}
+              double now = 0, net::AnswerParts* parts = nullptr)
+      : db_(db), operation_(std::move(operation)), session_(std::move(session)), now_(now), parts_(parts) {}
 
   db::TSqlConnection& Db() const { return db_; }
   // The operation's registered name.
@@ -47,12 +49,15 @@ class CallContext {
   bool HasRight(const std::string& right) const { return session_ && session_->HasRight(right); }
   // Throws ENotAllowed with the message unless the session's operator holds the right.
   void RequireRight(const std::string& right, const std::string& message) const;
+  // Where a long read may send its answer in parts as it makes it; null when it must answer whole.
+  net::AnswerParts* Parts() const { return parts_; }
 
  private:
   db::TSqlConnection& db_;
   std::string operation_;
   std::shared_ptr<const Session> session_;
   double now_;
+  net::AnswerParts* parts_;
 };
 
 // The positional arguments of one call. Readers check the kind and throw EArgumentError naming

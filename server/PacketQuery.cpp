@@ -50,7 +50,7 @@ db::DataPacket QueryPacket(db::TSqlConnection& db, const std::string& sql, const
 }
 
 db::Variant QueryPacketResult(db::TSqlConnection& db, const std::string& sql, const db::VariantList& params,
-                              const std::vector<db::FieldDef>& fields) {
+                              const std::vector<db::FieldDef>& fields, net::AnswerParts* parts) {
   db::TSqlStatement stmt = Run(db, sql, params);
   db::DataPacketWriter out(fields);
   const int columns = static_cast<int>(std::min(fields.size(), static_cast<size_t>(stmt.ColumnCount())));
@@ -58,6 +58,10 @@ db::Variant QueryPacketResult(db::TSqlConnection& db, const std::string& sql, co
     out.BeginRow();
     for (int c = 0; c < columns; ++c) WriteColumn(out, stmt, c, fields[c].type);
     for (size_t c = columns; c < fields.size(); ++c) out.Null();
+    if (parts && out.Size() >= parts->PartBytes()) {
+      parts->Send(out.Finish());
+      out = db::DataPacketWriter(fields);
+    }
   }
   return db::Variant::FromBytes(out.Finish());
 }

@@ -4,6 +4,7 @@
 
 #include "platform/db/DataPacket.h"
 #include "platform/db/TSqlConnection.h"
+#include "platform/net/AnswerParts.h"
 
 namespace server {
 
@@ -14,9 +15,11 @@ db::DataPacket QueryPacket(db::TSqlConnection& db, const std::string& sql, const
 
 // The same rows as an operation's result, encoded while they are read without being held: equal
 // to PacketResult(QueryPacket(...)) in a fraction of the time and memory on large answers; an
-// engine error throws db::EDatabaseError.
+// engine error throws db::EDatabaseError. With `parts`, the rows go out in packets of the same
+// fields as they are read, and the result is a packet of the rows after the last part; a part that
+// cannot go throws net::ENetError.
 db::Variant QueryPacketResult(db::TSqlConnection& db, const std::string& sql, const db::VariantList& params,
-                              const std::vector<db::FieldDef>& fields);
+                              const std::vector<db::FieldDef>& fields, net::AnswerParts* parts = nullptr);
 
 // "?, ?, ?" with one placeholder per value, for an IN list whose values are bound.
 std::string Placeholders(std::size_t count);

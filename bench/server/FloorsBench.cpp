@@ -2,7 +2,8 @@
 //   bench_floors [rows] [runs]        (defaults: 100000 rows, 7 runs)
 // For each path, the median time of the path and of its floor over the runs, and their ratio:
 // - the list end to end (GetAuditoria over loopback, decoded, loaded into cdsAuditoria) against
-//   sqlite3 stepping the same statement and reading every column;
+//   sqlite3 stepping the same statement and reading every column: in parts, decoded as they
+//   arrive, as the module takes it, and as the one answer a client that asks for no parts gets;
 // - a trivial call in a read and in a write transaction against a raw loopback echo of its bytes;
 // - decoding and loading the answer against msgpack-cxx unpacking the same bytes;
 // - one request save (SetAuditoria of an edited reference text) against the trivial write call;
@@ -116,6 +117,10 @@ int MeasureClientMemory(std::uint16_t port, int rows) {
   o.maxAnswer = bench::kMaxMessage;
   o.callTimeout = std::chrono::minutes(5);
   bench::LogInAsRegisteredBenchOperator(o, bench::kBranch);
+  o.onConnect = [logIn = o.onConnect](const net::RpcCallFunction& call) {
+    call("AnswersInParts", {});
+    return logIn(call);
+  };
   net::RpcClient client(o);
   if (client.Call("EchoRead", {}).IsError()) throw std::runtime_error("the client cannot call the server");
   const db::VariantList arguments = bench::ListArguments();
@@ -123,13 +128,7 @@ int MeasureClientMemory(std::uint16_t port, int rows) {
   gCounting = true;
   auto cdsAuditoria = std::make_unique<db::TClientDataSet>("cdsAuditoria");
   data::DeclareAuditoriaFields(*cdsAuditoria);
-  std::size_t packetBytes = 0;
-  {
-    const net::RpcResponse r = client.Call("GetAuditoria", arguments);
-    if (r.IsError()) throw std::runtime_error(r.error->message);
-    packetBytes = r.result.Bytes().size();
-    cdsAuditoria->LoadData(r.result.Bytes());
-  }
+  const std::size_t packetBytes = bench::LoadListInParts(client, *cdsAuditoria, arguments);
   const std::int64_t loaded = gHeld, peak = gPeak;
   if (cdsAuditoria->RecordCount() != rows) throw std::runtime_error("the list does not hold every request");
   cdsAuditoria.reset();
@@ -187,19 +186,23 @@ int main(int argc, char** argv) {
   std::int64_t sink = 0;
   const double stepping = Median(runs, [&] { bench::StepAllRows(bare, all.Statement(), true, &sink); });
   sqlite3_close_v2(bare);
+  net::RpcClient inParts(all.PartsClientOptions());
   net::RpcClient client(all.ClientOptions());
   const db::VariantList arguments = ListArguments();
   db::TClientDataSet cdsAuditoria("cdsAuditoria");
   data::DeclareAuditoriaFields(cdsAuditoria);
+  const double endToEnd = Median(runs, [&] { bench::LoadListInParts(inParts, cdsAuditoria, arguments); });
+  if (cdsAuditoria.RecordCount() != rows) throw std::runtime_error("the list does not hold every request");
+  Print("lista ponta a ponta, em partes", endToEnd, "sqlite3 lendo cada coluna", stepping, 1.2);
   std::string answer;
-  const double endToEnd = Median(runs, [&] {
+  const double whole = Median(runs, [&] {
     const net::RpcResponse r = client.Call("GetAuditoria", arguments);
     if (r.IsError()) throw std::runtime_error(r.error->message);
     cdsAuditoria.LoadData(r.result.Bytes());
     answer = r.result.Bytes();
   });
   if (cdsAuditoria.RecordCount() != rows) throw std::runtime_error("the list does not hold every request");
-  Print("lista ponta a ponta (consulta a cdsAuditoria)", endToEnd, "sqlite3 lendo cada coluna", stepping, 1.2);
+  Print("lista ponta a ponta, resposta única", whole, "sqlite3 lendo cada coluna", stepping, 1.2);
 
   // A trivial call against a raw echo of its request's bytes (one echo for both: the write call's
   // request is as long but for a letter).

@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "bench/server/RequestListDatabase.h"
@@ -62,7 +64,9 @@ BENCHMARK(BM_SqliteStepsTheSameStatement)->Unit(benchmark::kMillisecond)->UseRea
 void BM_SqliteStepsAndReadsEveryColumn(benchmark::State& state) { gBareReadSeconds = FastestBare(state, true); }
 BENCHMARK(BM_SqliteStepsAndReadsEveryColumn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRuns);
 
-void BM_GetAuditoriaEndToEnd(benchmark::State& state) {
+// The list end to end on a client of `options`, each run loaded by `load` (answering the packet bytes).
+void EndToEnd(benchmark::State& state, const net::RpcClientOptions& options,
+              const std::function<std::size_t(net::RpcClient&, db::TClientDataSet&)>& load) {
   auto& b = Bench();
   if (gBareSeconds == 0) {
     // Run alone (filtered): time the bare stepping here so the ratio is still reported.
@@ -75,21 +79,19 @@ void BM_GetAuditoriaEndToEnd(benchmark::State& state) {
     }
     sqlite3_close_v2(db);
   }
-  net::RpcClient client(b.ClientOptions());
-  const db::VariantList args = ListArguments();
+  net::RpcClient client(options);
   db::TClientDataSet cdsAuditoria("cdsAuditoria");
   data::DeclareAuditoriaFields(cdsAuditoria);
   std::size_t bytes = 0;
   double fastest = 1e9;
   for (auto _ : state) {
     const auto start = Clock::now();
-    const net::RpcResponse r = client.Call("GetAuditoria", args);
-    if (r.IsError()) {
-      state.SkipWithError(r.error->message.c_str());
+    try {
+      bytes = load(client, cdsAuditoria);
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
       return;
     }
-    bytes = r.result.Bytes().size();
-    cdsAuditoria.LoadData(r.result.Bytes());
     fastest = std::min(fastest, Seconds(start));
   }
   if (cdsAuditoria.RecordCount() != kRequests) state.SkipWithError("the list does not hold every request");
@@ -99,7 +101,25 @@ void BM_GetAuditoriaEndToEnd(benchmark::State& state) {
   state.counters["x_bare_sqlite"] = fastest / gBareSeconds;
   if (gBareReadSeconds > 0) state.counters["x_sqlite_reading_columns"] = fastest / gBareReadSeconds;
 }
+
+// As the module takes it: in parts, each decoded as it arrives while the server reads on.
+void BM_GetAuditoriaEndToEnd(benchmark::State& state) {
+  EndToEnd(state, Bench().PartsClientOptions(), [](net::RpcClient& client, db::TClientDataSet& dataset) {
+    return bench::LoadListInParts(client, dataset, ListArguments());
+  });
+}
 BENCHMARK(BM_GetAuditoriaEndToEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRuns);
+
+// As a client that asks for no parts gets it: one answer, decoded once it has arrived.
+void BM_GetAuditoriaEndToEndWhole(benchmark::State& state) {
+  EndToEnd(state, Bench().ClientOptions(), [](net::RpcClient& client, db::TClientDataSet& dataset) {
+    const net::RpcResponse r = client.Call("GetAuditoria", ListArguments());
+    if (r.IsError()) throw std::runtime_error(r.error->message);
+    dataset.LoadData(r.result.Bytes());
+    return r.result.Bytes().size();
+  });
+}
+BENCHMARK(BM_GetAuditoriaEndToEndWhole)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRuns);
 
 // Stages, each on its own: the operation in process (statement, packet, encoding) ...
 void BM_StageOperationInProcess(benchmark::State& state) {

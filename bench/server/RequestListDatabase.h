@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/BenchSession.h"
+#include "platform/db/TClientDataSet.h"
 #include "platform/net/RpcClient.h"
 #include "server/AppServer.h"
 #include "server/DemoData.h"
@@ -127,6 +128,16 @@ class RequestListDatabase {
     return o;
   }
 
+  // The same client taking long lists in parts, as the library's connection does.
+  net::RpcClientOptions PartsClientOptions() const {
+    net::RpcClientOptions o = ClientOptions();
+    o.onConnect = [logIn = o.onConnect](const net::RpcCallFunction& call) {
+      call("AnswersInParts", {});
+      return logIn(call);
+    };
+    return o;
+  }
+
   // The operation run in process on the given connection, as the server runs it for a call.
   db::Variant RunInProcess(db::TSqlConnection& conn, const db::VariantList& arguments) const {
     server::Args args(operation_->name, arguments);
@@ -162,6 +173,23 @@ class RequestListDatabase {
   std::shared_ptr<const server::OperationRegistry::Entry> operation_;
   std::unique_ptr<server::AppServer> server_;
 };
+
+// GetAuditoria on a client of PartsClientOptions, loaded into the dataset as the module loads it:
+// each part as it arrives, then the answer's packet. Answers the packet bytes received.
+inline std::size_t LoadListInParts(net::RpcClient& client, db::TClientDataSet& dataset,
+                                   const db::VariantList& arguments) {
+  db::TClientDataSet::PartLoad list(dataset);
+  std::size_t bytes = 0;
+  const net::RpcResponse r = client.Call("GetAuditoria", arguments, [&](const db::Variant& part) {
+    bytes += part.Bytes().size();
+    list.Add(part.Bytes());
+  });
+  if (r.IsError()) throw std::runtime_error(r.error->message);
+  bytes += r.result.Bytes().size();
+  list.Add(r.result.Bytes());
+  list.Finish();
+  return bytes;
+}
 
 // Prepares the statement, steps through every row, finalizes; with `read`, each column of each row
 // is also read in its stored kind, as any consumer of the rows must. Answers the rows stepped.

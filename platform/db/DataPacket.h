@@ -88,6 +88,8 @@ class DataPacketWriter {
   void Float(double v);  // reals and day counts
   void Text(std::string_view v);
   void Value(const Variant& v);
+  // The bytes written so far.
+  std::size_t Size() const { return out_.size(); }
   // The packet's bytes; call it once, last.
   std::string Finish();
 

@@ -87,13 +87,46 @@ class RecordLoader final : public DataPacketTarget {
 
 }  // namespace
 
+// Every packet of a load goes into the one loader; a packet of other fields would give rows of
+// another layout than the records already loaded.
+struct TClientDataSet::PartLoad::Records final : DataPacketTarget {
+  explicit Records(const TDataSet& into) : loader(into) {}
+
+  PacketLayout Layout(const std::vector<FieldDef>& fields) override {
+    if (!first) first = fields;
+    else if (fields != *first) throw EPacketError("Uma parte da lista não tem os campos das outras.");
+    return loader.Layout(fields);
+  }
+  // The first packet's count alone: reserving each packet's anew would copy the records every time.
+  void Reserve(std::size_t rows) override {
+    if (!reserved) loader.Reserve(rows);
+    reserved = true;
+  }
+  void Add(Row&& row) override { loader.Add(std::move(row)); }
+
+  RecordLoader loader;
+  std::optional<std::vector<FieldDef>> first;
+  bool reserved = false;
+};
+
+TClientDataSet::PartLoad::PartLoad(TClientDataSet& target)
+    : target_(target), records_(std::make_unique<Records>(target)) {}
+
+TClientDataSet::PartLoad::~PartLoad() = default;
+
+void TClientDataSet::PartLoad::Add(const std::string& packetBytes) { DecodeDataPacketInto(packetBytes, *records_); }
+
+void TClientDataSet::PartLoad::Finish() {
+  target_.Close();
+  target_.AddPacketFields(records_->loader.Added());
+  target_.pending_ = records_->loader.TakeRecords();
+  target_.Open();
+}
+
 void TClientDataSet::LoadData(const std::string& packetBytes) {
-  RecordLoader loader(*this);
-  DecodeDataPacketInto(packetBytes, loader);
-  Close();
-  AddPacketFields(loader.Added());
-  pending_ = loader.TakeRecords();
-  Open();
+  PartLoad load(*this);
+  load.Add(packetBytes);
+  load.Finish();
 }
 
 void TClientDataSet::InternalOpen() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ class TClientDataSet : public TDataSet {
   // The same from the packet's encoded bytes, decoded straight into the records. A malformed
   // packet throws EPacketError and leaves the dataset as it was.
   void LoadData(const std::string& packetBytes);
+  class PartLoad;
   // The rows as last posted, as a packet of the data fields.
   DataPacket Data() const;
 
@@ -57,6 +59,29 @@ class TClientDataSet : public TDataSet {
   std::optional<std::vector<TRecord>> pending_;  // rows of SetData, taken by InternalOpen
   std::vector<DeletedRecord> deleted_;
   std::int64_t nextSeq_ = 1;
+};
+
+// A list that arrives as several packets of the same fields, one after the other, loaded as
+// LoadData loads one packet: Add decodes each into records held here, Finish swaps them all in
+// at once. The dataset is untouched until Finish, so a load dropped unfinished leaves it as it
+// was. A packet that is malformed or not of the first one's fields throws EPacketError; the load
+// is then to be dropped. The dataset's fields must not change while it loads.
+class TClientDataSet::PartLoad {
+ public:
+  explicit PartLoad(TClientDataSet& target);
+  ~PartLoad();
+  PartLoad(const PartLoad&) = delete;
+  PartLoad& operator=(const PartLoad&) = delete;
+
+  // Decodes one packet into the records held here.
+  void Add(const std::string& packetBytes);
+  // Replaces the dataset's rows with every packet's, in order (no packet: open and empty).
+  void Finish();
+
+ private:
+  struct Records;
+  TClientDataSet& target_;
+  std::unique_ptr<Records> records_;
 };
 
 }  // namespace db

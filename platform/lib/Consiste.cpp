@@ -174,10 +174,16 @@ db::DataPacket CheckResultServ(const lib::TServerResult& result, bool report, in
 }
 
 void CheckResultServ(const lib::TServerResult& result, db::TClientDataSet& target, bool report, int helpContext) {
+  db::TClientDataSet::PartLoad list(target);
+  CheckResultServ(result, list, report, helpContext);
+}
+
+void CheckResultServ(const lib::TServerResult& result, db::TClientDataSet::PartLoad& list, bool report,
+                     int helpContext) {
   CheckNotRefused(result, report);
-  if (result.IsPacket()) target.LoadData(result.Value().Bytes());
-  else if (result.Value().IsNull()) target.SetData(db::DataPacket{});
-  else NotAPacket();
+  if (result.IsPacket()) list.Add(result.Value().Bytes());
+  else if (!result.Value().IsNull()) NotAPacket();
+  list.Finish();
 }
 
 int IndiceCol(const ui::TDBGrid& grid, const std::string& fieldName) { return grid.ColumnIndexOf(fieldName); }

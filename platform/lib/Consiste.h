@@ -77,6 +77,10 @@ db::DataPacket CheckResultServ(const lib::TServerResult& result, bool report = t
 // empties it) without building the packet's rows first; on any throw `target` is left as it was.
 void CheckResultServ(const lib::TServerResult& result, db::TClientDataSet& target, bool report = true,
                      int helpContext = 0);
+// The same for a list called through TAppServer::CallInto: its dataset gets the parts it took and
+// then the answer's packet; a failure leaves the dataset as it was and drops the parts.
+void CheckResultServ(const lib::TServerResult& result, db::TClientDataSet::PartLoad& list, bool report = true,
+                     int helpContext = 0);
 
 // Index of the grid column bound to the field, without regard to case (hidden columns count, as
 // in the grid's selected index); -1 when no column is.

@@ -49,8 +49,9 @@ TCallArg Ref(bool& var) {
   return TCallArg(var, [&var](const db::Variant& v) { var = v.AsBool(); });
 }
 
-TServerResult TAppServer::CallArgs(const std::string& operation, const std::vector<TCallArg>& args) const {
-  return connection_.Invoke(operation, args);
+TServerResult TAppServer::CallArgs(const std::string& operation, const std::vector<TCallArg>& args,
+                                   db::TClientDataSet::PartLoad* list) const {
+  return connection_.Invoke(operation, args, list);
 }
 
 TNetConnection::TNetConnection() : client_(std::make_unique<net::RpcClient>()) {}
@@ -78,6 +79,8 @@ bool TNetConnection::Connect() {
   options.callTimeout = std::chrono::milliseconds(Timeout);
   options.tls.caFile = Zelmora::AutoridadeServidor();
   options.onConnect = [this](const net::RpcCallFunction& call) -> std::optional<net::RpcError> {
+    // A server that does not know it answers an error and sends every answer whole.
+    if (auto failed = call("AnswersInParts", {}).error; failed && failed->code < 0) return failed;
     const std::string token = Token();
     if (token.empty()) return std::nullopt;
     return call("Reconnect", {db::Variant(token)}).error;
@@ -118,7 +121,8 @@ TServerResult TNetConnection::Login(const std::string& branch, const std::string
   return TServerResult::FromValue(std::move(response.result));
 }
 
-TServerResult TNetConnection::Invoke(const std::string& operation, const std::vector<TCallArg>& args) {
+TServerResult TNetConnection::Invoke(const std::string& operation, const std::vector<TCallArg>& args,
+                                     db::TClientDataSet::PartLoad* list) {
   // The failures are raised here, once, after the new log-in had its chance.
   struct Quiet {
     bool& flag;
@@ -126,17 +130,18 @@ TServerResult TNetConnection::Invoke(const std::string& operation, const std::ve
     ~Quiet() { flag = saved; }
   } quiet{ThrowException, ThrowException};
   ThrowException = false;
-  TServerResult result = InvokeOnce(operation, args);
+  TServerResult result = InvokeOnce(operation, args, list);
   // An ended session: the host logs in again, and the call goes out once more on a new connection.
   if (result.IsError() && result.ErrorCode() == net::kErrNotLoggedIn && token_.empty() && Zelmora::Reautentica()) {
     Close();
-    result = InvokeOnce(operation, args);
+    result = InvokeOnce(operation, args, list);
   }
   if (result.IsError() && quiet.saved) throw EServerError(result.ErrorCode(), result.ErrorMessage());
   return result;
 }
 
-TServerResult TNetConnection::InvokeOnce(const std::string& operation, const std::vector<TCallArg>& args) {
+TServerResult TNetConnection::InvokeOnce(const std::string& operation, const std::vector<TCallArg>& args,
+                                         db::TClientDataSet::PartLoad* list) {
   if (!Connected() && !Connect()) return lastError_;
   auto options = client_->Options();
   options.callTimeout = std::chrono::milliseconds(Timeout);
@@ -146,9 +151,15 @@ TServerResult TNetConnection::InvokeOnce(const std::string& operation, const std
   params.reserve(args.size());
   for (const auto& a : args) params.push_back(a.Value());
   const std::string method = ServerName.empty() ? operation : ServerName + "." + operation;
+  net::RpcPartHandler onPart;
+  if (list)
+    onPart = [list](const db::Variant& part) {
+      if (part.Type() != db::VarType::Bytes) throw db::EPacketError("Uma parte da lista não é um pacote de dados.");
+      list->Add(part.Bytes());
+    };
   // The screen keeps drawing while the answer is on its way; the call stays synchronous here.
   net::RpcResponse response;
-  ui::WhileWaiting([&] { response = client_->Call(method, params); });
+  ui::WhileWaiting([&] { response = client_->Call(method, params, onPart); });
   if (response.error) return Fail(response.error->code, std::move(response.error->message));
   for (const auto& [pos, value] : response.refs)
     if (pos < args.size()) args[pos].WriteBack(value);

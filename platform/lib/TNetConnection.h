@@ -8,6 +8,7 @@
 
 #include "platform/db/DataPacket.h"
 #include "platform/db/Errors.h"
+#include "platform/db/TClientDataSet.h"
 #include "platform/db/Variant.h"
 
 namespace net {
@@ -91,11 +92,21 @@ class TAppServer {
   explicit TAppServer(TNetConnection& connection) : connection_(connection) {}
 
   // Call("GetPesqResp", cdInspecao, Ref(classe)): values and Ref(variable) in the operation's order.
+  // An operation whose answer may come in parts (GetAuditoria) is called through CallInto.
   template <class... A>
   TServerResult Call(const std::string& operation, A&&... args) const {
     return CallArgs(operation, {TCallArg(std::forward<A>(args))...});
   }
-  TServerResult CallArgs(const std::string& operation, const std::vector<TCallArg>& args) const;
+  // The same for a list: the parts of an answer in parts are decoded into `list` as they arrive,
+  // while the server still reads the rows; Consiste::CheckResultServ(result, list) then loads the
+  // dataset with them and the answer's own packet. A part that is not a well-formed packet of the
+  // list's fields throws EPacketError (the connection is dropped), the dataset untouched.
+  template <class... A>
+  TServerResult CallInto(db::TClientDataSet::PartLoad& list, const std::string& operation, A&&... args) const {
+    return CallArgs(operation, {TCallArg(std::forward<A>(args))...}, &list);
+  }
+  TServerResult CallArgs(const std::string& operation, const std::vector<TCallArg>& args,
+                         db::TClientDataSet::PartLoad* list = nullptr) const;
 
  private:
   TNetConnection& connection_;
@@ -107,7 +118,9 @@ class TAppServer {
 // With a CA configured by the host (Zelmora::AutoridadeServidor) it speaks TLS and refuses a server
 // whose certificate that CA did not sign or that names another host, before anything is sent.
 // When the server has ended the session, the host is asked to log in again (Zelmora::Reautentica)
-// and the call is made once more. Runs on the caller's thread; calls wait at most Timeout.
+// and the call is made once more. Every connection asks the server for long lists in parts
+// (AnswersInParts), which CallInto takes. Runs on the caller's thread; calls wait at most Timeout,
+// a list in parts at most Timeout from one part to the next.
 class TNetConnection {
  public:
   TNetConnection();
@@ -143,8 +156,10 @@ class TNetConnection {
 
  private:
   friend class TAppServer;
-  TServerResult Invoke(const std::string& operation, const std::vector<TCallArg>& args);
-  TServerResult InvokeOnce(const std::string& operation, const std::vector<TCallArg>& args);
+  TServerResult Invoke(const std::string& operation, const std::vector<TCallArg>& args,
+                       db::TClientDataSet::PartLoad* list);
+  TServerResult InvokeOnce(const std::string& operation, const std::vector<TCallArg>& args,
+                           db::TClientDataSet::PartLoad* list);
   std::string Token() const;
   TServerResult Fail(int code, std::string message);
   bool Connect();

@@ -18,6 +18,14 @@ const char* kTimeoutText = "O servidor de aplicação não respondeu.";
 const char* kLostText = "A conexão com o servidor de aplicação foi perdida.";
 const char* kInvalidText = "Resposta inválida do servidor de aplicação.";
 
+// A part of the answer to `msgid`: parts of an abandoned call are passed over like any notification.
+bool IsPartOf(const IncomingMessage& in, std::uint32_t msgid) {
+  const auto& params = in.request.params;
+  return in.kind == IncomingMessage::Kind::Request && in.request.notification && in.request.method == kPartNotice &&
+         params.size() == 2 && params[0].Type() == db::VarType::Int &&
+         params[0].AsInt() == static_cast<std::int64_t>(msgid);
+}
+
 }  // namespace
 
 struct RpcClient::Impl {
@@ -93,7 +101,7 @@ std::optional<RpcError> RpcClient::ConnectLocked() {
   if (!options_.onConnect) return std::nullopt;
   auto err = options_.onConnect([this](const std::string& method, const db::VariantList& params) {
     if (!impl_->connected) return RpcResponse::Failure(kErrConnectionLost, kLostText);
-    return CallLocked(method, params);
+    return CallLocked(method, params, {});
   });
   if (err) impl_->Drop();
   return err;
@@ -196,16 +204,17 @@ std::optional<RpcError> RpcClient::SendLocked(const std::string& bytes, Clock::t
   return std::nullopt;
 }
 
-RpcResponse RpcClient::Call(const std::string& method, const db::VariantList& params) {
+RpcResponse RpcClient::Call(const std::string& method, const db::VariantList& params, const RpcPartHandler& onPart) {
   std::lock_guard lock(mutex_);
   auto& im = *impl_;
   if (im.connected && PeerClosedLocked()) im.Drop();
   if (!im.connected)
     if (auto err = ConnectLocked()) return RpcResponse::Failure(err->code, err->message);
-  return CallLocked(method, params);
+  return CallLocked(method, params, onPart);
 }
 
-RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantList& params) {
+RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantList& params,
+                                  const RpcPartHandler& onPart) {
   auto& im = *impl_;
   RpcRequest request;
   request.msgid = nextMsgid_++;
@@ -216,7 +225,7 @@ RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantLi
     return RpcResponse::Failure(kErrRequestTooLarge, "A chamada de " + method +
                                                          " excede o tamanho máximo de mensagem (" +
                                                          std::to_string(options_.maxMessage) + " bytes).");
-  const auto deadline = Clock::now() + options_.callTimeout;
+  auto deadline = Clock::now() + options_.callTimeout;
   if (auto err = SendLocked(bytes, deadline)) return RpcResponse::Failure(err->code, err->message);
 
   for (;;) {
@@ -231,6 +240,22 @@ RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantLi
               in.request.params[0].Type() == db::VarType::String) {
             im.Drop();
             return RpcResponse::Failure(kErrConnectFailed, in.request.params[0].AsString());
+          }
+          if (IsPartOf(in, request.msgid)) {
+            if (!onPart) {
+              im.Drop();
+              return RpcResponse::Failure(kErrInvalidResponse,
+                                          "A resposta de " + method + " veio em partes, que esta chamada não recebe.");
+            }
+            try {
+              onPart(in.request.params[1]);
+            } catch (...) {
+              im.Drop();
+              throw;
+            }
+            im.framer.Release();
+            deadline = Clock::now() + options_.callTimeout;
+            continue;
           }
           if (in.request.notification && in.kind != IncomingMessage::Kind::Invalid) continue;
           im.Drop();

@@ -13,6 +13,9 @@
 
 namespace net {
 
+// Receives each part of an answer that comes in parts (docs/protocol.md), in order, while its call waits.
+using RpcPartHandler = std::function<void(const db::Variant& part)>;
+
 // Makes one call on the connection being opened (no reconnecting); for RpcClientOptions::onConnect.
 using RpcCallFunction = std::function<RpcResponse(const std::string& method, const db::VariantList& params)>;
 
@@ -50,8 +53,11 @@ class RpcClient {
   void Close();
   bool IsConnected() const;
 
-  // Calls `method` with `params`, connecting first when needed, and waits for its answer.
-  RpcResponse Call(const std::string& method, const db::VariantList& params);
+  // Calls `method` with `params`, connecting first when needed, and waits for its answer. The parts
+  // of an answer in parts go to `onPart` as they arrive, each one giving the call its timeout
+  // anew; what onPart throws drops the connection and leaves the call. Parts to a call without
+  // onPart drop the connection and fail it as an invalid answer.
+  RpcResponse Call(const std::string& method, const db::VariantList& params, const RpcPartHandler& onPart = {});
   // Sends a notification (no answer is awaited); nothing on success, else why it failed.
   std::optional<RpcError> Notify(const std::string& method, const db::VariantList& params);
 
@@ -59,7 +65,7 @@ class RpcClient {
   struct Impl;
   std::optional<RpcError> ConnectLocked();
   std::optional<RpcError> OpenSocketLocked();
-  RpcResponse CallLocked(const std::string& method, const db::VariantList& params);
+  RpcResponse CallLocked(const std::string& method, const db::VariantList& params, const RpcPartHandler& onPart);
   std::optional<RpcError> SendLocked(const std::string& bytes, std::chrono::steady_clock::time_point deadline);
   bool PeerClosedLocked();
 

@@ -175,6 +175,19 @@ std::string EncodeResponse(const RpcResponse& response) {
   return out;
 }
 
+std::string EncodePartHead(std::uint32_t msgid, std::size_t size) {
+  std::string out;
+  StringSink sink{out};
+  Packer pk(sink);
+  pk.pack_array(3);
+  pk.pack_uint8(2);
+  PackStr(pk, kPartNotice);
+  pk.pack_array(2);
+  pk.pack_uint32(msgid);
+  pk.pack_bin(static_cast<std::uint32_t>(size));
+  return out;
+}
+
 IncomingMessage DecodeIncoming(std::string_view message) {
   IncomingMessage in;
   if (!WellFormed(message)) {

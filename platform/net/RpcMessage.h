@@ -22,6 +22,9 @@ constexpr std::size_t kMaxParams = 64;
 // The notification a server sends a connection it will not serve (too many connections), with the
 // reason as its one parameter, before it closes it.
 constexpr const char* kRefusedNotice = "Recusado";
+// The notification that carries one part of an answer sent in parts, [2, "Parte", [msgid, part]],
+// before the response to that msgid (docs/protocol.md, "Answers in parts").
+constexpr const char* kPartNotice = "Parte";
 
 // Error codes. Positive codes travel on the wire; negative codes are made by the client itself.
 enum RpcErrorCode : int {
@@ -87,6 +90,9 @@ std::string EncodeRequest(const RpcRequest& request);
 // Encodes a response; the result is the map {"result", "refs"} (refs: [[position, value], ...]),
 // or nil beside an error object.
 std::string EncodeResponse(const RpcResponse& response);
+// The bytes of a part notification to `msgid` up to the body of its bin of `size` bytes: the
+// notification is these bytes followed by the part's own.
+std::string EncodePartHead(std::uint32_t msgid, std::size_t size);
 
 // Decodes one complete message sent to a server. Never throws; bad input gives Invalid.
 IncomingMessage DecodeIncoming(std::string_view message);

@@ -3,10 +3,12 @@
 #include <array>
 #include <asio.hpp>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
 
+#include "platform/net/AnswerParts.h"
 #include "platform/net/MessageFramer.h"
 #include "platform/net/Transport.h"
 
@@ -111,6 +113,7 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
 
   void Close() {
     asio::error_code ignored;
+    if (parts_) parts_->Abandon();
     timer_.cancel();
     socket_.Socket().shutdown(tcp::socket::shutdown_both, ignored);
     socket_.Socket().close(ignored);
@@ -165,17 +168,72 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
       if (in.kind == IncomingMessage::Kind::BadRequest)
         return Answer(in.request, RpcResponse::Failure(in.problemCode, std::move(in.problem)));
       if (server_.options_.longThreads > 0 && server_.options_.isLongCall && server_.options_.isLongCall(in.request)) {
-        asio::post(server_.impl_->longCalls, [self = shared_from_this(), request = std::move(in.request)]() mutable {
-          RpcResponse response = self->Dispatch(request);
-          asio::post(self->socket_.get_executor(),
-                     [self, request = std::move(request), response = std::move(response)]() mutable {
-                       self->Answer(request, std::move(response));
-                     });
-        });
+        auto parts = peer_.takesParts ? StartParts(in.request.msgid) : nullptr;
+        asio::post(server_.impl_->longCalls,
+                   [self = shared_from_this(), request = std::move(in.request), parts = std::move(parts)]() mutable {
+                     self->peer_.parts = parts.get();
+                     RpcResponse response = self->Dispatch(request);
+                     self->peer_.parts = nullptr;
+                     asio::post(self->socket_.get_executor(),
+                                [self, request = std::move(request), response = std::move(response)]() mutable {
+                                  self->AnswerAfterParts(request, std::move(response));
+                                });
+                   });
         return;
       }
       return Answer(in.request, Dispatch(in.request));
     }
+  }
+
+  // Error 7, in place of the answer to `request`.
+  RpcResponse TooLarge(const RpcRequest& request) const {
+    return RpcResponse::Failure(kErrMessageTooLarge, "A resposta de " + request.method.substr(0, 80) +
+                                                         " excede o tamanho máximo de mensagem (" +
+                                                         std::to_string(server_.options_.maxAnswer) + " bytes).");
+  }
+
+  // The parts of the long call about to run; the call's thread hands them to this loop.
+  std::shared_ptr<AnswerParts> StartParts(std::uint32_t msgid) {
+    parts_ = std::make_shared<AnswerParts>(
+        msgid, server_.options_.maxAnswer,
+        [weak = weak_from_this(), executor = socket_.get_executor()](AnswerParts::Frame frame) {
+          asio::post(executor, [weak, frame = std::move(frame)]() mutable {
+            if (auto self = weak.lock()) self->WritePart(std::move(frame));
+          });
+        });
+    return parts_;
+  }
+
+  void WritePart(AnswerParts::Frame frame) {
+    unsentParts_.push_back(std::move(frame));
+    if (unsentParts_.size() == 1) WriteFirstPart();
+  }
+
+  // Each part has the send deadline to go out; the answer waits until every part went.
+  void WriteFirstPart() {
+    CloseAt(Clock::now() + server_.options_.limits.sendDeadline);
+    const AnswerParts::Frame& frame = unsentParts_.front();
+    const std::array buffers{asio::buffer(frame.head), asio::buffer(frame.body)};
+    asio::async_write(socket_, buffers, [self = shared_from_this()](asio::error_code ec, std::size_t) {
+      if (ec) return self->Close();
+      self->unsentParts_.pop_front();
+      self->parts_->Written();
+      if (!self->unsentParts_.empty()) return self->WriteFirstPart();
+      self->timer_.cancel();
+      if (auto pending = std::exchange(self->answerAfterParts_, std::nullopt))
+        self->AnswerAfterParts(pending->first, std::move(pending->second));
+    });
+  }
+
+  // A long call's answer, once its parts went; a part over the answer limit makes it error 7.
+  void AnswerAfterParts(const RpcRequest& request, RpcResponse response) {
+    if (parts_ && parts_->Oversized()) response = TooLarge(request);
+    if (!unsentParts_.empty()) {
+      answerAfterParts_.emplace(request, std::move(response));
+      return;
+    }
+    parts_.reset();
+    Answer(request, std::move(response));
   }
 
   // Writes the answer to the request, then goes on with the next message.
@@ -183,10 +241,7 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
     response.msgid = request.msgid;
     output_ = EncodeResponse(response);
     if (output_.size() > server_.options_.maxAnswer) {
-      auto tooLarge =
-          RpcResponse::Failure(kErrMessageTooLarge, "A resposta de " + request.method.substr(0, 80) +
-                                                        " excede o tamanho máximo de mensagem (" +
-                                                        std::to_string(server_.options_.maxAnswer) + " bytes).");
+      auto tooLarge = TooLarge(request);
       tooLarge.msgid = request.msgid;
       output_ = EncodeResponse(tooLarge);
     }
@@ -214,6 +269,9 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
   MessageFramer framer_;
   std::array<char, 64 * 1024> readBuffer_;
   std::string output_;
+  std::shared_ptr<AnswerParts> parts_;  // of the long call running or answering, when in parts
+  std::deque<AnswerParts::Frame> unsentParts_;
+  std::optional<std::pair<RpcRequest, RpcResponse>> answerAfterParts_;
   RpcPeer peer_;
   asio::steady_timer timer_;
   std::optional<Clock::time_point> messageBegan_;
@@ -317,13 +375,19 @@ void RpcServer::Stop() noexcept {
   impl_->accepting.io.stop();
   for (auto& loop : impl_->loops) loop->io.stop();
   impl_->longCalls.stop();
-  for (auto& t : threads_) t.join();
-  threads_.clear();
-  // No thread runs now, so the sockets can be closed from here.
+  // The loops and the acceptor end first; closing the connections then also ends a long call that
+  // waits to hand its connection a part, so the long call threads end too.
+  const std::size_t loops = impl_->loops.size();
+  for (std::size_t i = 0; i < threads_.size(); ++i)
+    if (i < loops || i + 1 == threads_.size()) threads_[i].join();
+  // No loop runs now, so the sockets can be closed from here; the long calls never touch them.
   asio::error_code ignored;
   impl_->acceptor.close(ignored);
   for (auto& w : impl_->sessions)
     if (auto s = w.lock()) s->Close();
+  for (auto& t : threads_)
+    if (t.joinable()) t.join();
+  threads_.clear();
   impl_.reset();  // drops the handlers still queued and with them the sessions
 }
 

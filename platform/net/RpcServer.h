@@ -51,10 +51,17 @@ struct RpcServerOptions {
   bool insecure = false;
 };
 
+class AnswerParts;
+
 // What a server keeps about one client connection while it is open: the handler may hang its own
 // state on it (a login). The connection's calls run one at a time, so it needs no lock.
 struct RpcPeer {
   std::shared_ptr<void> state;
+  // Set by the handler when the client asked for answers in parts; from then on each long call of
+  // the connection finds `parts` set while it runs. Short calls and notifications never get them:
+  // their thread is the one that writes the parts.
+  bool takesParts = false;
+  AnswerParts* parts = nullptr;
 };
 
 // Answers one request. `worker` (0 .. threads+longThreads-1) names the thread it runs on, so

@@ -268,5 +268,62 @@ TEST(ClientDataSet, MalformedPacketBytesLeaveTheDatasetAsItWas) {
   EXPECT_EQ(Contents(*ds), before);
 }
 
+// A list in parts (rows split 2, 0, 3, with the packet's own undeclared field) loads what the
+// one packet of its rows loads, and the dataset shows nothing of it before Finish.
+TEST(ClientDataSet, PartsLoadWhatOnePacketOfTheirRowsLoads) {
+  DataPacket whole = LotsPacket();
+  whole.fields.push_back({"NOTE", TFieldType::String, 10});
+  for (auto& row : whole.rows) row.push_back(Variant("n"));
+  while (whole.rows.size() < 5) whole.rows.push_back(whole.rows.front());
+  auto once = testing::MakeLots();
+  once->LoadData(EncodeDataPacket(whole));
+
+  auto ds = LoadedLots();
+  const Strings before = Contents(*ds);
+  TClientDataSet::PartLoad load(*ds);
+  std::size_t next = 0;
+  for (const std::size_t count : {2, 0, 3}) {
+    DataPacket part{whole.fields, {}};
+    for (std::size_t i = 0; i < count; ++i) part.rows.push_back(whole.rows[next++]);
+    load.Add(EncodeDataPacket(part));
+    EXPECT_EQ(Contents(*ds), before);
+  }
+  load.Finish();
+  EXPECT_EQ(Contents(*ds), Contents(*once));
+  EXPECT_EQ(ds->FieldDefs(), once->FieldDefs());
+}
+
+// A part that cannot be decoded, or whose fields are not the first part's, is refused; the
+// dataset keeps its rows and fields.
+TEST(ClientDataSet, ABadPartLeavesTheDatasetAsItWas) {
+  const std::string good = EncodeDataPacket(LotsPacket());
+  std::string cut = good;
+  cut.resize(cut.size() - 3);
+  DataPacket otherFields = LotsPacket();
+  otherFields.fields[0].size += 1;
+  struct Case {
+    const char* name;
+    std::vector<std::string> parts;  // the last one is refused
+  };
+  const Case cases[] = {
+      {"first_part_cut_short", {cut}},
+      {"later_part_cut_short", {good, cut}},
+      {"later_part_of_other_fields", {good, EncodeDataPacket(otherFields)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto ds = LoadedLots();
+    const Strings before = Contents(*ds);
+    const auto defs = ds->FieldDefs();
+    {
+      TClientDataSet::PartLoad load(*ds);
+      for (std::size_t i = 0; i + 1 < c.parts.size(); ++i) load.Add(c.parts[i]);
+      EXPECT_THROW(load.Add(c.parts.back()), EPacketError);
+    }
+    EXPECT_EQ(Contents(*ds), before);
+    EXPECT_EQ(ds->FieldDefs(), defs);
+  }
+}
+
 }  // namespace
 }  // namespace db

@@ -6,8 +6,11 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/db/DateTime.h"
+#include "platform/lib/Consiste.h"
 #include "platform/lib/Zelmora.h"
 #include "platform/net/RpcMessage.h"
+#include "platform/ui/TRobot.h"
 #include "tests/server/ServerFixture.h"
 
 namespace {
@@ -159,6 +162,101 @@ TEST_F(TNetConnectionTest, AServerThatIsGoneOrSilentGivesAnErrorNotAHang) {
   Zelmora::SetSessao(server.NewSession());
   EXPECT_NO_THROW(Net.Open());
   EXPECT_TRUE(Net.Connected());
+}
+
+// The request list through the connection as the filter window fetches it, on a server whose
+// answer limit (64 KiB, parts of 16 KiB) is below a list of 600 requests (some 90 KiB) and above
+// one of 300, the requests of one day each.
+class ListInParts : public ::testing::Test {
+ protected:
+  static constexpr double kFirstDay = 43831;  // 01/01/2020
+
+  void SetUp() override {
+    Zelmora::SetSessao(server.NewSession());
+    Net.BeforeConnect = [this](TNetConnection& sender) { sender.Port = server.Port(); };
+    auto db = server.OpenDatabase();
+    db->Begin();
+    for (int i = 0; i < 600; ++i)
+      db->Execute(
+          "INSERT INTO AUDITORIA (CDFILIAL, NRAUDITORIA, IDSTATUSAUDI, DTINCLAUDIT, DSREFEAUDIT)"
+          " VALUES ('0001', ?, '1', ?, ?)",
+          {db::Variant(std::to_string(1000000000 + i)), db::Variant(kFirstDay + i + 0.5),
+           db::Variant("Pedido " + std::to_string(i) + std::string(50, '.'))});
+    db->Commit();
+  }
+  void TearDown() override { Zelmora::SetSessao(""); }
+
+  // GetAuditoria's arguments for the requests of the first `days` days.
+  static db::VariantList Arguments(int days) {
+    db::VariantList args = {db::Variant("0001")};
+    for (const char* criterion : {"", "T", "", "T", "", "T", "T", "", "", "T"}) args.emplace_back(criterion);
+    args.push_back(db::Variant::FromDateTime(kFirstDay));
+    args.push_back(db::Variant::FromDateTime(kFirstDay + days - 1));
+    return args;
+  }
+  lib::TServerResult Fetch(db::TClientDataSet::PartLoad& list, int days) {
+    std::vector<lib::TCallArg> args;
+    for (const auto& v : Arguments(days)) args.emplace_back(v);
+    return Net.AppServer().CallArgs("GetAuditoria", args, &list);
+  }
+  // A client that never asked for parts, as a foreign one.
+  net::RpcResponse FetchWhole(int days) { return server.NewClient()->Call("GetAuditoria", Arguments(days)); }
+
+  servertest::TestServer server{[](server::AppServerOptions& o) { o.maxAnswer = 64 * 1024; }};
+  TNetConnection Net;
+  db::TClientDataSet cdsAuditoria{"cdsAuditoria"};
+};
+
+TEST_F(ListInParts, AListInPartsLoadsWhatTheSameListInOneAnswerLoads) {
+  db::TClientDataSet::PartLoad list(cdsAuditoria);
+  const auto result = Fetch(list, 300);
+  ASSERT_FALSE(result.IsError()) << result.ErrorMessage();
+  Consiste::CheckResultServ(result, list, false);
+
+  const auto whole = FetchWhole(300);
+  ASSERT_FALSE(whole.IsError()) << whole.error->message;
+  db::TClientDataSet once("once");
+  once.LoadData(whole.result.Bytes());
+  EXPECT_EQ(cdsAuditoria.RecordCount(), 300);
+  EXPECT_EQ(cdsAuditoria.Data(), once.Data());
+}
+
+TEST_F(ListInParts, AListOverTheAnswerLimitLoadsInPartsAndIsRefusedToAClientThatDidNotAsk) {
+  db::TClientDataSet::PartLoad list(cdsAuditoria);
+  Consiste::CheckResultServ(Fetch(list, 600), list, false);
+  ASSERT_EQ(cdsAuditoria.RecordCount(), 600);
+  cdsAuditoria.Last();
+  EXPECT_EQ(cdsAuditoria.FieldByName("NRAUDITORIA").AsString(), "1000000599");
+
+  const auto whole = FetchWhole(600);
+  ASSERT_TRUE(whole.IsError());
+  EXPECT_EQ(whole.error->code, net::kErrMessageTooLarge);
+}
+
+TEST_F(ListInParts, AFailureAfterSomePartsIsShownAndLeavesTheListAsItWas) {
+  {
+    db::TClientDataSet::PartLoad list(cdsAuditoria);
+    Consiste::CheckResultServ(Fetch(list, 10), list, false);
+  }
+  const db::DataPacket before = cdsAuditoria.Data();
+  auto& operations = server.Server().Operations();
+  const auto real = operations.Find("GetAuditoria");
+  operations.Register(
+      "GetAuditoria", real->args,
+      [real](server::CallContext& ctx, server::Args& args) -> db::Variant {
+        real->run(ctx, args);  // every part but the last has gone out
+        throw db::EDatabaseError("O disco do servidor encheu.");
+      },
+      real->access, real->scope);
+
+  ui::TRobot robot;
+  EXPECT_FALSE(robot.Act([&] {
+    db::TClientDataSet::PartLoad list(cdsAuditoria);
+    Consiste::CheckResultServ(Fetch(list, 600), list, true);
+  }));
+  EXPECT_EQ(robot.Errors(), (std::vector<std::string>{"O disco do servidor encheu."}));
+  EXPECT_EQ(cdsAuditoria.Data(), before);
+  EXPECT_EQ(cdsAuditoria.RecordCount(), 10);
 }
 
 }  // namespace
