@@ -144,7 +144,7 @@ void BM_StageTransport(benchmark::State& state) {
   auto& b = Bench();
   const std::string& bytes = AnswerBytes();
   b.Server().Operations().Register(
-      "BenchAnswer", 0, [&](server::CallContext&, server::Args&) { return db::Variant::FromBytes(bytes); },
+      "BenchAnswer", "", [&](server::CallContext&, server::Args&) { return db::Variant::FromBytes(bytes); },
       server::Access::Read);
   net::RpcClient client(b.ClientOptions());
   for (auto _ : state) {
