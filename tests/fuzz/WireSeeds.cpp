@@ -58,6 +58,7 @@ std::vector<std::pair<std::string, std::string>> WireSeeds() {
 
   const std::string saveBytes = net::EncodeRequest(save), listBytes = net::EncodeRequest(list);
   const std::string answerBytes = net::EncodeResponse(answer);
+  const std::string partBytes = net::EncodePartHead(8, data.size()) + data;
   // A stream of several messages; its first byte is the framer's piece-size choice.
   const std::string stream = std::string(1, '\x2a') + listBytes + saveBytes + net::EncodeRequest(notice);
   return {
@@ -68,9 +69,12 @@ std::vector<std::pair<std::string, std::string>> WireSeeds() {
       {"request-save", With(WireReader::Request, saveBytes)},
       {"request-list", With(WireReader::Request, listBytes)},
       {"notification", With(WireReader::Request, net::EncodeRequest(notice))},
+      {"part-of-a-list", With(WireReader::Request, partBytes)},
       {"response-result", With(WireReader::Response, answerBytes)},
       {"response-error", With(WireReader::Response, net::EncodeResponse(refusal))},
       {"stream-of-requests", With(WireReader::Stream, stream)},
       {"stream-of-answers", With(WireReader::Stream, std::string(1, '\x05') + answerBytes + answerBytes)},
+      {"stream-of-an-answer-in-parts",
+       With(WireReader::Stream, std::string(1, '\x05') + partBytes + partBytes + answerBytes)},
   };
 }
