@@ -9,8 +9,6 @@
 
 namespace db {
 
-using Row = std::vector<Variant>;
-
 // Field metadata plus rows: what a read answers and what loads a client dataset.
 struct DataPacket {
   std::vector<FieldDef> fields;

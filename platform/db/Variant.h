@@ -91,5 +91,7 @@ class Variant {
 };
 
 using VariantList = std::vector<Variant>;
+// The values of one record or packet row, one per field.
+using Row = std::vector<Variant>;
 
 }  // namespace db
