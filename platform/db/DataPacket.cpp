@@ -3,6 +3,7 @@
 #include <msgpack.hpp>
 #include <strings.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/FieldValue.h"
 #include "platform/db/MsgPackReader.h"
+#include "platform/db/PackedRowWriter.h"
 
 namespace db {
 
@@ -184,8 +186,7 @@ std::vector<FieldDef> ReadFields(Reader& r, const unsigned char* at) {
 }
 
 // Values keep the kind of their field: a date column gives DateTime values, an integer column Int.
-Variant ReadValue(Reader& r, TFieldType type) {
-  const Item it = r.Next();
+Variant ValueOf(const Item& it, TFieldType type) {
   switch (it.kind) {
     case Item::Nil: return {};
     case Item::Bool: return Variant(it.boolean);
@@ -206,6 +207,28 @@ Variant ReadValue(Reader& r, TFieldType type) {
     case Item::Str: return Variant(std::string_view(it.data, it.size));
     case Item::Bin: return Variant::FromBytes(std::string(it.data, it.size));
     default: Malformed("valor de tipo não suportado");
+  }
+}
+
+Variant ReadValue(Reader& r, TFieldType type) { return ValueOf(r.Next(), type); }
+
+bool IsTextType(TFieldType t) { return t == TFieldType::String || t == TFieldType::FixedChar || t == TFieldType::Memo; }
+
+// Packs the value at the reader as a dataset of `stored` type keeps it (StoredFieldValue). Texts
+// into text fields and reals into number or date fields, the bulk of a list, are copied straight.
+void PackStored(Reader& r, TFieldType packetType, TFieldType stored, PackedRowWriter& out) {
+  const Item it = r.Next();
+  if (it.kind == Item::Nil) {
+    out.Null();
+  } else if (it.kind == Item::Str && IsTextType(stored)) {
+    if (it.size == 0) out.Null();
+    else out.Text(std::string_view(it.data, it.size));
+  } else if (it.kind == Item::Float && packetType != TFieldType::Integer && stored == TFieldType::Float) {
+    out.Float(it.real);
+  } else if (it.kind == Item::Float && packetType != TFieldType::Integer && stored == TFieldType::DateTime) {
+    out.DateTime(it.real);
+  } else {
+    out.Value(StoredFieldValue(ValueOf(it, packetType), stored));
   }
 }
 
@@ -400,25 +423,47 @@ DataPacket DecodeDataPacket(const std::string& bytes) {
 
 void DecodeDataPacketInto(const std::string& bytes, DataPacketTarget& target) {
   PacketLayout layout;
+  // Whether the slots rise with the packet's fields, so a row is packed as it is read; else each
+  // value is packed on its own first and the row put together in slot order.
+  bool inOrder = true;
+  std::vector<int> sourceOf;  // per slot, the field that fills it (the last one of a repeated slot), or -1
   WalkDataPacket(
       bytes,
       [&](const std::vector<FieldDef>& fields) {
         layout = target.Layout(fields);
         if (layout.columns.size() != fields.size()) throw std::logic_error("packet layout without every field");
-        for (const auto& c : layout.columns)
-          if (c.slot < 0 || c.slot >= layout.width) throw std::logic_error("packet layout slot out of its row");
+        sourceOf.assign(static_cast<std::size_t>(std::max(layout.width, 0)), -1);
+        int previous = -1;
+        for (std::size_t c = 0; c < layout.columns.size(); ++c) {
+          const int slot = layout.columns[c].slot;
+          if (slot < 0 || slot >= layout.width) throw std::logic_error("packet layout slot out of its row");
+          inOrder = inOrder && slot > previous;
+          previous = slot;
+          sourceOf[slot] = static_cast<int>(c);
+        }
       },
       [&](Reader& r, const std::vector<FieldDef>& fields, std::uint64_t count) {
         target.Reserve(count);
+        PackedRowWriter row, values;
         for (std::uint64_t i = 0; i < count; ++i) {
           const Item it = r.Next();
           if (it.kind != Item::Array || it.size != fields.size()) Malformed("linha com número errado de valores");
-          Row row(layout.width);
-          for (std::size_t c = 0; c < fields.size(); ++c) {
-            const auto& to = layout.columns[c];
-            row[to.slot] = StoredFieldValue(ReadValue(r, fields[c].type), to.type);
+          row.Begin(layout.width);
+          if (inOrder) {
+            for (std::size_t c = 0; c < fields.size(); ++c) {
+              const auto& to = layout.columns[c];
+              while (row.Written() < to.slot) row.Null();
+              PackStored(r, fields[c].type, to.type, row);
+            }
+          } else {
+            values.Begin(static_cast<int>(fields.size()));
+            for (std::size_t c = 0; c < fields.size(); ++c) PackStored(r, fields[c].type, layout.columns[c].type, values);
+            for (int slot = 0; slot < layout.width; ++slot)
+              if (sourceOf[slot] < 0) row.Null();
+              else row.Encoded(values.EncodedValue(sourceOf[slot]));
           }
-          target.Add(std::move(row));
+          while (row.Written() < layout.width) row.Null();
+          target.Add(row.Finish());
         }
       });
 }

@@ -55,21 +55,24 @@ struct PacketLayout {
   std::vector<Column> columns;  // one per packet field, in the packet's order
 };
 
-// Receives a data packet decoded straight into its own rows, so no row of the packet's is made.
+// Receives a data packet decoded straight into packed rows of its layout, so no value of the
+// packet's is ever held on its own.
 class DataPacketTarget {
  public:
   // The packet's fields, before any row.
   virtual PacketLayout Layout(const std::vector<FieldDef>& fields) = 0;
   // How many rows follow.
   virtual void Reserve(std::size_t rows) = 0;
-  virtual void Add(Row&& row) = 0;
+  // One row in PackedRow's form, `width` values; the bytes are valid only during the call.
+  virtual void Add(std::string_view packedRow) = 0;
 
  protected:
   ~DataPacketTarget() = default;
 };
 
 // Decodes like DecodeDataPacket, storing each value as a dataset does (StoredFieldValue) in the
-// slot the target's layout gives it; throws EPacketError on a malformed packet.
+// slot the target's layout gives it, null in the slots no field fills; throws EPacketError on a
+// malformed packet.
 void DecodeDataPacketInto(const std::string& bytes, DataPacketTarget& target);
 
 // Encodes a data packet row by row, for rows that are never held together (the rows of a query

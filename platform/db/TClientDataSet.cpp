@@ -36,23 +36,26 @@ void TClientDataSet::SetData(DataPacket&& packet) {
     const TField& f = FieldByName(def.name);
     target.emplace_back(f.Index(), f.DataType());
   }
-  std::vector<TRecord> records;
-  records.reserve(packet.rows.size());
+  LoadedRecords loaded;
+  loaded.records.reserve(packet.rows.size());
+  PackedRowWriter writer;
+  Row values(FieldCount());
   for (auto& row : packet.rows) {
-    TRecord rec{Row(FieldCount())};
     for (size_t c = 0; c < target.size() && c < row.size(); ++c)
-      rec.values[target[c].first] = StoredFieldValue(std::move(row[c]), target[c].second);
-    records.push_back(std::move(rec));
+      values[target[c].first] = StoredFieldValue(std::move(row[c]), target[c].second);
+    loaded.records.push_back(TRecord{loaded.store.Add(writer.Pack(values))});
+    std::fill(values.begin(), values.end(), Variant());
     Row().swap(row);  // the packet's row goes as the record comes, so the list is not held twice
   }
-  pending_ = std::move(records);
+  pending_ = std::move(loaded);
   Open();
 }
 
 namespace {
 
-// Decodes a packet into records of a dataset's layout: declared fields keep their slots and
-// types, the packet's other fields get the slots they will have once added.
+// Decodes packets into records of a dataset's layout: declared fields keep their slots and
+// types, the packet's other fields get the slots they will have once added. Several packets of
+// the same fields may follow one another; their rows add up.
 class RecordLoader final : public DataPacketTarget {
  public:
   explicit RecordLoader(const TDataSet& into) : into_(into) {}
@@ -73,16 +76,22 @@ class RecordLoader final : public DataPacketTarget {
     layout.width = into_.FieldCount() + static_cast<int>(added_.size());
     return layout;
   }
-  void Reserve(std::size_t rows) override { records_.reserve(rows); }
-  void Add(Row&& row) override { records_.push_back(TRecord{std::move(row)}); }
+  void Reserve(std::size_t rows) override {
+    // Grows as push_back would over many packets, yet exactly for a single one.
+    if (records_.size() + rows > records_.capacity())
+      records_.reserve(std::max(records_.size() + rows, 2 * records_.capacity()));
+  }
+  void Add(std::string_view packedRow) override { records_.push_back(TRecord{store_.Add(packedRow)}); }
 
   const std::vector<FieldDef>& Added() const { return added_; }
   std::vector<TRecord> TakeRecords() { return std::move(records_); }
+  RowStore TakeStore() { return std::move(store_); }
 
  private:
   const TDataSet& into_;
   std::vector<FieldDef> added_;
   std::vector<TRecord> records_;
+  RowStore store_;
 };
 
 }  // namespace
@@ -97,16 +106,11 @@ struct TClientDataSet::PartLoad::Records final : DataPacketTarget {
     else if (fields != *first) throw EPacketError("Uma parte da lista não tem os campos das outras.");
     return loader.Layout(fields);
   }
-  // The first packet's count alone: reserving each packet's anew would copy the records every time.
-  void Reserve(std::size_t rows) override {
-    if (!reserved) loader.Reserve(rows);
-    reserved = true;
-  }
-  void Add(Row&& row) override { loader.Add(std::move(row)); }
+  void Reserve(std::size_t rows) override { loader.Reserve(rows); }
+  void Add(std::string_view packedRow) override { loader.Add(packedRow); }
 
   RecordLoader loader;
   std::optional<std::vector<FieldDef>> first;
-  bool reserved = false;
 };
 
 TClientDataSet::PartLoad::PartLoad(TClientDataSet& target)
@@ -119,7 +123,7 @@ void TClientDataSet::PartLoad::Add(const std::string& packetBytes) { DecodeDataP
 void TClientDataSet::PartLoad::Finish() {
   target_.Close();
   target_.AddPacketFields(records_->loader.Added());
-  target_.pending_ = records_->loader.TakeRecords();
+  target_.pending_ = LoadedRecords{records_->loader.TakeRecords(), records_->loader.TakeStore()};
   target_.Open();
 }
 
@@ -131,7 +135,8 @@ void TClientDataSet::LoadData(const std::string& packetBytes) {
 
 void TClientDataSet::InternalOpen() {
   if (!pending_) pending_.emplace();
-  Records() = std::move(*pending_);
+  Records() = std::move(pending_->records);
+  Store() = std::move(pending_->store);
   pending_.reset();
   deleted_.clear();
   MarkAllMerged();
@@ -153,7 +158,7 @@ DataPacket TClientDataSet::Data() const {
   p.rows.reserve(recs.size());
   for (int i = 0; i < static_cast<int>(recs.size()); ++i) {
     if (insertPending && i == CurrentIndex()) continue;
-    p.rows.push_back(DataValues(PostedValues(i)));
+    p.rows.push_back(DataValues(recs[i].values));
   }
   return p;
 }
@@ -176,9 +181,9 @@ DeltaPacket TClientDataSet::Delta() const {
   for (int i = 0; i < static_cast<int>(recs.size()); ++i) {
     const TRecord& r = recs[i];
     if (r.status == TRecordStatus::Inserted)
-      entries.push_back({r.changeSeq, {ChangeKind::Insert, {}, DataValues(PostedValues(i))}});
+      entries.push_back({r.changeSeq, {ChangeKind::Insert, {}, DataValues(r.values)}});
     else if (r.status == TRecordStatus::Modified)
-      entries.push_back({r.changeSeq, {ChangeKind::Modify, DataValues(*r.original), DataValues(PostedValues(i))}});
+      entries.push_back({r.changeSeq, {ChangeKind::Modify, DataValues(r.original), DataValues(r.values)}});
   }
   for (const auto& d : deleted_) entries.push_back({d.changeSeq, {ChangeKind::Delete, DataValues(d.original), {}}});
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
@@ -188,7 +193,7 @@ DeltaPacket TClientDataSet::Delta() const {
   return delta;
 }
 
-void TClientDataSet::RecordPosted(TRecord& record, bool inserted, const Row& before) {
+void TClientDataSet::RecordPosted(TRecord& record, bool inserted, PackedRow before) {
   if (!LogChanges) {
     if (inserted) {
       // Order key between the neighbours, so a later CancelUpdates keeps the row where it is.
@@ -207,7 +212,7 @@ void TClientDataSet::RecordPosted(TRecord& record, bool inserted, const Row& bef
     record.changeSeq = nextSeq_++;
   } else if (record.status == TRecordStatus::Unchanged) {
     record.status = TRecordStatus::Modified;
-    record.original = std::make_shared<const Row>(before);
+    record.original = before;
     record.changeSeq = nextSeq_++;
   }
 }
@@ -215,15 +220,15 @@ void TClientDataSet::RecordPosted(TRecord& record, bool inserted, const Row& bef
 void TClientDataSet::RecordDeleted(TRecord&& record) {
   if (!LogChanges || record.status == TRecordStatus::Inserted) return;
   if (record.status == TRecordStatus::Modified)
-    deleted_.push_back({record.mergedPos, record.changeSeq, *record.original});
-  else deleted_.push_back({record.mergedPos, nextSeq_++, std::move(record.values)});
+    deleted_.push_back({record.mergedPos, record.changeSeq, RecordValues(record, record.original)});
+  else deleted_.push_back({record.mergedPos, nextSeq_++, RecordValues(record, record.values)});
 }
 
 void TClientDataSet::MarkAllMerged() {
   auto& recs = Records();
   for (size_t i = 0; i < recs.size(); ++i) {
     recs[i].status = TRecordStatus::Unchanged;
-    recs[i].original.reset();
+    recs[i].original = {};
     recs[i].mergedPos = static_cast<double>(i);
   }
   deleted_.clear();
@@ -244,17 +249,19 @@ void TClientDataSet::CancelUpdates() noexcept {
   restored.reserve(recs.size() + deleted_.size());
   for (auto& r : recs) {
     if (r.status == TRecordStatus::Inserted) continue;
-    if (r.status == TRecordStatus::Modified) r.values = *r.original;
+    if (r.status == TRecordStatus::Modified) {
+      r.values = r.original;
+      r.calculated.reset();
+    }
     restored.push_back(std::move(r));
   }
   for (auto& d : deleted_) {
-    TRecord rec{std::move(d.original)};
+    TRecord rec = NewRecord(d.original);
     rec.mergedPos = d.mergedPos;
     restored.push_back(std::move(rec));
   }
   std::stable_sort(restored.begin(), restored.end(),
                    [](const TRecord& a, const TRecord& b) { return a.mergedPos < b.mergedPos; });
-  for (auto& r : restored) r.values.resize(FieldCount());
   recs = std::move(restored);
   int index = 0;
   for (int k = 0; k < static_cast<int>(recs.size()); ++k)
@@ -271,6 +278,7 @@ void TClientDataSet::CancelUpdates() noexcept {
 void TClientDataSet::EmptyDataSet() {
   CheckBrowseMode();
   Records().clear();
+  Store().Clear();
   deleted_.clear();
   RecordsRebuilt(0);
 }

@@ -43,10 +43,11 @@ class TClientDataSet : public TDataSet {
 
  protected:
   void InternalOpen() override;
-  void RecordPosted(TRecord& record, bool inserted, const Row& before) override;
+  void RecordPosted(TRecord& record, bool inserted, PackedRow before) override;
   void RecordDeleted(TRecord&& record) override;
 
  private:
+  // Unpacked, so the change log never points into a store that a Close cleared.
   struct DeletedRecord {
     double mergedPos;
     std::int64_t changeSeq;
@@ -54,9 +55,14 @@ class TClientDataSet : public TDataSet {
   };
   void AddPacketFields(const std::vector<FieldDef>& defs);  // the ones not declared
   Row DataValues(const Row& values) const;  // calculated slots left out
+  Row DataValues(PackedRow values) const { return DataValues(values.Values(FieldCount())); }
   void MarkAllMerged();
 
-  std::optional<std::vector<TRecord>> pending_;  // rows of SetData, taken by InternalOpen
+  struct LoadedRecords {
+    std::vector<TRecord> records;
+    RowStore store;
+  };
+  std::optional<LoadedRecords> pending_;  // rows of SetData, taken by InternalOpen
   std::vector<DeletedRecord> deleted_;
   std::int64_t nextSeq_ = 1;
 };

@@ -96,6 +96,11 @@ void TDataSet::Open() {
   if (Active()) return;
   Fire(BeforeOpen, *this);
   InternalOpen();
+  // After InternalOpen, which may still declare fields (a query's columns).
+  calcOrdinal_.assign(fields_.size(), -1);
+  calcCount_ = 0;
+  for (const auto& f : fields_)
+    if (f->FieldKind == TFieldKind::Calculated) calcOrdinal_[f->Index()] = calcCount_++;
   cur_ = rows_.empty() ? -1 : 0;
   bof_ = true;
   eof_ = rows_.empty();
@@ -111,10 +116,11 @@ void TDataSet::Open() {
 void TDataSet::Close() {
   if (!Active()) return;
   Fire(BeforeClose, *this);
-  editOriginal_.reset();
+  editRow_.reset();
   insertedAt_ = -1;
   InternalClose();
   rows_.clear();
+  store_.Clear();
   cur_ = -1;
   bof_ = eof_ = true;
   modified_ = false;
@@ -203,9 +209,9 @@ bool TDataSet::Locate(const std::string& keyFields, const VariantList& values, T
                          " valores.");
   Fire(BeforeScroll, *this);
   const bool textCompare = options & (loCaseInsensitive | loPartialKey);
-  auto matches = [&](const Row& row) {
+  auto matches = [&](int index) {
     for (size_t k = 0; k < keys.size(); ++k) {
-      const Variant& have = row[keys[k]->Index()];
+      const Variant have = ValueAt(index, *keys[k]);
       const Variant& want = values[k];
       if (want.IsNull() || have.IsNull()) {
         if (want.IsNull() != have.IsNull()) return false;
@@ -225,7 +231,7 @@ bool TDataSet::Locate(const std::string& keyFields, const VariantList& values, T
     return true;
   };
   for (size_t i = 0; i < rows_.size(); ++i) {
-    if (!matches(rows_[i].values)) continue;
+    if (!matches(static_cast<int>(i))) continue;
     cur_ = static_cast<int>(i);
     bof_ = eof_ = false;
     CalculateCurrent();
@@ -260,7 +266,8 @@ void TDataSet::Insert() {
 
 void TDataSet::BeginInsert(int position) {
   cursorBeforeInsert_ = cur_;
-  rows_.insert(rows_.begin() + position, TRecord{NewRow()});
+  rows_.insert(rows_.begin() + position, TRecord{});
+  editRow_ = NewRow();
   insertedAt_ = position;
   cur_ = position;
   state_ = TDataSetState::Insert;
@@ -268,6 +275,7 @@ void TDataSet::BeginInsert(int position) {
     Fire(OnNewRecord, *this);
   } catch (...) {
     rows_.erase(rows_.begin() + position);
+    editRow_.reset();
     cur_ = cursorBeforeInsert_;
     insertedAt_ = -1;
     state_ = TDataSetState::Browse;
@@ -291,7 +299,7 @@ void TDataSet::Edit() {
     return;
   }
   Fire(BeforeEdit, *this);
-  editOriginal_ = rows_[cur_].values;
+  editRow_ = RecordValues(rows_[cur_], rows_[cur_].values);
   modified_ = false;
   SetState(TDataSetState::Edit);
   Fire(AfterEdit, *this);
@@ -307,10 +315,13 @@ void TDataSet::Post() {
       throw EDatabaseError("Campo '" + f->Label() + "' deve ser informado.");
   }
   const bool inserted = state_ == TDataSetState::Insert;
-  Row before = inserted ? Row() : std::move(*editOriginal_);
-  editOriginal_.reset();
+  TRecord& record = rows_[cur_];
+  const PackedRow before = record.values;
+  record.values = store_.Add(writer_.Pack(*editRow_));
+  record.calculated.reset();  // the pending row held them, so they were packed with it
+  editRow_.reset();
   insertedAt_ = -1;
-  RecordPosted(rows_[cur_], inserted, before);
+  RecordPosted(record, inserted, before);
   modified_ = false;
   SetState(TDataSetState::Browse);
   NotifyDataSources(TDataEvent::DataSetChange);
@@ -334,12 +345,10 @@ void TDataSet::DiscardEditSilently() noexcept {
     if (cur_ < 0 && last >= 0) cur_ = 0;
     insertedAt_ = -1;
     eof_ = bof_ = rows_.empty();
-  } else if (state_ == TDataSetState::Edit && editOriginal_) {
-    rows_[cur_].values = std::move(*editOriginal_);
-    editOriginal_.reset();
-  } else {
+  } else if (state_ != TDataSetState::Edit) {
     return;
   }
+  editRow_.reset();
   modified_ = false;
   state_ = TDataSetState::Browse;
   try {
@@ -357,10 +366,7 @@ void TDataSet::Delete() {
   if (IsEmpty()) throw EDatabaseError("Não há registro para excluir em " + Name + ".");
   Fire(BeforeDelete, *this);
   Fire(BeforeScroll, *this);
-  if (state_ == TDataSetState::Edit) {
-    rows_[cur_].values = std::move(*editOriginal_);
-    editOriginal_.reset();
-  }
+  editRow_.reset();
   TRecord gone = std::move(rows_[cur_]);
   rows_.erase(rows_.begin() + cur_);
   RecordDeleted(std::move(gone));
@@ -417,13 +423,53 @@ void TDataSet::NotifyDataSources(TDataEvent event, TField* field) {
 
 // --- records and fields
 
-const Row* TDataSet::ReadRow() const {
-  int i = rowOverride_ >= 0 ? rowOverride_ : cur_;
-  if (!Active() || i < 0 || i >= static_cast<int>(rows_.size())) return nullptr;
-  return &rows_[i].values;
+int TDataSet::ReadIndex() const {
+  const int i = rowOverride_ >= 0 ? rowOverride_ : cur_;
+  if (!Active() || i < 0 || i >= static_cast<int>(rows_.size())) return -1;
+  return i;
 }
 
-Row* TDataSet::WriteRow() { return const_cast<Row*>(ReadRow()); }
+Variant TDataSet::FieldValue(const TField& field) const {
+  const int i = ReadIndex();
+  return i < 0 ? Variant() : ValueAt(i, field);
+}
+
+Variant TDataSet::ValueAt(int index, const TField& field) const {
+  if (index == cur_ && editRow_) return (*editRow_)[field.Index()];
+  return PostedValueAt(index, field);
+}
+
+Variant TDataSet::PostedValueAt(int index, const TField& field) const {
+  const TRecord& record = rows_[index];
+  if (record.calculated)
+    if (const int ordinal = calcOrdinal_[field.Index()]; ordinal >= 0) return record.calculated[ordinal];
+  return record.values.Value(field.Index());
+}
+
+Variant* TDataSet::WritableValue(const TField& field) {
+  const int i = ReadIndex();
+  if (i < 0) return nullptr;
+  if (i == cur_ && editRow_) return &(*editRow_)[field.Index()];
+  const int ordinal = calcOrdinal_[field.Index()];
+  if (ordinal < 0) return nullptr;  // a data field changes only through an edit of its record
+  TRecord& record = rows_[i];
+  if (!record.calculated) {
+    record.calculated = std::make_unique<Variant[]>(static_cast<std::size_t>(calcCount_));
+    for (const auto& f : fields_)
+      if (calcOrdinal_[f->Index()] >= 0) record.calculated[calcOrdinal_[f->Index()]] = record.values.Value(f->Index());
+  }
+  return &record.calculated[ordinal];
+}
+
+TRecord TDataSet::NewRecord(const Row& values) { return TRecord{store_.Add(writer_.Pack(values))}; }
+
+Row TDataSet::RecordValues(const TRecord& record, PackedRow values) const {
+  Row out = values.Values(FieldCount());
+  if (record.calculated)
+    for (const auto& f : fields_)
+      if (const int ordinal = calcOrdinal_[f->Index()]; ordinal >= 0) out[f->Index()] = record.calculated[ordinal];
+  return out;
+}
 
 void TDataSet::CheckWritable(const TField& field) const {
   if (field.FieldKind == TFieldKind::Calculated) {
@@ -453,7 +499,7 @@ void TDataSet::CalculateRow(int index) {
   TDataSetState outer = state_;
   state_ = TDataSetState::CalcFields;
   for (const auto& f : fields_)
-    if (f->FieldKind == TFieldKind::Calculated) rows_[index].values[f->Index()] = Variant();
+    if (calcOrdinal_[f->Index()] >= 0) *WritableValue(*f) = Variant();
   try {
     OnCalcFields(*this);
   } catch (...) {
@@ -470,11 +516,6 @@ void TDataSet::CalculateCurrent() {
 void TDataSet::CalculateAll() {
   if (!HasCalcFields()) return;
   for (int i = 0; i < static_cast<int>(rows_.size()); ++i) CalculateRow(i);
-}
-
-const Row& TDataSet::PostedValues(int index) const {
-  if (index == cur_ && state_ == TDataSetState::Edit && editOriginal_) return *editOriginal_;
-  return rows_[index].values;
 }
 
 void TDataSet::RecordsRebuilt(int index) {

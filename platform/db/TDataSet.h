@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "platform/db/DataPacket.h"
+#include "platform/db/PackedRow.h"
+#include "platform/db/PackedRowWriter.h"
+#include "platform/db/RowStore.h"
 #include "platform/db/TField.h"
 
 namespace db {
@@ -34,13 +37,16 @@ using TDataSetNotifyEvent = std::function<void(TDataSet& dataSet)>;
 // Where a stored record stands against the last merge of a change log.
 enum class TRecordStatus : std::uint8_t { Unchanged, Inserted, Modified };
 
-// One stored record: its values (one per field, calculated ones included) and its change-log entry.
+// One stored record: its values packed as last posted (the record being edited or inserted has
+// its pending values in the dataset), its calculated values, and its change-log entry.
 struct TRecord {
-  Row values;
+  PackedRow values;  // one per field; none yet while the record is first inserted
+  // Once the record was calculated: one per calculated field, read in place of the packed ones.
+  std::unique_ptr<Variant[]> calculated{};
   TRecordStatus status = TRecordStatus::Unchanged;
-  double mergedPos = -1;                  // order key at the last merge; -1 for a record inserted since
-  std::int64_t changeSeq = 0;             // order of the record's first change
-  std::shared_ptr<const Row> original{};  // values at the last merge of a modified record
+  double mergedPos = -1;       // order key at the last merge; -1 for a record inserted since
+  std::int64_t changeSeq = 0;  // order of the record's first change
+  PackedRow original{};        // values at the last merge of a modified record
 };
 
 // A cursor over rows held in memory, with the states and events of an editable table.
@@ -132,14 +138,19 @@ class TDataSet {
   // Fills the record store on Open; the base opens with the records already held.
   virtual void InternalOpen() {}
   virtual void InternalClose() { rows_.clear(); }
-  // Change-log hooks, called after a post or a delete changed the record store.
-  virtual void RecordPosted(TRecord& record, bool inserted, const Row& before) {}
+  // Change-log hooks, called after a post or a delete changed the record store; `before` are the
+  // record's values before the post (none for an insert).
+  virtual void RecordPosted(TRecord& record, bool inserted, PackedRow before) {}
   virtual void RecordDeleted(TRecord&& record) {}
 
   std::vector<TRecord>& Records() { return rows_; }
   const std::vector<TRecord>& Records() const { return rows_; }
-  // Values of a record as last posted (a pending edit of the current record left out).
-  const Row& PostedValues(int index) const;
+  // Where the records' packed values are held; cleared with the records on Close.
+  RowStore& Store() { return store_; }
+  // A record of `values` (one per field, calculated ones included), packed into the store.
+  TRecord NewRecord(const Row& values);
+  // One value per field: `values` (the record's own or its original) with the record's calculated ones.
+  Row RecordValues(const TRecord& record, PackedRow values) const;
   // Drops a pending edit or insert without events; for undo paths that cannot fail.
   void DiscardEditSilently() noexcept;
   // After the record store was rebuilt: recalculates every record, puts the cursor on `index`
@@ -151,8 +162,15 @@ class TDataSet {
 
  private:
   friend class TField;
-  const Row* ReadRow() const;
-  Row* WriteRow();
+  // The value a field reads: of the record being edited as it stands, of any other as posted;
+  // null when there is no record to read.
+  Variant FieldValue(const TField& field) const;
+  Variant ValueAt(int index, const TField& field) const;
+  Variant PostedValueAt(int index, const TField& field) const;
+  // Where a write of the field goes (the pending edit, or a record's calculated values); null
+  // when there is no record to write.
+  Variant* WritableValue(const TField& field);
+  int ReadIndex() const;
   void FieldChanged(TField& field);
   void CalculateRow(int index);
   void CalculateCurrent();
@@ -175,8 +193,13 @@ class TDataSet {
   int disableCount_ = 0;
   bool eventsWhileDisabled_ = false;
   TDataSetState stateWhenDisabled_ = TDataSetState::Inactive;
-  // Edit: the row as it was when the edit began; Insert: where the new row sits.
-  std::optional<Row> editOriginal_;
+  RowStore store_;
+  PackedRowWriter writer_;  // kept for its buffer
+  std::vector<int> calcOrdinal_;  // per field: its place among the calculated fields, or -1
+  int calcCount_ = 0;
+  // The values of the record being edited or inserted, until it is posted or cancelled.
+  std::optional<Row> editRow_;
+  // Insert: where the new row sits.
   int insertedAt_ = -1;
   int cursorBeforeInsert_ = -1;
   mutable int rowOverride_ = -1;  // the record fields read and calculations write, when not the current one

@@ -1,6 +1,7 @@
 #include "platform/db/TField.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/db/DateTime.h"
 #include "platform/db/EditMask.h"
@@ -35,10 +36,7 @@ void TField::SetEditMask(const std::string& mask) {
   if (dataSet_.Active()) dataSet_.NotifyDataSources(TDataEvent::RecordChange, this);
 }
 
-Variant TField::Value() const {
-  const Row* row = dataSet_.ReadRow();
-  return row ? (*row)[index_] : Variant();
-}
+Variant TField::Value() const { return dataSet_.FieldValue(*this); }
 
 std::string TField::AsString() const {
   Variant v = Value();
@@ -80,9 +78,7 @@ bool TField::AsBoolean() const { return Value().AsBool(); }
 Variant TField::OldValue() const {
   switch (dataSet_.State()) {
     case TDataSetState::Insert: return {};
-    case TDataSetState::Edit:
-      if (dataSet_.editOriginal_) return (*dataSet_.editOriginal_)[index_];
-      return Value();
+    case TDataSetState::Edit: return dataSet_.PostedValueAt(dataSet_.CurrentIndex(), *this);
     default: return Value();
   }
 }
@@ -131,16 +127,16 @@ Variant TField::Coerce(const Variant& v) const {
 void TField::SetValue(const Variant& v) {
   dataSet_.CheckWritable(*this);
   Variant coerced = Coerce(v);
-  Row* row = dataSet_.WriteRow();
-  if (!row) throw EDatabaseError("Não há registro corrente em " + dataSet_.Name + ".");
-  Variant previous = (*row)[index_];
-  (*row)[index_] = std::move(coerced);
+  Variant* slot = dataSet_.WritableValue(*this);
+  if (!slot) throw EDatabaseError("Não há registro corrente em " + dataSet_.Name + ".");
+  Variant previous = std::exchange(*slot, std::move(coerced));
   if (dataSet_.State() == TDataSetState::CalcFields) return;
   if (OnValidate) {
     try {
       OnValidate(*this);
     } catch (...) {
-      (*dataSet_.WriteRow())[index_] = std::move(previous);
+      // Looked up again: the handler may have moved the records.
+      if (Variant* again = dataSet_.WritableValue(*this)) *again = std::move(previous);
       throw;
     }
   }

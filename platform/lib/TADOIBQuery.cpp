@@ -111,11 +111,11 @@ void TADOIBQuery::InternalOpen() {
   for (int c = 0; c < columns; ++c) target[c] = FindField(stmt.ColumnName(c));
   auto& records = Records();
   records.clear();
+  db::Row values(FieldCount());
   while (stmt.Step()) {
-    db::TRecord rec{db::Row(FieldCount())};
     for (int c = 0; c < columns; ++c)
-      if (target[c]) rec.values[target[c]->Index()] = db::StoredFieldValue(stmt.Column(c), target[c]->DataType());
-    records.push_back(std::move(rec));
+      if (target[c]) values[target[c]->Index()] = db::StoredFieldValue(stmt.Column(c), target[c]->DataType());
+    records.push_back(NewRecord(values));
   }
 }
 

@@ -4,6 +4,7 @@
 // the same way however it arrives.
 #include "tests/fuzz/WireDecoders.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,7 +13,9 @@
 
 #include "platform/db/DataPacket.h"
 #include "platform/db/Errors.h"
+#include "platform/db/FieldValue.h"
 #include "platform/db/MsgPackReader.h"
+#include "platform/db/RowStore.h"
 #include "platform/net/MessageFramer.h"
 #include "platform/net/RpcMessage.h"
 
@@ -23,9 +26,10 @@ namespace {
   std::abort();
 }
 
-// Rows decoded straight into a layout of their own: the fields in reverse order.
+// Rows decoded straight into a layout of their own: the fields in reverse order, kept packed.
 struct ReversedRows final : db::DataPacketTarget {
-  std::size_t rows = 0;
+  db::RowStore store;
+  std::vector<db::PackedRow> rows;
   db::PacketLayout Layout(const std::vector<db::FieldDef>& fields) override {
     db::PacketLayout layout;
     layout.width = static_cast<int>(fields.size());
@@ -34,16 +38,23 @@ struct ReversedRows final : db::DataPacketTarget {
     return layout;
   }
   void Reserve(std::size_t) override {}
-  void Add(db::Row&&) override { ++rows; }
+  void Add(std::string_view packedRow) override { rows.push_back(store.Add(packedRow)); }
 };
+
+// Equal kinds and values, a NaN equal to itself.
+bool SameValue(const db::Variant& a, const db::Variant& b) {
+  if (a.Type() != b.Type()) return false;
+  if (a == b) return true;
+  const bool real = a.Type() == db::VarType::Float || a.Type() == db::VarType::DateTime;
+  return real && std::isnan(a.AsFloat()) && std::isnan(b.AsFloat());
+}
 
 void DataPacketRoundTrip(const std::string& bytes) {
   std::string once;
+  db::DataPacket packet;
   bool accepted = true;
-  std::size_t rows = 0;
   try {
-    const db::DataPacket packet = db::DecodeDataPacket(bytes);
-    rows = packet.rows.size();
+    packet = db::DecodeDataPacket(bytes);
     once = db::EncodeDataPacket(packet);
   } catch (const db::Exception&) {
     accepted = false;  // a malformed packet is refused; that is its contract
@@ -55,9 +66,15 @@ void DataPacketRoundTrip(const std::string& bytes) {
   } catch (const db::Exception&) {
     acceptedInto = false;
   }
-  if (acceptedInto != accepted || (accepted && into.rows != rows))
+  if (acceptedInto != accepted || (accepted && into.rows.size() != packet.rows.size()))
     Broken("decoding into rows of another layout reads another packet");
   if (!accepted) return;
+  const std::size_t width = packet.fields.size();
+  for (std::size_t r = 0; r < packet.rows.size(); ++r)
+    for (std::size_t c = 0; c < width; ++c)
+      if (!SameValue(into.rows[r].Value(static_cast<int>(width - 1 - c)),
+                     db::StoredFieldValue(packet.rows[r][c], packet.fields[c].type)))
+        Broken("a packed row reads another value than the packet holds");
   if (db::EncodeDataPacket(db::DecodeDataPacket(once)) != once) Broken("a data packet changes on a second round trip");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "EventLog.h"
 #include "Fixture.h"
 #include "platform/db/Errors.h"
@@ -252,6 +254,99 @@ TEST(ClientDataSet, LoadDataEqualsSetDataOfTheDecodedPacket) {
     EXPECT_EQ(fromBytes->FieldDefs(), fromPacket->FieldDefs());
     EXPECT_EQ(fromBytes->ChangeCount(), 0);
   }
+}
+
+// A packet of every field type, wider than one group of packed values, with texts on both sides
+// of the short-text limit and one long enough to need wide checkpoints.
+DataPacket EveryTypePacket() {
+  DataPacket p;
+  p.fields = {{"CODE", TFieldType::String, 4},   {"NOTE", TFieldType::Memo},          {"KIND", TFieldType::FixedChar, 1},
+              {"QTY", TFieldType::Float},        {"SEQ", TFieldType::Integer},        {"WHEN", TFieldType::DateTime},
+              {"DONE", TFieldType::Boolean},     {"SHORT", TFieldType::String, 127},  {"LONG", TFieldType::String, 300},
+              {"AFTER", TFieldType::String, 10}, {"BLOB", TFieldType::Memo}};
+  p.rows = {{Variant("A1"), Variant(std::string(70000, 'n')), Variant("S"), Variant(-1.5),
+             Variant(std::numeric_limits<std::int64_t>::min()), Variant::FromDateTime(46000.25), Variant(true),
+             Variant(std::string(127, 's')), Variant(std::string(128, 'l')), Variant("depois"),
+             Variant::FromBytes(std::string("\0b\xffin\0", 5))},
+            {Variant("B2"), Variant(), Variant(), Variant(), Variant(), Variant(), Variant(false), Variant(), Variant(),
+             Variant(), Variant()},
+            {Variant("C3"), Variant("nota"), Variant("N"), Variant(0.0), Variant(7), Variant::FromDateTime(0),
+             Variant(), Variant("ç"), Variant(std::string(300, 'x')), Variant("fim"), Variant("texto")}};
+  return p;
+}
+
+// What a dataset keeps of EveryTypePacket: a binary value of a memo field becomes its text.
+DataPacket EveryTypeAsKept() {
+  DataPacket p = EveryTypePacket();
+  p.rows[0][10] = Variant(p.rows[0][10].Bytes());
+  return p;
+}
+
+TEST(ClientDataSet, LoadedValuesOfEveryTypeReadBackUnchanged) {
+  TClientDataSet ds("cdsTudo");
+  ds.LoadData(EncodeDataPacket(EveryTypePacket()));
+  const DataPacket kept = EveryTypeAsKept();
+  EXPECT_EQ(ds.Data(), kept);
+  for (int r = 0; r < ds.DisplayRowCount(); ++r)
+    ds.WithDisplayRow(r, [&] {
+      for (int c = 0; c < ds.FieldCount(); ++c) EXPECT_EQ(ds.Field(c).Value(), kept.rows[r][c]) << r << "," << c;
+    });
+
+  ds.Edit();
+  ds.FieldByName("SEQ").SetAsInteger(8);
+  ds.FieldByName("NOTE").SetAsString("curta");
+  ds.Post();
+  Row edited = kept.rows[0];
+  edited[4] = Variant(8);
+  edited[1] = Variant("curta");
+  const DeltaPacket delta = ds.Delta();
+  ASSERT_EQ(delta.changes.size(), 1u);
+  EXPECT_EQ(delta.changes[0].original, kept.rows[0]);
+  EXPECT_EQ(delta.changes[0].current, edited);
+  ds.CancelUpdates();
+  EXPECT_EQ(ds.Data(), kept);
+}
+
+// Loaded rows are calculated in place: every row shows its caption without being scrolled to, an
+// edit shows the new one at once, and cancelling either way brings the old one back.
+TEST(ClientDataSet, CalculatedFieldsOfLoadedRowsFollowEditsAndUndo) {
+  auto ds = testing::MakeLots();
+  ds->LoadData(EncodeDataPacket(LotsPacket()));
+  auto captions = [&] {
+    Strings out;
+    for (int r = 0; r < ds->DisplayRowCount(); ++r)
+      ds->WithDisplayRow(r, [&] { out.push_back(ds->FieldByName("CAPTION").AsString()); });
+    return out;
+  };
+  const Strings loaded = {"Açúcar / A1", "Farinha / B2", "Óleo / C3"};
+  EXPECT_EQ(captions(), loaded);
+
+  ds->SetRecNo(2);
+  ds->Edit();
+  ds->FieldByName("NAME").SetAsString("Fubá");
+  EXPECT_EQ(captions(), (Strings{"Açúcar / A1", "Fubá / B2", "Óleo / C3"}));
+  ds->Cancel();
+  EXPECT_EQ(captions(), loaded);
+
+  ds->Edit();
+  ds->FieldByName("NAME").SetAsString("Fubá");
+  ds->Post();
+  ds->First();
+  EXPECT_EQ(captions(), (Strings{"Açúcar / A1", "Fubá / B2", "Óleo / C3"}));
+  ds->CancelUpdates();
+  EXPECT_EQ(captions(), loaded);
+}
+
+// Deleted rows are logged with their own copy of the values, so the log still reads them once the
+// rows they came from were closed away.
+TEST(ClientDataSet, DeletedRowsOfTheLogOutliveClose) {
+  auto ds = LoadedLots();
+  ds->SetRecNo(2);
+  ds->Delete();
+  ds->Close();
+  const DeltaPacket delta = ds->Delta();
+  ASSERT_EQ(delta.changes.size(), 1u);
+  EXPECT_EQ(delta.changes[0].original, LotsPacket().rows[1]);
 }
 
 TEST(ClientDataSet, MalformedPacketBytesLeaveTheDatasetAsItWas) {
