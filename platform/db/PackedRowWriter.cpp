@@ -20,12 +20,15 @@ void Store(std::uint8_t* p, T v) {
 void PackedRowWriter::Begin(int count) {
   assert(count >= 0);
   count_ = count;
-  starts_.clear();
+  written_ = 0;
+  if (starts_.size() < static_cast<std::size_t>(count)) starts_.resize(static_cast<std::size_t>(count));
   // Room for 16-bit checkpoints; Finish widens it for the rare row whose values pass 64 KiB.
   valuesAt_ = 4 + 2 * static_cast<std::size_t>(Checkpoints(count));
   size_ = 0;
   Reserve(valuesAt_);
 }
+
+void PackedRowWriter::Grow(std::size_t bytes) { buf_.resize(std::max(2 * buf_.size(), size_ + bytes)); }
 
 void PackedRowWriter::Body(std::uint8_t tag, std::string_view v) {
   if (v.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("valor grande demais para um registro");

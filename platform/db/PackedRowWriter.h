@@ -28,7 +28,7 @@ class PackedRowWriter {
   void Encoded(std::string_view value);
 
   // How many values were written since Begin, and the bytes of value `i` among them.
-  int Written() const { return static_cast<int>(starts_.size()); }
+  int Written() const { return static_cast<int>(written_); }
   std::string_view EncodedValue(int i) const;
   // The row's bytes, valid until the next Begin; exactly `count` values must have been written.
   std::string_view Finish();
@@ -36,8 +36,18 @@ class PackedRowWriter {
   std::string_view Pack(const Row& row);
 
  private:
-  std::uint8_t* Reserve(std::size_t bytes);
-  void StartValue() { starts_.push_back(static_cast<std::uint32_t>(size_ - valuesAt_)); }
+  // The fast paths inline, the growth of the buffers out of line: most rows never grow them.
+  std::uint8_t* Reserve(std::size_t bytes) {
+    if (size_ + bytes > buf_.size()) Grow(bytes);
+    std::uint8_t* p = reinterpret_cast<std::uint8_t*>(buf_.data()) + size_;
+    size_ += bytes;
+    return p;
+  }
+  void Grow(std::size_t bytes);
+  void StartValue() {
+    if (written_ == starts_.size()) starts_.resize(2 * written_ + 8);
+    starts_[written_++] = static_cast<std::uint32_t>(size_ - valuesAt_);
+  }
   void Tag(std::uint8_t tag) {
     StartValue();
     *Reserve(1) = tag;
@@ -55,15 +65,9 @@ class PackedRowWriter {
   std::size_t size_ = 0;
   std::size_t valuesAt_ = 0;
   int count_ = 0;
-  std::vector<std::uint32_t> starts_;  // where each value starts, from the first value
+  std::size_t written_ = 0;
+  std::vector<std::uint32_t> starts_;  // where each value starts, from the first; the first written_ are this row's
 };
-
-inline std::uint8_t* PackedRowWriter::Reserve(std::size_t bytes) {
-  if (size_ + bytes > buf_.size()) buf_.resize(std::max(2 * buf_.size(), size_ + bytes));
-  std::uint8_t* p = reinterpret_cast<std::uint8_t*>(buf_.data()) + size_;
-  size_ += bytes;
-  return p;
-}
 
 inline void PackedRowWriter::Text(std::string_view v) {
   if (v.size() >= 0x80) {
