@@ -1,5 +1,8 @@
-// Loading, encoding and decoding a data packet of 100,000 rows shaped like the request record.
+// Loading (from a packet and from its bytes, against msgpack-cxx unpacking the bytes), encoding and
+// decoding a data packet of 100,000 rows shaped like the request record.
 #include <benchmark/benchmark.h>
+
+#include <msgpack.hpp>
 
 #include "platform/db/DataPacket.h"
 #include "platform/db/DateTime.h"
@@ -67,8 +70,28 @@ void BM_LoadClientDataSet(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The client's path: the answer's bytes decoded straight into the dataset's packed records.
+void BM_LoadDataFromBytes(benchmark::State& state) {
+  const std::string bytes = EncodeDataPacket(Packet());
+  TClientDataSet ds("cdsAuditoria");
+  for (auto _ : state) {
+    ds.LoadData(bytes);
+    benchmark::DoNotOptimize(ds.RecordCount());
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The floor of that path: msgpack-cxx unpacking the same bytes into its own object tree.
+void BM_MsgpackUnpack(benchmark::State& state) {
+  const std::string bytes = EncodeDataPacket(Packet());
+  for (auto _ : state) benchmark::DoNotOptimize(msgpack::unpack(bytes.data(), bytes.size()));
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadClientDataSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDataFromBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MsgpackUnpack)->Unit(benchmark::kMillisecond);
