@@ -28,7 +28,7 @@ class RowStore {
   // Blocks grow with what is held, so a small lookup table takes a small block and a large list
   // wastes at most the end of its last one.
   static constexpr std::size_t kFirstBlock = 1024;
-  static constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
+  static constexpr std::size_t kLargestBlock = std::size_t{256} << 10;
 
   std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
   std::uint8_t* free_ = nullptr;
