@@ -212,15 +212,13 @@ Variant ValueOf(const Item& it, TFieldType type) {
 
 Variant ReadValue(Reader& r, TFieldType type) { return ValueOf(r.Next(), type); }
 
-bool IsTextType(TFieldType t) { return t == TFieldType::String || t == TFieldType::FixedChar || t == TFieldType::Memo; }
-
 // Packs the value at the reader as a dataset of `stored` type keeps it (StoredFieldValue). Texts
 // into text fields and reals into number or date fields, the bulk of a list, are copied straight.
 void PackStored(Reader& r, TFieldType packetType, TFieldType stored, PackedRowWriter& out) {
   const Item it = r.Next();
   if (it.kind == Item::Nil) {
     out.Null();
-  } else if (it.kind == Item::Str && IsTextType(stored)) {
+  } else if (it.kind == Item::Str && IsTextFieldType(stored)) {
     if (it.size == 0) out.Null();
     else out.Text(std::string_view(it.data, it.size));
   } else if (it.kind == Item::Float && packetType != TFieldType::Integer && stored == TFieldType::Float) {
@@ -279,6 +277,10 @@ TFieldType FieldTypeFromName(const std::string& name) {
   for (auto t : all)
     if (name == FieldTypeName(t)) return t;
   throw EDatabaseError("Tipo de campo desconhecido: " + name);
+}
+
+bool IsTextFieldType(TFieldType t) {
+  return t == TFieldType::String || t == TFieldType::FixedChar || t == TFieldType::Memo;
 }
 
 int DataPacket::IndexOf(const std::string& name) const { return IndexOfName(fields, name); }

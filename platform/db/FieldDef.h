@@ -29,5 +29,7 @@ struct FieldDef {
 // Name of a field type as written in packets ("string", "float", ...); FieldTypeFromName throws on an unknown name.
 const char* FieldTypeName(TFieldType t);
 TFieldType FieldTypeFromName(const std::string& name);
+// String, FixedChar and Memo: the types whose values are texts.
+bool IsTextFieldType(TFieldType t);
 
 }  // namespace db

@@ -16,7 +16,7 @@ TField::TField(TDataSet& dataSet, int index, std::string name, TFieldType type, 
     : FieldName(std::move(name)), Size(size), FieldKind(kind), dataSet_(dataSet), index_(index), type_(type) {}
 
 bool TField::IsStringType() const {
-  return type_ == TFieldType::String || type_ == TFieldType::FixedChar || type_ == TFieldType::Memo;
+  return IsTextFieldType(type_);
 }
 
 int TField::Width() const {
