@@ -46,8 +46,6 @@ Variant Decode(const std::uint8_t* p) {
   }
 }
 
-int Checkpoints(int count) { return count > 0 ? (count - 1) / PackedRow::kCheckpointEvery : 0; }
-
 }  // namespace
 
 int PackedRow::Count() const {

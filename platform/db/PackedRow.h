@@ -28,6 +28,8 @@ class PackedRow {
   };
   static constexpr int kCheckpointEvery = 8;
   static constexpr std::uint32_t kWideCheckpoints = 0x80000000u;
+  // How many checkpoints a row of `count` values has.
+  static constexpr int Checkpoints(int count) { return count > 0 ? (count - 1) / kCheckpointEvery : 0; }
 
   PackedRow() = default;
   // Reads the block at `bytes`, which must hold a row in this form for as long as it is read.

@@ -8,8 +8,6 @@ namespace db {
 
 namespace {
 
-int Checkpoints(int count) { return count > 0 ? (count - 1) / PackedRow::kCheckpointEvery : 0; }
-
 template <class T>
 void Store(std::uint8_t* p, T v) {
   std::memcpy(p, &v, sizeof v);
@@ -23,7 +21,7 @@ void PackedRowWriter::Begin(int count) {
   written_ = 0;
   if (starts_.size() < static_cast<std::size_t>(count)) starts_.resize(static_cast<std::size_t>(count));
   // Room for 16-bit checkpoints; Finish widens it for the rare row whose values pass 64 KiB.
-  valuesAt_ = 4 + 2 * static_cast<std::size_t>(Checkpoints(count));
+  valuesAt_ = 4 + 2 * static_cast<std::size_t>(PackedRow::Checkpoints(count));
   size_ = 0;
   Reserve(valuesAt_);
 }
@@ -54,7 +52,7 @@ std::string_view PackedRowWriter::EncodedValue(int i) const {
 
 std::string_view PackedRowWriter::Finish() {
   assert(Written() == count_);
-  const int checkpoints = Checkpoints(count_);
+  const int checkpoints = PackedRow::Checkpoints(count_);
   const bool wide = checkpoints > 0 && starts_[checkpoints * PackedRow::kCheckpointEvery] > 0xffff;
   if (wide) {
     const std::size_t extra = 2 * static_cast<std::size_t>(checkpoints);
