@@ -79,6 +79,9 @@ double TodayAtNoon() {
   return db::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) + 0.5;
 }
 
+// How often the write-ahead log is copied back into a SQLite file, off the calls' own commits.
+constexpr auto kCheckpointPeriod = std::chrono::milliseconds(200);
+
 // The same answer for every wrong part, so a guess learns nothing about the others.
 constexpr const char* kLoginRefused = "Operador, senha ou filial não conferem.";
 
@@ -156,6 +159,8 @@ void AppServer::PrepareDatabase() {
 void AppServer::Start() {
   if (Running()) return;
   PrepareDatabase();
+  const auto address = db::DatabaseAddress::Parse(options_.databasePath);
+  if (!address.IsFirebird()) checkpointer_ = std::make_unique<Checkpointer>(address.path, kCheckpointPeriod);
   connections_.clear();
   connections_.resize(static_cast<std::size_t>(options_.threads + options_.longThreads));
   net::RpcServerOptions rpcOptions;
@@ -176,6 +181,7 @@ void AppServer::Start() {
   } catch (...) {
     rpc_.reset();
     connections_.clear();
+    checkpointer_.reset();
     throw;
   }
 }
@@ -184,6 +190,7 @@ void AppServer::Stop() noexcept {
   if (rpc_) rpc_->Stop();
   rpc_.reset();
   connections_.clear();
+  checkpointer_.reset();
 }
 
 net::RpcResponse AppServer::Handle(const net::RpcRequest& request, int worker, net::RpcPeer& peer) {
@@ -192,6 +199,7 @@ net::RpcResponse AppServer::Handle(const net::RpcRequest& request, int worker, n
     try {
       auto opened = OpenDatabase();
       InstallAuditTrail(*opened);
+      if (!opened->IsFirebird()) Checkpointer::LeaveCheckpointsToIt(*opened);
       db = std::move(opened);
     } catch (const db::Exception& e) {
       return Logged(net::kErrOperationFailed, "Não foi possível abrir o banco de dados do servidor de aplicação",

@@ -10,6 +10,7 @@
 #include "platform/db/TSqlConnection.h"
 #include "platform/net/RpcMessage.h"
 #include "platform/net/RpcServer.h"
+#include "server/Checkpointer.h"
 #include "server/OperationRegistry.h"
 #include "server/Sessions.h"
 
@@ -101,6 +102,7 @@ class AppServer {
   OperationRegistry operations_;
   SessionTable sessions_;
   std::vector<std::unique_ptr<db::TSqlConnection>> connections_;  // one per worker, opened on first use
+  std::unique_ptr<Checkpointer> checkpointer_;                    // on SQLite, for the workers' commits
   std::unique_ptr<net::RpcServer> rpc_;
 };
 
