@@ -102,6 +102,8 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
 
   // The handshake (at once done without TLS) has the time a message has.
   void Start() {
+    asio::error_code ignored;
+    if (!socket_.Secure()) socket_.Socket().non_blocking(true, ignored);  // so Answer's write never waits
     CloseAt(Clock::now() + server_.options_.limits.messageDeadline);
     socket_.AsyncHandshake(Transport::Handshake::server, [self = shared_from_this()](asio::error_code ec) {
       if (ec) return self->Close();
@@ -118,12 +120,26 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
 
  private:
   using Clock = std::chrono::steady_clock;
+  static constexpr Clock::time_point kNever = Clock::time_point::max();
 
-  // Closes the connection at `when` unless the timer is set again or cancelled first.
+  // Closes the connection at `when` unless the deadline is moved first. The timer is set again only
+  // when it would ring too late; ringing early it looks again, so a deadline moved on with every
+  // message costs no system call.
   void CloseAt(Clock::time_point when) {
+    deadline_ = when;
+    if (armed_ > when) Arm(when);
+  }
+  // While a call runs the connection has no deadline: the clocks are for the peer.
+  void NoDeadline() { deadline_ = kNever; }
+
+  void Arm(Clock::time_point when) {
+    armed_ = when;
     timer_.expires_at(when);
     timer_.async_wait([self = shared_from_this()](asio::error_code ec) {
-      if (!ec) self->Close();
+      if (ec) return;  // set again, or the connection closed
+      self->armed_ = kNever;
+      if (self->deadline_ <= Clock::now()) return self->Close();
+      if (self->deadline_ != kNever) self->Arm(self->deadline_);
     });
   }
 
@@ -154,7 +170,7 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
         case MessageFramer::Status::Invalid: return Close();
         case MessageFramer::Status::Message: messageBegan_.reset(); break;
       }
-      timer_.cancel();  // a call may take its time; the clocks are for the peer
+      NoDeadline();
       IncomingMessage in = DecodeIncoming(message);
       if (in.kind == IncomingMessage::Kind::Invalid) return Close();
       if (in.kind == IncomingMessage::Kind::Response) continue;
@@ -162,24 +178,27 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
         if (in.kind == IncomingMessage::Kind::Request) Dispatch(in.request);
         continue;
       }
-      if (in.kind == IncomingMessage::Kind::BadRequest)
-        return Answer(in.request, RpcResponse::Failure(in.problemCode, std::move(in.problem)));
+      if (in.kind == IncomingMessage::Kind::BadRequest) {
+        if (Answer(in.request, RpcResponse::Failure(in.problemCode, std::move(in.problem)))) continue;
+        return;
+      }
       if (server_.options_.longThreads > 0 && server_.options_.isLongCall && server_.options_.isLongCall(in.request)) {
         asio::post(server_.impl_->longCalls, [self = shared_from_this(), request = std::move(in.request)]() mutable {
           RpcResponse response = self->Dispatch(request);
           asio::post(self->socket_.get_executor(),
                      [self, request = std::move(request), response = std::move(response)]() mutable {
-                       self->Answer(request, std::move(response));
+                       if (self->Answer(request, std::move(response))) self->Process();
                      });
         });
         return;
       }
-      return Answer(in.request, Dispatch(in.request));
+      if (!Answer(in.request, Dispatch(in.request))) return;
     }
   }
 
-  // Writes the answer to the request, then goes on with the next message.
-  void Answer(const RpcRequest& request, RpcResponse response) {
+  // Writes the answer to the request. True when it went out at once (the caller goes on with the
+  // next message); else the write's completion goes on.
+  bool Answer(const RpcRequest& request, RpcResponse response) {
     response.msgid = request.msgid;
     output_ = EncodeResponse(response);
     if (output_.size() > server_.options_.maxAnswer) {
@@ -190,13 +209,29 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
       tooLarge.msgid = request.msgid;
       output_ = EncodeResponse(tooLarge);
     }
+    // A plain answer mostly fits the socket's buffer: written here, it needs no trip through the loop.
+    std::size_t sent = 0;
+    if (!socket_.Secure()) {
+      asio::error_code ec;
+      sent = socket_.Socket().write_some(asio::buffer(output_), ec);
+      if (ec && ec != asio::error::would_block && ec != asio::error::try_again) {
+        Close();
+        return false;
+      }
+    }
+    if (sent == output_.size()) {
+      output_ = std::string();
+      return true;
+    }
     CloseAt(Clock::now() + server_.options_.limits.sendDeadline);
-    asio::async_write(socket_, asio::buffer(output_), [self = shared_from_this()](asio::error_code ec, std::size_t) {
-      if (ec) return self->Close();
-      self->output_ = std::string();  // the memory goes with the answer
-      self->timer_.cancel();
-      self->Process();
-    });
+    asio::async_write(socket_, asio::buffer(output_.data() + sent, output_.size() - sent),
+                      [self = shared_from_this()](asio::error_code ec, std::size_t) {
+                        if (ec) return self->Close();
+                        self->output_ = std::string();  // the memory goes with the answer
+                        self->NoDeadline();
+                        self->Process();
+                      });
+    return false;
   }
 
   RpcResponse Dispatch(const RpcRequest& request) {
@@ -216,6 +251,8 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
   std::string output_;
   RpcPeer peer_;
   asio::steady_timer timer_;
+  Clock::time_point deadline_ = kNever;  // when the connection is closed, unless moved
+  Clock::time_point armed_ = kNever;     // when the timer rings; never earlier than needed
   std::optional<Clock::time_point> messageBegan_;
   std::shared_ptr<Connections> connections_;
   std::string address_;
