@@ -206,7 +206,25 @@ net::RpcResponse AppServer::Handle(const net::RpcRequest& request, int worker, n
                     e.what());
     }
   }
-  return Execute(request, *db, peer);
+  return Execute(request, *db, peer, worker < options_.threads ? Waiting::Refused : Waiting::Allowed);
+}
+
+bool AppServer::BeginWriteNow(db::TSqlConnection& db, std::unique_lock<std::timed_mutex>& turn) {
+  turn = std::unique_lock(writeTurn_, std::try_to_lock);
+  if (!turn) return false;
+  if (TryBeginWrite(db)) return true;
+  turn.unlock();
+  return false;
+}
+
+void AppServer::BeginWriteWaiting(db::TSqlConnection& db, std::unique_lock<std::timed_mutex>& turn) {
+  const auto timeout = std::chrono::milliseconds(options_.busyTimeoutMs);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  turn = std::unique_lock(writeTurn_, std::defer_lock);
+  if (!turn.try_lock_for(timeout))
+    throw db::EEngineError(db::EEngineError::Trouble::Busy, "a vez de gravar no servidor não veio a tempo");
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  BeginWrite(db, static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count())));
 }
 
 net::RpcResponse AppServer::Login(const db::VariantList& params, db::TSqlConnection& db, net::RpcPeer& peer) {
@@ -263,7 +281,8 @@ net::RpcResponse AppServer::SessionCall(const net::RpcRequest& request, db::TSql
   return {};
 }
 
-net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer) {
+net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer,
+                                    Waiting waiting) {
   if (SameName(request.method, "Login") || SameName(request.method, "Reconnect") || SameName(request.method, "Logout"))
     return SessionCall(request, db, peer);
   if (!db::utf8::IsValid(request.method))
@@ -301,13 +320,18 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
     return Failure(net::kErrNotAllowed, e.what());
   }
   CallContext ctx(db, op->name, session, options_.clock ? options_.clock() : LocalMoment());
+  // Released after the commit or the rollback, when the call returns.
+  std::unique_lock<std::timed_mutex> turn;
   try {
     if (op->access == Access::Read) {
       db.BeginRead();
     } else {
-      BeginWrite(db, options_.busyTimeoutMs);
+      if (waiting == Waiting::Allowed) BeginWriteWaiting(db, turn);
+      else if (!BeginWriteNow(db, turn)) throw net::ECallMustWait();
       SetAuditContext(db, session->operatorCode, op->name, ctx.Now());
     }
+  } catch (const net::ECallMustWait&) {
+    throw;
   } catch (const db::EEngineError& e) {
     db.Rollback();
     return EngineFailure(e, op->name);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -82,11 +83,17 @@ class AppServer {
   const std::string& Address() const { return options_.address; }
   const std::string& DatabasePath() const { return options_.databasePath; }
 
+  // Whether a call may wait for the write turn where it runs: not on an event loop, whose other
+  // connections would wait with it.
+  enum class Waiting { Allowed, Refused };
+
   // Answers one request of the client connection `peer` on the given database connection: a
   // session call, or a module operation (the method may carry the module name before a dot) whose
   // argument count and scope are checked against the connection's session before it runs inside a
-  // transaction. Never throws.
-  net::RpcResponse Execute(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer);
+  // transaction. Throws nothing but net::ECallMustWait, when waiting is refused and a write finds
+  // the turn taken (nothing was done then).
+  net::RpcResponse Execute(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer,
+                           Waiting waiting = Waiting::Allowed);
 
   // What Start does to the database before serving: the schema where missing, the demo plant when
   // asked on a database without data, the default password. Throws on a database error.
@@ -97,12 +104,17 @@ class AppServer {
   net::RpcResponse SessionCall(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer);
   net::RpcResponse Login(const db::VariantList& params, db::TSqlConnection& db, net::RpcPeer& peer);
   std::unique_ptr<db::TSqlConnection> OpenDatabase() const;
+  bool BeginWriteNow(db::TSqlConnection& db, std::unique_lock<std::timed_mutex>& turn);
+  void BeginWriteWaiting(db::TSqlConnection& db, std::unique_lock<std::timed_mutex>& turn);
 
   AppServerOptions options_;
   OperationRegistry operations_;
   SessionTable sessions_;
   std::vector<std::unique_ptr<db::TSqlConnection>> connections_;  // one per worker, opened on first use
   std::unique_ptr<Checkpointer> checkpointer_;                    // on SQLite, for the workers' commits
+  // The write turn among this server's own connections: a writer waiting for it is woken as soon as
+  // the one before commits, where the engine's busy wait would poll. Other processes meet the lock.
+  std::timed_mutex writeTurn_;
   std::unique_ptr<net::RpcServer> rpc_;
 };
 

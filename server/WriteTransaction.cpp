@@ -25,4 +25,19 @@ void BeginWrite(db::TSqlConnection& db, int timeoutMs) {
   }
 }
 
+bool TryBeginWrite(db::TSqlConnection& db) {
+  try {
+    db.BeginNoWait();
+    if (db.IsFirebird()) db.Execute("UPDATE VERSAOESQUEMA SET NRVERSAO = NRVERSAO");
+    return true;
+  } catch (const db::EEngineError& e) {
+    db.Rollback();
+    if (e.Cause() == db::EEngineError::Trouble::Busy) return false;
+    throw;
+  } catch (...) {
+    db.Rollback();
+    throw;
+  }
+}
+
 }  // namespace server

@@ -10,5 +10,10 @@ namespace server {
 // before is stale, so it begins again and sees that writer's work. Throws db::EEngineError (Busy)
 // when no turn came within `timeoutMs`.
 void BeginWrite(db::TSqlConnection& db, int timeoutMs);
+// The same only when no other writer holds the turn now: false, nothing begun, when one does.
+// Throws db::EEngineError on any other trouble of the engine. On Firebird the transaction then meets
+// rows other transactions hold without waiting (Busy); the servers' writers wait for the turn first,
+// so only a write made outside them can meet it so.
+bool TryBeginWrite(db::TSqlConnection& db);
 
 }  // namespace server

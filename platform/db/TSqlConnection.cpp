@@ -470,6 +470,7 @@ std::unique_ptr<TSqlConnection> TSqlConnection::OpenSqlite(const std::string& pa
   std::unique_ptr<TSqlConnection> conn(new TSqlConnection(db));
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, busyTimeoutMs);
+  conn->busyTimeoutMs_ = busyTimeoutMs;
   // A file that is not a database shows itself at the first read, here, instead of at some later query.
   try {
     conn->Exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
@@ -598,6 +599,18 @@ void TSqlConnection::RunTransactionStatement(sqlite3_stmt*& stmt, const char* sq
 void TSqlConnection::Begin() {
   if (fb_) fb_->Begin();
   else RunTransactionStatement(begin_, "BEGIN IMMEDIATE");
+}
+
+void TSqlConnection::BeginNoWait() {
+  if (fb_) return fb_->Begin(false, false);
+  sqlite3_busy_timeout(db_, 0);
+  try {
+    RunTransactionStatement(begin_, "BEGIN IMMEDIATE");
+  } catch (...) {
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    throw;
+  }
+  sqlite3_busy_timeout(db_, busyTimeoutMs_);
 }
 
 void TSqlConnection::BeginRead() {

@@ -105,6 +105,10 @@ class TSqlConnection {
   // snapshot transaction whose writes wait for rows other transactions hold, then fail as Busy
   // when those changed them, so a read-then-write never writes over a change it did not see.
   void Begin();
+  // The same, never waiting for a lock another connection holds: SQLite's BEGIN IMMEDIATE fails at
+  // once as EEngineError (Busy) instead of after the busy timeout; on Firebird every write that meets
+  // a row another transaction holds does.
+  void BeginNoWait();
   // A transaction that only reads, seeing one moment of the database: SQLite's deferred BEGIN;
   // on Firebird a read-only snapshot, where a write fails.
   void BeginRead();
@@ -128,6 +132,7 @@ class TSqlConnection {
   void RunTransactionStatement(sqlite3_stmt*& stmt, const char* sql);
   static void ContextFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
   sqlite3* db_ = nullptr;
+  int busyTimeoutMs_ = 0;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* beginRead_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;

@@ -175,25 +175,37 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
       if (in.kind == IncomingMessage::Kind::Invalid) return Close();
       if (in.kind == IncomingMessage::Kind::Response) continue;
       if (in.request.notification) {
-        if (in.kind == IncomingMessage::Kind::Request) Dispatch(in.request);
+        if (in.kind == IncomingMessage::Kind::Request && !Dispatch(in.request)) return RunLong(std::move(in.request));
         continue;
       }
       if (in.kind == IncomingMessage::Kind::BadRequest) {
         if (Answer(in.request, RpcResponse::Failure(in.problemCode, std::move(in.problem)))) continue;
         return;
       }
-      if (server_.options_.longThreads > 0 && server_.options_.isLongCall && server_.options_.isLongCall(in.request)) {
-        asio::post(server_.impl_->longCalls, [self = shared_from_this(), request = std::move(in.request)]() mutable {
-          RpcResponse response = self->Dispatch(request);
-          asio::post(self->socket_.get_executor(),
-                     [self, request = std::move(request), response = std::move(response)]() mutable {
-                       if (self->Answer(request, std::move(response))) self->Process();
-                     });
-        });
-        return;
-      }
-      if (!Answer(in.request, Dispatch(in.request))) return;
+      if (server_.options_.longThreads > 0 && server_.options_.isLongCall && server_.options_.isLongCall(in.request))
+        return RunLong(std::move(in.request));
+      auto response = Dispatch(in.request);
+      if (!response) return RunLong(std::move(in.request));
+      if (!Answer(in.request, std::move(*response))) return;
     }
+  }
+
+  // Runs the call on a long-call thread; its answer is written back on this connection's loop, which
+  // then goes on with the next message.
+  void RunLong(RpcRequest request) {
+    asio::post(server_.impl_->longCalls, [self = shared_from_this(), request = std::move(request)]() mutable {
+      auto response = self->Dispatch(request);
+      if (!response) response = RpcResponse::Failure(kErrInternal, "Erro interno no servidor de aplicação.");
+      if (request.notification) return self->Resume();
+      asio::post(self->socket_.get_executor(),
+                 [self, request = std::move(request), response = std::move(*response)]() mutable {
+                   if (self->Answer(request, std::move(response))) self->Process();
+                 });
+    });
+  }
+
+  void Resume() {
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->Process(); });
   }
 
   // Writes the answer to the request. True when it went out at once (the caller goes on with the
@@ -234,9 +246,14 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
     return false;
   }
 
-  RpcResponse Dispatch(const RpcRequest& request) {
+  // The handler's answer; nothing when the call must wait and no long-call thread runs it yet.
+  std::optional<RpcResponse> Dispatch(const RpcRequest& request) {
     try {
       return server_.handler_(request, tWorker, peer_);
+    } catch (const ECallMustWait&) {
+      if (server_.options_.longThreads > 0 && tWorker >= 0 && tWorker < static_cast<int>(server_.impl_->loops.size()))
+        return std::nullopt;
+      return RpcResponse::Failure(kErrInternal, "Erro interno no servidor de aplicação.");
     } catch (const std::exception& e) {
       return RpcResponse::Failure(kErrInternal, std::string("Erro interno no servidor de aplicação: ") + e.what());
     } catch (...) {

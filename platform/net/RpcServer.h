@@ -20,6 +20,15 @@ class ENetError : public db::Exception {
   using db::Exception::Exception;
 };
 
+// Thrown by a handler running on an event loop (a worker below RpcServerOptions::threads) when the
+// call cannot go on without waiting, for a lock another connection holds, before it changed
+// anything: the server runs the call again on a long-call thread, where waiting holds up no other
+// connection. Not for handlers of a server without long-call threads, nor on those threads.
+class ECallMustWait : public std::exception {
+ public:
+  const char* what() const noexcept override { return "a chamada precisa esperar"; }
+};
+
 // What one peer may hold of the server, so that idle, slow or non-reading peers cannot starve it.
 struct ConnectionLimits {
   // A connection with no message begun for this long is closed.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <random>
 #include <regex>
@@ -234,6 +235,35 @@ TEST_F(ServerTest, TwoClientsAreServedAtOnce) {
   for (auto& t : writers) t.join();
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(Notes(Client()).size(), 60u);
+}
+
+TEST(ServerWriteTurn, AWriteWaitingForTheLockHoldsUpNoOtherConnectionOfItsLoop) {
+  // One event loop serves both connections; the write may wait for the lock far longer than the test.
+  TestServer test([](server::AppServerOptions& o) {
+    o.threads = 1;
+    o.busyTimeoutMs = 60000;
+  });
+  test.Server().Operations().Register(
+      "EchoRead", "s", [](server::CallContext&, server::Args& a) { return a[0]; }, server::Access::Read);
+  auto writer = test.NewClient(90s);
+  auto reader = test.NewClient(5s);
+  ASSERT_FALSE(writer->Call("Note", {"antes"}).IsError());
+  ASSERT_FALSE(reader->Call("EchoRead", {"conectado"}).IsError());
+
+  // Another connection to the database, as a second server or process would hold it.
+  auto holder = test.OpenDatabase();
+  server::BeginWrite(*holder, 1000);
+  auto write = std::async(std::launch::async, [&] { return writer->Call("Note", {"depois"}); });
+  for (const char* text : {"um", "dois", "três", "quatro", "cinco"}) {
+    std::this_thread::sleep_for(20ms);  // the write has long reached the server by the later reads
+    const auto r = reader->Call("EchoRead", {text});
+    EXPECT_EQ(r.result, db::Variant(text)) << Message(r);
+  }
+  EXPECT_EQ(write.wait_for(0s), std::future_status::timeout) << "the write should still wait for the lock";
+  holder->Rollback();
+  const auto written = write.get();
+  EXPECT_FALSE(written.IsError()) << Message(written);
+  EXPECT_EQ(Notes(*reader), (std::vector<std::string>{"antes", "depois"}));
 }
 
 TEST_F(ServerTest, ServerThatWentAwayGivesAnErrorAndItsDataSurvivesARestart) {
