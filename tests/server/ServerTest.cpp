@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <condition_variable>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <random>
@@ -361,6 +362,23 @@ TEST(ServerDatabase, SchemaOnFirstStartDemoDataOnlyWhenAskedAndOnlyOnce) {
   demo.Stop();
   demo.Start();  // the demo option on a filled database adds nothing
   EXPECT_EQ(db->Query("SELECT COUNT(*) FROM AUDITORIA")[0][0].AsInt(), requests);
+}
+
+TEST(ServerDatabase, CommittedWritesReachTheFileItselfWhileTheServerRuns) {
+  if (servertest::OnFirebird()) GTEST_SKIP() << "a SQLite file's write-ahead log";
+  TestServer test;
+  auto client = test.NewClient();
+  ASSERT_FALSE(client->Call("Note", {"primeira"}).IsError());
+  const std::string file = test.DatabasePath();
+  const auto before = std::filesystem::file_size(file);
+  // Far below the log's size for an automatic checkpoint: only the server's checkpoints copy it.
+  constexpr std::uintmax_t kWritten = 400000;
+  for (int i = 0; i < 20; ++i)
+    ASSERT_FALSE(client->Call("Note", {std::string(kWritten / 20, static_cast<char>('a' + i))}).IsError());
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (std::filesystem::file_size(file) < before + kWritten && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_GE(std::filesystem::file_size(file), before + kWritten);
 }
 
 TEST(ServerDatabase, StartFailsCleanlyWhenTheDatabaseCannotBeOpened) {
