@@ -89,8 +89,8 @@ std::string Trigger(const Table& t, const char* action) {
          " BEGIN INSERT INTO HISTORICO (DTHISTORICO, CDOPERADOR, NMOPERACAO, IDACAO, NMTABELA, DSCHAVE,"
          " CDFILIAL, NRAUDITORIA, NMCOLUNA, VRANTERIOR, VRNOVO) SELECT CONTEXTO('DTCONTEXTO'), CONTEXTO('CDOPERADOR'),"
          " CONTEXTO('NMOPERACAO'), '" +
-         action + "', " + Quote(t.name) + ", " + key + ", " + branch + ", " + request + ", V.COL, V.ANTES, V.DEPOIS FROM (" +
-         values + ") V WHERE V.ANTES IS NOT V.DEPOIS; END";
+         action + "', " + Quote(t.name) + ", " + key + ", " + branch + ", " + request +
+         ", V.COL, V.ANTES, V.DEPOIS FROM (" + values + ") V WHERE V.ANTES IS NOT V.DEPOIS; END";
 }
 
 // The same trigger on Firebird, where it lives in the database and finds who writes in the

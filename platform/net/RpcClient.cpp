@@ -198,10 +198,11 @@ std::optional<RpcError> RpcClient::SendLocked(const std::string& bytes, Clock::t
     ec = {};
   }
   bool done = false;
-  asio::async_write(*im.stream, asio::buffer(bytes.data() + sent, bytes.size() - sent), [&](asio::error_code e, std::size_t) {
-    ec = e;
-    done = true;
-  });
+  asio::async_write(*im.stream, asio::buffer(bytes.data() + sent, bytes.size() - sent),
+                    [&](asio::error_code e, std::size_t) {
+                      ec = e;
+                      done = true;
+                    });
   if (!im.RunUntil(done, deadline)) return RpcError{kErrTimeout, kTimeoutText};
   if (ec) {
     im.Drop();
@@ -277,6 +278,10 @@ std::optional<RpcError> RpcClient::ReceiveLocked(Clock::time_point deadline) {
       pollfd ready{fd, POLLIN, 0};
       const int r = left > 0 ? ::poll(&ready, 1, static_cast<int>(std::min<long long>(left, 1 << 30))) : 0;
       if (r < 0 && errno == EINTR) continue;
+      if (r < 0) {
+        im.Drop();
+        return RpcError{kErrConnectionLost, kLostText};
+      }
       if (r == 0) {
         im.Drop();
         return RpcError{kErrTimeout, kTimeoutText};

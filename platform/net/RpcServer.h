@@ -74,8 +74,9 @@ using RpcPeerHandler = std::function<RpcResponse(const RpcRequest& request, int 
 
 // MessagePack-RPC server over TCP. Each connection's requests are answered on that connection in
 // order. A connection is served by one event loop thread for its life, so a short call is read,
-// run and answered on one thread without waking another; long calls go to their own threads. A message over the
-// size limit or one that is not of this protocol closes its connection; the server keeps serving.
+// run and answered on one thread without waking another; long calls go to their own threads, as do
+// calls whose handler throws ECallMustWait on a loop. A message over the size limit or one that is
+// not of this protocol closes its connection; the server keeps serving.
 // A connection over the caps gets the notification ["Recusado", [text]] and is closed (over TLS it
 // is only closed: the notice would come before the handshake). With a TLS identity every
 // connection begins with the TLS handshake, within the message deadline.
