@@ -127,6 +127,7 @@ bool IsLongCall(std::string_view method) {
 AppServer::AppServer(AppServerOptions options)
     : options_(std::move(options)), sessions_(options_.sessionIdle, options_.sessionClock) {
   if (options_.threads < 1) options_.threads = 1;
+  if (options_.waitingThreads < 1) options_.waitingThreads = 1;
   if (options_.longThreads < 1) options_.longThreads = std::max(2, static_cast<int>(std::thread::hardware_concurrency() / 2));
   RegisterOperations(operations_);
 }
@@ -162,12 +163,13 @@ void AppServer::Start() {
   const auto address = db::DatabaseAddress::Parse(options_.databasePath);
   if (!address.IsFirebird()) checkpointer_ = std::make_unique<Checkpointer>(address.path, kCheckpointPeriod);
   connections_.clear();
-  connections_.resize(static_cast<std::size_t>(options_.threads + options_.longThreads));
+  connections_.resize(static_cast<std::size_t>(options_.threads + options_.longThreads + options_.waitingThreads));
   net::RpcServerOptions rpcOptions;
   rpcOptions.address = options_.address;
   rpcOptions.port = options_.port;
   rpcOptions.threads = options_.threads;
   rpcOptions.longThreads = options_.longThreads;
+  rpcOptions.waitingThreads = options_.waitingThreads;
   rpcOptions.isLongCall = [](const net::RpcRequest& r) { return IsLongCall(r.method); };
   rpcOptions.maxMessage = options_.maxMessage;
   rpcOptions.maxAnswer = options_.maxAnswer;

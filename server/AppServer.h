@@ -33,6 +33,8 @@ struct AppServerOptions {
   // Threads of the calls that take long (whole lists, logins), one database connection each;
   // 0: half the machine's cores, at least 2.
   int longThreads = 0;
+  // Threads where a write that found the write lock taken waits for it, one database connection each.
+  int waitingThreads = 2;
   std::size_t maxMessage = net::kDefaultMaxMessage;  // largest request read
   std::size_t maxAnswer = net::kDefaultMaxAnswer;    // largest answer sent
   net::ConnectionLimits limits;                      // idle timeout, deadlines, connection caps

@@ -56,7 +56,7 @@ struct RpcServer::Connections {
 
 struct RpcServer::Impl {
   // One event loop per thread. A loop's queue holds only its own connections' handlers, and the
-  // long calls' queue goes first when the server is taken down, so no socket outlives its loop.
+  // long and waiting calls' queues go first when the server is taken down, so no socket outlives its loop.
   struct Loop {
     asio::io_context io{1};
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
@@ -78,6 +78,8 @@ struct RpcServer::Impl {
   std::size_t next = 0;
   asio::io_context longCalls;
   asio::executor_work_guard<asio::io_context::executor_type> longWork{longCalls.get_executor()};
+  asio::io_context waitingCalls;
+  asio::executor_work_guard<asio::io_context::executor_type> waitingWork{waitingCalls.get_executor()};
   tcp::acceptor acceptor{accepting.io};
   asio::steady_timer retry{accepting.io};
   std::mutex mutex;
@@ -175,7 +177,8 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
       if (in.kind == IncomingMessage::Kind::Invalid) return Close();
       if (in.kind == IncomingMessage::Kind::Response) continue;
       if (in.request.notification) {
-        if (in.kind == IncomingMessage::Kind::Request && !Dispatch(in.request)) return RunLong(std::move(in.request));
+        if (in.kind == IncomingMessage::Kind::Request && !Dispatch(in.request))
+          return RunOn(server_.impl_->waitingCalls, std::move(in.request));
         continue;
       }
       if (in.kind == IncomingMessage::Kind::BadRequest) {
@@ -183,17 +186,17 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
         return;
       }
       if (server_.options_.longThreads > 0 && server_.options_.isLongCall && server_.options_.isLongCall(in.request))
-        return RunLong(std::move(in.request));
+        return RunOn(server_.impl_->longCalls, std::move(in.request));
       auto response = Dispatch(in.request);
-      if (!response) return RunLong(std::move(in.request));
+      if (!response) return RunOn(server_.impl_->waitingCalls, std::move(in.request));
       if (!Answer(in.request, std::move(*response))) return;
     }
   }
 
-  // Runs the call on a long-call thread; its answer is written back on this connection's loop, which
-  // then goes on with the next message.
-  void RunLong(RpcRequest request) {
-    asio::post(server_.impl_->longCalls, [self = shared_from_this(), request = std::move(request)]() mutable {
+  // Runs the call on a thread of the long or the waiting calls; its answer is written back on this
+  // connection's loop, which then goes on with the next message.
+  void RunOn(asio::io_context& threads, RpcRequest request) {
+    asio::post(threads, [self = shared_from_this(), request = std::move(request)]() mutable {
       auto response = self->Dispatch(request);
       if (!response) response = RpcResponse::Failure(kErrInternal, "Erro interno no servidor de aplicação.");
       if (request.notification) return self->Resume();
@@ -246,12 +249,14 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
     return false;
   }
 
-  // The handler's answer; nothing when the call must wait and no long-call thread runs it yet.
+  // The handler's answer; nothing when the call must wait and is on a loop, from where it goes to a
+  // waiting thread.
   std::optional<RpcResponse> Dispatch(const RpcRequest& request) {
     try {
       return server_.handler_(request, tWorker, peer_);
     } catch (const ECallMustWait&) {
-      if (server_.options_.longThreads > 0 && tWorker >= 0 && tWorker < static_cast<int>(server_.impl_->loops.size()))
+      if (server_.options_.waitingThreads > 0 && tWorker >= 0 &&
+          tWorker < static_cast<int>(server_.impl_->loops.size()))
         return std::nullopt;
       return RpcResponse::Failure(kErrInternal, "Erro interno no servidor de aplicação.");
     } catch (const std::exception& e) {
@@ -328,6 +333,8 @@ void RpcServer::Start() {
   };
   for (int i = 0; i < n; ++i) threads_.emplace_back(serve(i, impl_->loops[static_cast<std::size_t>(i)]->io));
   for (int i = 0; i < options_.longThreads; ++i) threads_.emplace_back(serve(n + i, impl_->longCalls));
+  for (int i = 0; i < options_.waitingThreads; ++i)
+    threads_.emplace_back(serve(n + options_.longThreads + i, impl_->waitingCalls));
   threads_.emplace_back(serve(-1, impl_->accepting.io));
 }
 
@@ -371,6 +378,7 @@ void RpcServer::Stop() noexcept {
   impl_->accepting.io.stop();
   for (auto& loop : impl_->loops) loop->io.stop();
   impl_->longCalls.stop();
+  impl_->waitingCalls.stop();
   for (auto& t : threads_) t.join();
   threads_.clear();
   // No thread runs now, so the sockets can be closed from here.
