@@ -211,7 +211,7 @@ net::RpcResponse AppServer::Handle(const net::RpcRequest& request, int worker, n
   return Execute(request, *db, peer, worker < options_.threads ? Waiting::Refused : Waiting::Allowed);
 }
 
-bool AppServer::BeginWriteNow(db::TSqlConnection& db, std::unique_lock<std::timed_mutex>& turn) {
+bool AppServer::BeginWriteNow(db::TSqlConnection& db, std::unique_lock<WriteTurn>& turn) {
   turn = std::unique_lock(writeTurn_, std::try_to_lock);
   if (!turn) return false;
   if (TryBeginWrite(db)) return true;
@@ -219,7 +219,7 @@ bool AppServer::BeginWriteNow(db::TSqlConnection& db, std::unique_lock<std::time
   return false;
 }
 
-void AppServer::BeginWriteWaiting(db::TSqlConnection& db, std::unique_lock<std::timed_mutex>& turn) {
+void AppServer::BeginWriteWaiting(db::TSqlConnection& db, std::unique_lock<WriteTurn>& turn) {
   const auto timeout = std::chrono::milliseconds(options_.busyTimeoutMs);
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   turn = std::unique_lock(writeTurn_, std::defer_lock);
@@ -323,7 +323,7 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
   }
   CallContext ctx(db, op->name, session, options_.clock ? options_.clock() : LocalMoment());
   // Released after the commit or the rollback, when the call returns.
-  std::unique_lock<std::timed_mutex> turn;
+  std::unique_lock<WriteTurn> turn;
   try {
     if (op->access == Access::Read) {
       db.BeginRead();

@@ -14,6 +14,7 @@
 #include "server/Checkpointer.h"
 #include "server/OperationRegistry.h"
 #include "server/Sessions.h"
+#include "server/WriteTransaction.h"
 
 namespace server {
 
@@ -106,17 +107,15 @@ class AppServer {
   net::RpcResponse SessionCall(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer);
   net::RpcResponse Login(const db::VariantList& params, db::TSqlConnection& db, net::RpcPeer& peer);
   std::unique_ptr<db::TSqlConnection> OpenDatabase() const;
-  bool BeginWriteNow(db::TSqlConnection& db, std::unique_lock<std::timed_mutex>& turn);
-  void BeginWriteWaiting(db::TSqlConnection& db, std::unique_lock<std::timed_mutex>& turn);
+  bool BeginWriteNow(db::TSqlConnection& db, std::unique_lock<WriteTurn>& turn);
+  void BeginWriteWaiting(db::TSqlConnection& db, std::unique_lock<WriteTurn>& turn);
 
   AppServerOptions options_;
   OperationRegistry operations_;
   SessionTable sessions_;
   std::vector<std::unique_ptr<db::TSqlConnection>> connections_;  // one per worker, opened on first use
   std::unique_ptr<Checkpointer> checkpointer_;                    // on SQLite, for the workers' commits
-  // The write turn among this server's own connections: a writer waiting for it is woken as soon as
-  // the one before commits, where the engine's busy wait would poll. Other processes meet the lock.
-  std::timed_mutex writeTurn_;
+  WriteTurn writeTurn_;  // among this server's connections; other processes meet the engine's lock
   std::unique_ptr<net::RpcServer> rpc_;
 };
 

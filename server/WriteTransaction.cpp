@@ -40,4 +40,26 @@ bool TryBeginWrite(db::TSqlConnection& db) {
   }
 }
 
+bool WriteTurn::try_lock() {
+  std::lock_guard lock(mutex_);
+  if (taken_) return false;
+  taken_ = true;
+  return true;
+}
+
+bool WriteTurn::try_lock_for(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  if (!freed_.wait_for(lock, timeout, [this] { return !taken_; })) return false;
+  taken_ = true;
+  return true;
+}
+
+void WriteTurn::unlock() {
+  {
+    std::lock_guard lock(mutex_);
+    taken_ = false;
+  }
+  freed_.notify_one();
+}
+
 }  // namespace server
