@@ -79,6 +79,9 @@ double TodayAtNoon() {
   return db::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) + 0.5;
 }
 
+// How often the write-ahead log is copied back into a SQLite file, off the calls' own commits.
+constexpr auto kCheckpointPeriod = std::chrono::milliseconds(200);
+
 // The same answer for every wrong part, so a guess learns nothing about the others.
 constexpr const char* kLoginRefused = "Operador, senha ou filial não conferem.";
 
@@ -124,6 +127,7 @@ bool IsLongCall(std::string_view method) {
 AppServer::AppServer(AppServerOptions options)
     : options_(std::move(options)), sessions_(options_.sessionIdle, options_.sessionClock) {
   if (options_.threads < 1) options_.threads = 1;
+  if (options_.waitingThreads < 1) options_.waitingThreads = 1;
   if (options_.longThreads < 1) options_.longThreads = std::max(2, static_cast<int>(std::thread::hardware_concurrency() / 2));
   RegisterOperations(operations_);
 }
@@ -156,13 +160,16 @@ void AppServer::PrepareDatabase() {
 void AppServer::Start() {
   if (Running()) return;
   PrepareDatabase();
+  const auto address = db::DatabaseAddress::Parse(options_.databasePath);
+  if (!address.IsFirebird()) checkpointer_ = std::make_unique<Checkpointer>(address.path, kCheckpointPeriod);
   connections_.clear();
-  connections_.resize(static_cast<std::size_t>(options_.threads + options_.longThreads));
+  connections_.resize(static_cast<std::size_t>(options_.threads + options_.longThreads + options_.waitingThreads));
   net::RpcServerOptions rpcOptions;
   rpcOptions.address = options_.address;
   rpcOptions.port = options_.port;
   rpcOptions.threads = options_.threads;
   rpcOptions.longThreads = options_.longThreads;
+  rpcOptions.waitingThreads = options_.waitingThreads;
   rpcOptions.isLongCall = [](const net::RpcRequest& r) { return IsLongCall(r.method); };
   rpcOptions.maxMessage = options_.maxMessage;
   rpcOptions.maxAnswer = options_.maxAnswer;
@@ -176,6 +183,7 @@ void AppServer::Start() {
   } catch (...) {
     rpc_.reset();
     connections_.clear();
+    checkpointer_.reset();
     throw;
   }
 }
@@ -184,6 +192,7 @@ void AppServer::Stop() noexcept {
   if (rpc_) rpc_->Stop();
   rpc_.reset();
   connections_.clear();
+  checkpointer_.reset();
 }
 
 net::RpcResponse AppServer::Handle(const net::RpcRequest& request, int worker, net::RpcPeer& peer) {
@@ -192,13 +201,32 @@ net::RpcResponse AppServer::Handle(const net::RpcRequest& request, int worker, n
     try {
       auto opened = OpenDatabase();
       InstallAuditTrail(*opened);
+      if (!opened->IsFirebird()) Checkpointer::LeaveCheckpointsToIt(*opened);
       db = std::move(opened);
     } catch (const db::Exception& e) {
       return Logged(net::kErrOperationFailed, "Não foi possível abrir o banco de dados do servidor de aplicação",
                     e.what());
     }
   }
-  return Execute(request, *db, peer);
+  return Execute(request, *db, peer, worker < options_.threads ? Waiting::Refused : Waiting::Allowed);
+}
+
+bool AppServer::BeginWriteNow(db::TSqlConnection& db, std::unique_lock<WriteTurn>& turn) {
+  turn = std::unique_lock(writeTurn_, std::try_to_lock);
+  if (!turn) return false;
+  if (TryBeginWrite(db)) return true;
+  turn.unlock();
+  return false;
+}
+
+void AppServer::BeginWriteWaiting(db::TSqlConnection& db, std::unique_lock<WriteTurn>& turn) {
+  const auto timeout = std::chrono::milliseconds(options_.busyTimeoutMs);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  turn = std::unique_lock(writeTurn_, std::defer_lock);
+  if (!turn.try_lock_for(timeout))
+    throw db::EEngineError(db::EEngineError::Trouble::Busy, "a vez de gravar no servidor não veio a tempo");
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  BeginWrite(db, static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count())));
 }
 
 net::RpcResponse AppServer::Login(const db::VariantList& params, db::TSqlConnection& db, net::RpcPeer& peer) {
@@ -261,7 +289,8 @@ net::RpcResponse AppServer::SessionCall(const net::RpcRequest& request, db::TSql
   return {};
 }
 
-net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer) {
+net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer,
+                                    Waiting waiting) {
   if (SameName(request.method, "Login") || SameName(request.method, "Reconnect") ||
       SameName(request.method, "Logout") || SameName(request.method, "AnswersInParts"))
     return SessionCall(request, db, peer);
@@ -302,13 +331,18 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
   // Parts go out before the commit, so only a read may send them.
   CallContext ctx(db, op->name, session, options_.clock ? options_.clock() : LocalMoment(),
                   op->access == Access::Read ? peer.parts : nullptr);
+  // Released after the commit or the rollback, when the call returns.
+  std::unique_lock<WriteTurn> turn;
   try {
     if (op->access == Access::Read) {
       db.BeginRead();
     } else {
-      BeginWrite(db, options_.busyTimeoutMs);
+      if (waiting == Waiting::Allowed) BeginWriteWaiting(db, turn);
+      else if (!BeginWriteNow(db, turn)) throw net::ECallMustWait();
       SetAuditContext(db, session->operatorCode, op->name, ctx.Now());
     }
+  } catch (const net::ECallMustWait&) {
+    throw;
   } catch (const db::EEngineError& e) {
     db.Rollback();
     return EngineFailure(e, op->name);

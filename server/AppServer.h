@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/db/TSqlConnection.h"
 #include "platform/net/RpcMessage.h"
 #include "platform/net/RpcServer.h"
+#include "server/Checkpointer.h"
 #include "server/OperationRegistry.h"
 #include "server/Sessions.h"
+#include "server/WriteTransaction.h"
 
 namespace server {
 
@@ -31,6 +34,8 @@ struct AppServerOptions {
   // Threads of the calls that take long (whole lists, logins), one database connection each;
   // 0: half the machine's cores, at least 2.
   int longThreads = 0;
+  // Threads where a write that found the write lock taken waits for it, one database connection each.
+  int waitingThreads = 2;
   std::size_t maxMessage = net::kDefaultMaxMessage;  // largest request read
   std::size_t maxAnswer = net::kDefaultMaxAnswer;    // largest answer sent
   net::ConnectionLimits limits;                      // idle timeout, deadlines, connection caps
@@ -81,11 +86,17 @@ class AppServer {
   const std::string& Address() const { return options_.address; }
   const std::string& DatabasePath() const { return options_.databasePath; }
 
+  // Whether a call may wait for the write turn where it runs: not on an event loop, whose other
+  // connections would wait with it.
+  enum class Waiting { Allowed, Refused };
+
   // Answers one request of the client connection `peer` on the given database connection: a
   // session call, or a module operation (the method may carry the module name before a dot) whose
   // argument count and scope are checked against the connection's session before it runs inside a
-  // transaction. Never throws.
-  net::RpcResponse Execute(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer);
+  // transaction. Throws nothing but net::ECallMustWait, when waiting is refused and a write finds
+  // the turn taken (nothing was done then).
+  net::RpcResponse Execute(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer,
+                           Waiting waiting = Waiting::Allowed);
 
   // What Start does to the database before serving: the schema where missing, the demo plant when
   // asked on a database without data, the default password. Throws on a database error.
@@ -96,11 +107,15 @@ class AppServer {
   net::RpcResponse SessionCall(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer);
   net::RpcResponse Login(const db::VariantList& params, db::TSqlConnection& db, net::RpcPeer& peer);
   std::unique_ptr<db::TSqlConnection> OpenDatabase() const;
+  bool BeginWriteNow(db::TSqlConnection& db, std::unique_lock<WriteTurn>& turn);
+  void BeginWriteWaiting(db::TSqlConnection& db, std::unique_lock<WriteTurn>& turn);
 
   AppServerOptions options_;
   OperationRegistry operations_;
   SessionTable sessions_;
   std::vector<std::unique_ptr<db::TSqlConnection>> connections_;  // one per worker, opened on first use
+  std::unique_ptr<Checkpointer> checkpointer_;                    // on SQLite, for the workers' commits
+  WriteTurn writeTurn_;  // among this server's connections; other processes meet the engine's lock
   std::unique_ptr<net::RpcServer> rpc_;
 };
 

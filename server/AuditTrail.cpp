@@ -66,7 +66,8 @@ std::vector<Table> TrackedTables(db::TSqlConnection& db) {
 
 std::string FirebirdTriggerName(const Table& t, const char* action) { return "HIST_" + t.name + "_" + action; }
 
-// The trigger of one kind of write: "I" (new row), "A" (changed) or "E" (removed).
+// The trigger of one kind of write: "I" (new row), "A" (changed) or "E" (removed). Who writes comes
+// from the connection's context (SetAuditContext); writes made before any operation leave no trail.
 std::string Trigger(const Table& t, const char* action) {
   const std::string kind = action[0] == 'I' ? "INSERT" : action[0] == 'A' ? "UPDATE" : "DELETE";
   const std::string row = action[0] == 'E' ? "OLD" : "NEW";
@@ -84,11 +85,12 @@ std::string Trigger(const Table& t, const char* action) {
               " AS ANTES, " + after + " AS DEPOIS";
   }
   return "CREATE TEMP TRIGGER IF NOT EXISTS \"HIST_" + t.name + "_" + action + "\" AFTER " + kind + " ON main.\"" +
-         t.name +
-         "\" BEGIN INSERT INTO HISTORICO (DTHISTORICO, CDOPERADOR, NMOPERACAO, IDACAO, NMTABELA, DSCHAVE,"
-         " CDFILIAL, NRAUDITORIA, NMCOLUNA, VRANTERIOR, VRNOVO) SELECT C.DTCONTEXTO, C.CDOPERADOR, C.NMOPERACAO, '" +
+         t.name + "\" WHEN CONTEXTO('CDOPERADOR') IS NOT NULL" +
+         " BEGIN INSERT INTO HISTORICO (DTHISTORICO, CDOPERADOR, NMOPERACAO, IDACAO, NMTABELA, DSCHAVE,"
+         " CDFILIAL, NRAUDITORIA, NMCOLUNA, VRANTERIOR, VRNOVO) SELECT CONTEXTO('DTCONTEXTO'), CONTEXTO('CDOPERADOR'),"
+         " CONTEXTO('NMOPERACAO'), '" +
          action + "', " + Quote(t.name) + ", " + key + ", " + branch + ", " + request +
-         ", V.COL, V.ANTES, V.DEPOIS FROM CONTEXTOHIST C, (" + values + ") V WHERE V.ANTES IS NOT V.DEPOIS; END";
+         ", V.COL, V.ANTES, V.DEPOIS FROM (" + values + ") V WHERE V.ANTES IS NOT V.DEPOIS; END";
 }
 
 // The same trigger on Firebird, where it lives in the database and finds who writes in the
@@ -161,7 +163,6 @@ void InstallAuditTrail(db::TSqlConnection& db) {
           db.Exec(FirebirdTrigger(t, action));
     return;
   }
-  db.Exec("CREATE TEMP TABLE IF NOT EXISTS CONTEXTOHIST (DTCONTEXTO REAL, CDOPERADOR TEXT, NMOPERACAO TEXT)");
   for (const auto& t : TrackedTables(db))
     for (const char* action : {"I", "A", "E"}) db.Exec(Trigger(t, action));
 }
@@ -178,9 +179,10 @@ void SetAuditContext(db::TSqlConnection& db, const std::string& operatorCode, co
         {operatorCode, operation, std::string(day)});
     return;
   }
-  db.Exec("DELETE FROM CONTEXTOHIST");
-  db.Execute("INSERT INTO CONTEXTOHIST (DTCONTEXTO, CDOPERADOR, NMOPERACAO) VALUES (?, ?, ?)",
-             {Variant(moment), operatorCode, operation});
+  // The triggers read these through CONTEXTO(); setting them writes nothing.
+  db.SetContext("DTCONTEXTO", Variant(moment));
+  db.SetContext("CDOPERADOR", Variant(operatorCode));
+  db.SetContext("NMOPERACAO", Variant(operation));
 }
 
 void RegisterHistoricoOperations(OperationRegistry& registry) {

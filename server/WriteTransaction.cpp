@@ -25,4 +25,41 @@ void BeginWrite(db::TSqlConnection& db, int timeoutMs) {
   }
 }
 
+bool TryBeginWrite(db::TSqlConnection& db) {
+  try {
+    db.BeginNoWait();
+    if (db.IsFirebird()) db.Execute("UPDATE VERSAOESQUEMA SET NRVERSAO = NRVERSAO");
+    return true;
+  } catch (const db::EEngineError& e) {
+    db.Rollback();
+    if (e.Cause() == db::EEngineError::Trouble::Busy) return false;
+    throw;
+  } catch (...) {
+    db.Rollback();
+    throw;
+  }
+}
+
+bool WriteTurn::try_lock() {
+  std::lock_guard lock(mutex_);
+  if (taken_) return false;
+  taken_ = true;
+  return true;
+}
+
+bool WriteTurn::try_lock_for(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  if (!freed_.wait_for(lock, timeout, [this] { return !taken_; })) return false;
+  taken_ = true;
+  return true;
+}
+
+void WriteTurn::unlock() {
+  {
+    std::lock_guard lock(mutex_);
+    taken_ = false;
+  }
+  freed_.notify_one();
+}
+
 }  // namespace server

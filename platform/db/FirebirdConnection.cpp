@@ -110,7 +110,7 @@ std::string PositionalText(const std::string& sql, std::vector<std::string>& nam
   return out;
 }
 
-std::string Tpb(bool snapshot, bool readOnly, int lockTimeout) {
+std::string Tpb(bool snapshot, bool readOnly, int lockTimeout, bool wait) {
   std::string tpb{static_cast<char>(isc_tpb_version3), static_cast<char>(readOnly ? isc_tpb_read : isc_tpb_write)};
   if (snapshot) {
     tpb += static_cast<char>(isc_tpb_concurrency);
@@ -118,6 +118,7 @@ std::string Tpb(bool snapshot, bool readOnly, int lockTimeout) {
     tpb += static_cast<char>(isc_tpb_read_committed);
     tpb += static_cast<char>(isc_tpb_rec_version);
   }
+  if (!wait) return tpb + static_cast<char>(isc_tpb_nowait);
   tpb += static_cast<char>(isc_tpb_wait);
   tpb += static_cast<char>(isc_tpb_lock_timeout);
   tpb += static_cast<char>(4);
@@ -188,8 +189,8 @@ Attachment::~Attachment() {
   isc_detach_database(status, &db_);
 }
 
-void Attachment::StartTransaction(bool snapshot, bool readOnly) {
-  const std::string tpb = Tpb(snapshot, readOnly, lockTimeout_);
+void Attachment::StartTransaction(bool snapshot, bool readOnly, bool wait) {
+  const std::string tpb = Tpb(snapshot, readOnly, lockTimeout_, wait);
   ISC_STATUS_ARRAY status{};
   isc_start_transaction(status, &tr_, 1, &db_, static_cast<unsigned short>(tpb.size()), tpb.data());
   Check(status);
@@ -238,10 +239,10 @@ void Attachment::ExecImmediate(const std::string& sql) {
   StatementEnded(tr);
 }
 
-void Attachment::Begin(bool readOnly) {
+void Attachment::Begin(bool readOnly, bool wait) {
   if (explicit_) throw EDatabaseError("Já há uma transação aberta nesta conexão.");
   EndTransaction(true);  // an autocommit transaction a statement left open
-  StartTransaction(true, readOnly);
+  StartTransaction(true, readOnly, wait);
   explicit_ = true;
 }
 

@@ -76,7 +76,8 @@ class Attachment {
   Attachment& operator=(const Attachment&) = delete;
 
   void ExecImmediate(const std::string& sql);
-  void Begin(bool readOnly = false);
+  // A snapshot transaction; without `wait`, a row another transaction holds fails at once as Busy.
+  void Begin(bool readOnly = false, bool wait = true);
   void Commit();
   void Rollback() noexcept;
   bool InTransaction() const { return explicit_; }
@@ -90,7 +91,7 @@ class Attachment {
   std::uint32_t* Handle() { return &db_; }
 
  private:
-  void StartTransaction(bool snapshot, bool readOnly = false);
+  void StartTransaction(bool snapshot, bool readOnly = false, bool wait = true);
   void EndAutocommit();
   void EndTransaction(bool commit);
   std::uint32_t db_ = 0;

@@ -425,6 +425,7 @@ TSqlConnection::TSqlConnection(std::shared_ptr<firebird::Attachment> fb)
 TSqlConnection::~TSqlConnection() {
   if (fb_) return;  // the attachment goes with the last statement that holds it
   sqlite3_set_authorizer(db_, nullptr, nullptr);
+  for (sqlite3_stmt* stmt : {begin_, beginRead_, commit_}) sqlite3_finalize(stmt);
   cache_.reset();  // finalizes the idle statements; the ones still out finalize themselves
   sqlite3_close_v2(db_);
 }
@@ -469,10 +470,14 @@ std::unique_ptr<TSqlConnection> TSqlConnection::OpenSqlite(const std::string& pa
   std::unique_ptr<TSqlConnection> conn(new TSqlConnection(db));
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, busyTimeoutMs);
+  conn->busyTimeoutMs_ = busyTimeoutMs;
   // A file that is not a database shows itself at the first read, here, instead of at some later query.
   try {
     conn->Exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
     RegisterExtensions(db);
+    if (sqlite3_create_function_v2(db, "CONTEXTO", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, conn.get(), ContextFunction,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK)
+      ThrowEngine(db);
     sqlite3_set_authorizer(db, WatchSchemaChanges, conn->cache_.get());
   } catch (const EEngineError& e) {
     throw EEngineError(e.Cause(), "Não foi possível abrir o banco de dados '" + path + "': " + e.what());
@@ -542,29 +547,80 @@ int TSqlConnection::Execute(const std::string& sql, const std::vector<Variant>& 
   return fb_ ? stmt.fb_->Changes() : sqlite3_changes(db_);
 }
 
+void TSqlConnection::SetContext(const std::string& name, const Variant& value) {
+  for (auto& [key, held] : context_)
+    if (key == name) {
+      held = value;
+      return;
+    }
+  context_.emplace_back(name, value);
+}
+
+void TSqlConnection::ContextFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const auto* self = static_cast<const TSqlConnection*>(sqlite3_user_data(ctx));
+  const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  if (name == nullptr) return sqlite3_result_null(ctx);
+  for (const auto& [key, value] : self->context_) {
+    if (key != name) continue;
+    switch (value.Type()) {
+      case VarType::Null: return sqlite3_result_null(ctx);
+      case VarType::Bool:
+      case VarType::Int: return sqlite3_result_int64(ctx, value.AsInt());
+      case VarType::Float:
+      case VarType::DateTime: return sqlite3_result_double(ctx, value.AsFloat());
+      case VarType::String:
+      case VarType::Bytes: {
+        const std::string& text = value.Type() == VarType::String ? value.AsString() : value.Bytes();
+        return sqlite3_result_text64(ctx, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      }
+    }
+  }
+  sqlite3_result_null(ctx);
+}
+
 std::int64_t TSqlConnection::LastInsertRowId() const {
   if (fb_) throw EDatabaseError("LastInsertRowId existe apenas no SQLite.");
   return sqlite3_last_insert_rowid(db_);
 }
 
-void TSqlConnection::RunCached(const std::string& sql) {
-  TSqlStatement stmt = Prepare(sql);
-  while (stmt.Step()) {}
+void TSqlConnection::RunTransactionStatement(sqlite3_stmt*& stmt, const char* sql) {
+  if (stmt == nullptr && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+    ThrowEngine(db_);
+  const int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_DONE) {
+    sqlite3_reset(stmt);
+    return;
+  }
+  const std::string text = sqlite3_errmsg(db_);
+  sqlite3_reset(stmt);
+  ThrowEngine(rc, text);
 }
 
 void TSqlConnection::Begin() {
   if (fb_) fb_->Begin();
-  else RunCached("BEGIN IMMEDIATE");
+  else RunTransactionStatement(begin_, "BEGIN IMMEDIATE");
+}
+
+void TSqlConnection::BeginNoWait() {
+  if (fb_) return fb_->Begin(false, false);
+  sqlite3_busy_timeout(db_, 0);
+  try {
+    RunTransactionStatement(begin_, "BEGIN IMMEDIATE");
+  } catch (...) {
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    throw;
+  }
+  sqlite3_busy_timeout(db_, busyTimeoutMs_);
 }
 
 void TSqlConnection::BeginRead() {
   if (fb_) fb_->Begin(true);
-  else RunCached("BEGIN");
+  else RunTransactionStatement(beginRead_, "BEGIN");
 }
 
 void TSqlConnection::Commit() {
   if (fb_) fb_->Commit();
-  else RunCached("COMMIT");
+  else RunTransactionStatement(commit_, "COMMIT");
 }
 
 void TSqlConnection::Rollback() noexcept {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/db/DatabaseAddress.h"
@@ -11,6 +12,8 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_context;
+struct sqlite3_value;
 
 namespace db {
 
@@ -102,11 +105,19 @@ class TSqlConnection {
   // snapshot transaction whose writes wait for rows other transactions hold, then fail as Busy
   // when those changed them, so a read-then-write never writes over a change it did not see.
   void Begin();
+  // The same, never waiting for a lock another connection holds: SQLite's BEGIN IMMEDIATE fails at
+  // once as EEngineError (Busy) instead of after the busy timeout; on Firebird every write that meets
+  // a row another transaction holds does.
+  void BeginNoWait();
   // A transaction that only reads, seeing one moment of the database: SQLite's deferred BEGIN;
   // on Firebird a read-only snapshot, where a write fails.
   void BeginRead();
   void Commit();
   void Rollback() noexcept;
+
+  // A value the SQL function CONTEXTO(name) answers on this connection until set again (null for a
+  // name never set), so a trigger learns who writes without a table written on every call. SQLite only.
+  void SetContext(const std::string& name, const Variant& value);
 
   sqlite3* Handle() const { return db_; }
   // Idle prepared statements kept for reuse; for tests.
@@ -116,8 +127,16 @@ class TSqlConnection {
   explicit TSqlConnection(sqlite3* db);
   explicit TSqlConnection(std::shared_ptr<firebird::Attachment> fb);
   TSqlStatement Cached(sqlite3_stmt* stmt, const std::string& sql);
-  void RunCached(const std::string& sql);
+  // Steps one of the transaction statements below, prepared on first use and kept for the
+  // connection's life: they run on every call, so they skip the statement cache's lookup too.
+  void RunTransactionStatement(sqlite3_stmt*& stmt, const char* sql);
+  static void ContextFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
   sqlite3* db_ = nullptr;
+  int busyTimeoutMs_ = 0;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* beginRead_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  std::vector<std::pair<std::string, Variant>> context_;
   std::shared_ptr<StatementCache> cache_;
   TDialect dialect_ = TDialect::Default;
   std::shared_ptr<firebird::Attachment> fb_;  // set instead of db_ on Firebird

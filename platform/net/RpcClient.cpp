@@ -1,7 +1,10 @@
 #include "platform/net/RpcClient.h"
 
+#include <poll.h>
+
 #include <array>
 #include <asio.hpp>
+#include <cerrno>
 
 #include "platform/db/Errors.h"
 #include "platform/net/MessageFramer.h"
@@ -190,12 +193,24 @@ bool RpcClient::PeerClosedLocked() {
 
 std::optional<RpcError> RpcClient::SendLocked(const std::string& bytes, Clock::time_point deadline) {
   auto& im = *impl_;
-  bool done = false;
   asio::error_code ec;
-  asio::async_write(*im.stream, asio::buffer(bytes), [&](asio::error_code e, std::size_t) {
-    ec = e;
-    done = true;
-  });
+  // A plain call mostly fits the socket's buffer at once; only the rest waits on the loop.
+  std::size_t sent = 0;
+  if (!im.stream->Secure()) {
+    sent = im.stream->Socket().write_some(asio::buffer(bytes), ec);
+    if (ec && ec != asio::error::would_block && ec != asio::error::try_again) {
+      im.Drop();
+      return RpcError{kErrConnectionLost, kLostText};
+    }
+    if (sent == bytes.size()) return std::nullopt;
+    ec = {};
+  }
+  bool done = false;
+  asio::async_write(*im.stream, asio::buffer(bytes.data() + sent, bytes.size() - sent),
+                    [&](asio::error_code e, std::size_t) {
+                      ec = e;
+                      done = true;
+                    });
   if (!im.RunUntil(done, deadline)) return RpcError{kErrTimeout, kTimeoutText};
   if (ec) {
     im.Drop();
@@ -272,21 +287,48 @@ RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantLi
       case MessageFramer::Status::Invalid: im.Drop(); return RpcResponse::Failure(kErrInvalidResponse, kInvalidText);
       case MessageFramer::Status::NeedMore: break;
     }
+    if (auto err = ReceiveLocked(deadline)) return RpcResponse::Failure(err->code, err->message);
+  }
+}
+
+std::optional<RpcError> RpcClient::ReceiveLocked(Clock::time_point deadline) {
+  auto& im = *impl_;
+  asio::error_code ec;
+  std::size_t n = 0;
+  if (!im.stream->Secure()) {
+    // A plain socket is waited on directly: one poll and one read, with no trip through the loop.
+    const int fd = im.stream->Socket().native_handle();
+    for (;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      pollfd ready{fd, POLLIN, 0};
+      const int r = left > 0 ? ::poll(&ready, 1, static_cast<int>(std::min<long long>(left, 1 << 30))) : 0;
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) {
+        im.Drop();
+        return RpcError{kErrConnectionLost, kLostText};
+      }
+      if (r == 0) {
+        im.Drop();
+        return RpcError{kErrTimeout, kTimeoutText};
+      }
+      n = im.stream->Socket().read_some(asio::buffer(im.readBuffer), ec);
+      if (ec != asio::error::would_block && ec != asio::error::try_again) break;
+    }
+  } else {
     bool done = false;
-    asio::error_code ec;
-    std::size_t n = 0;
     im.stream->async_read_some(asio::buffer(im.readBuffer), [&](asio::error_code e, std::size_t got) {
       ec = e;
       n = got;
       done = true;
     });
-    if (!im.RunUntil(done, deadline)) return RpcResponse::Failure(kErrTimeout, kTimeoutText);
-    if (ec) {
-      im.Drop();
-      return RpcResponse::Failure(kErrConnectionLost, kLostText);
-    }
-    im.framer.Feed(im.readBuffer.data(), n);
+    if (!im.RunUntil(done, deadline)) return RpcError{kErrTimeout, kTimeoutText};
   }
+  if (ec) {
+    im.Drop();
+    return RpcError{kErrConnectionLost, kLostText};
+  }
+  im.framer.Feed(im.readBuffer.data(), n);
+  return std::nullopt;
 }
 
 std::optional<RpcError> RpcClient::Notify(const std::string& method, const db::VariantList& params) {

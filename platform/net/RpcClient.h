@@ -67,6 +67,8 @@ class RpcClient {
   std::optional<RpcError> OpenSocketLocked();
   RpcResponse CallLocked(const std::string& method, const db::VariantList& params, const RpcPartHandler& onPart);
   std::optional<RpcError> SendLocked(const std::string& bytes, std::chrono::steady_clock::time_point deadline);
+  // Reads what the connection has within the deadline into the framer; why not, else.
+  std::optional<RpcError> ReceiveLocked(std::chrono::steady_clock::time_point deadline);
   bool PeerClosedLocked();
 
   mutable std::mutex mutex_;

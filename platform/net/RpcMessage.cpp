@@ -13,6 +13,9 @@ namespace net {
 
 namespace {
 
+// Room for the heads and a few small values, so a small message is written without growing its string.
+constexpr std::size_t kSmallMessage = 256;
+
 // msgpack's packer writes into any stream with write(); this one appends to a string.
 struct StringSink {
   std::string& out;
@@ -128,6 +131,7 @@ RpcResponse RpcResponse::Failure(int code, std::string message) {
 
 std::string EncodeRequest(const RpcRequest& request) {
   std::string out;
+  out.reserve(kSmallMessage);
   StringSink sink{out};
   Packer pk(sink);
   if (request.notification) {
@@ -146,6 +150,7 @@ std::string EncodeRequest(const RpcRequest& request) {
 
 std::string EncodeResponse(const RpcResponse& response) {
   std::string out;
+  out.reserve(kSmallMessage);
   StringSink sink{out};
   Packer pk(sink);
   pk.pack_array(4);
@@ -233,14 +238,16 @@ IncomingMessage DecodeIncoming(std::string_view message) {
   }
   in.request.method.assign(method.data, method.size);
   // The name goes into a message only when it is a short text a person can read.
-  const std::string shown = db::utf8::IsValid(in.request.method) && in.request.method.size() <= 80 &&
-                                    std::none_of(in.request.method.begin(), in.request.method.end(),
-                                                 [](char c) { return static_cast<unsigned char>(c) < 0x20; })
-                                ? in.request.method
-                                : std::string("a operação");
+  const auto shown = [&in]() -> std::string {
+    const std::string& name = in.request.method;
+    const bool readable =
+        db::utf8::IsValid(name) && name.size() <= 80 &&
+        std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    return readable ? name : std::string("a operação");
+  };
   if (params.size > kMaxParams) {
     in.problemCode = kErrInvalidArguments;
-    in.problem = "Argumentos demais para " + shown + ": " + std::to_string(params.size) + " (no máximo " +
+    in.problem = "Argumentos demais para " + shown() + ": " + std::to_string(params.size) + " (no máximo " +
                  std::to_string(kMaxParams) + ").";
     return in;
   }
@@ -248,7 +255,7 @@ IncomingMessage DecodeIncoming(std::string_view message) {
   for (std::uint64_t i = 0; i < params.size; ++i) {
     if (!ReadVariant(r, in.request.params[i])) {
       in.problemCode = kErrInvalidArguments;
-      in.problem = "Argumento " + std::to_string(i + 1) + " de " + shown +
+      in.problem = "Argumento " + std::to_string(i + 1) + " de " + shown() +
                    " com tipo não suportado (aceitos: nil, booleano, inteiro, real, texto, binário).";
       in.request.params.clear();
       return in;

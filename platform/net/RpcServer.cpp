@@ -58,7 +58,7 @@ struct RpcServer::Connections {
 
 struct RpcServer::Impl {
   // One event loop per thread. A loop's queue holds only its own connections' handlers, and the
-  // long calls' queue goes first when the server is taken down, so no socket outlives its loop.
+  // long and waiting calls' queues go first when the server is taken down, so no socket outlives its loop.
   struct Loop {
     asio::io_context io{1};
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
@@ -80,6 +80,8 @@ struct RpcServer::Impl {
   std::size_t next = 0;
   asio::io_context longCalls;
   asio::executor_work_guard<asio::io_context::executor_type> longWork{longCalls.get_executor()};
+  asio::io_context waitingCalls;
+  asio::executor_work_guard<asio::io_context::executor_type> waitingWork{waitingCalls.get_executor()};
   tcp::acceptor acceptor{accepting.io};
   asio::steady_timer retry{accepting.io};
   std::mutex mutex;
@@ -104,6 +106,8 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
 
   // The handshake (at once done without TLS) has the time a message has.
   void Start() {
+    asio::error_code ignored;
+    if (!socket_.Secure()) socket_.Socket().non_blocking(true, ignored);  // so Answer's write never waits
     CloseAt(Clock::now() + server_.options_.limits.messageDeadline);
     socket_.AsyncHandshake(Transport::Handshake::server, [self = shared_from_this()](asio::error_code ec) {
       if (ec) return self->Close();
@@ -121,12 +125,26 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
 
  private:
   using Clock = std::chrono::steady_clock;
+  static constexpr Clock::time_point kNever = Clock::time_point::max();
 
-  // Closes the connection at `when` unless the timer is set again or cancelled first.
+  // Closes the connection at `when` unless the deadline is moved first. The timer is set again only
+  // when it would ring too late; ringing early it looks again, so a deadline moved on with every
+  // message costs no system call.
   void CloseAt(Clock::time_point when) {
+    deadline_ = when;
+    if (armed_ > when) Arm(when);
+  }
+  // While a call runs the connection has no deadline: the clocks are for the peer.
+  void NoDeadline() { deadline_ = kNever; }
+
+  void Arm(Clock::time_point when) {
+    armed_ = when;
     timer_.expires_at(when);
     timer_.async_wait([self = shared_from_this()](asio::error_code ec) {
-      if (!ec) self->Close();
+      if (ec) return;  // set again, or the connection closed
+      self->armed_ = kNever;
+      if (self->deadline_ <= Clock::now()) return self->Close();
+      if (self->deadline_ != kNever) self->Arm(self->deadline_);
     });
   }
 
@@ -157,32 +175,49 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
         case MessageFramer::Status::Invalid: return Close();
         case MessageFramer::Status::Message: messageBegan_.reset(); break;
       }
-      timer_.cancel();  // a call may take its time; the clocks are for the peer
+      NoDeadline();
       IncomingMessage in = DecodeIncoming(message);
       if (in.kind == IncomingMessage::Kind::Invalid) return Close();
       if (in.kind == IncomingMessage::Kind::Response) continue;
       if (in.request.notification) {
-        if (in.kind == IncomingMessage::Kind::Request) Dispatch(in.request);
+        if (in.kind == IncomingMessage::Kind::Request && !Dispatch(in.request))
+          return RunOn(server_.impl_->waitingCalls, std::move(in.request));
         continue;
       }
-      if (in.kind == IncomingMessage::Kind::BadRequest)
-        return Answer(in.request, RpcResponse::Failure(in.problemCode, std::move(in.problem)));
-      if (server_.options_.longThreads > 0 && server_.options_.isLongCall && server_.options_.isLongCall(in.request)) {
-        auto parts = peer_.takesParts ? StartParts(in.request.msgid) : nullptr;
-        asio::post(server_.impl_->longCalls,
-                   [self = shared_from_this(), request = std::move(in.request), parts = std::move(parts)]() mutable {
-                     self->peer_.parts = parts.get();
-                     RpcResponse response = self->Dispatch(request);
-                     self->peer_.parts = nullptr;
-                     asio::post(self->socket_.get_executor(),
-                                [self, request = std::move(request), response = std::move(response)]() mutable {
-                                  self->AnswerAfterParts(request, std::move(response));
-                                });
-                   });
+      if (in.kind == IncomingMessage::Kind::BadRequest) {
+        if (Answer(in.request, RpcResponse::Failure(in.problemCode, std::move(in.problem)))) continue;
         return;
       }
-      return Answer(in.request, Dispatch(in.request));
+      if (server_.options_.longThreads > 0 && server_.options_.isLongCall && server_.options_.isLongCall(in.request)) {
+        auto parts = peer_.takesParts ? StartParts(in.request.msgid) : nullptr;
+        return RunOn(server_.impl_->longCalls, std::move(in.request), std::move(parts));
+      }
+      auto response = Dispatch(in.request);
+      if (!response) return RunOn(server_.impl_->waitingCalls, std::move(in.request));
+      if (!Answer(in.request, std::move(*response))) return;
     }
+  }
+
+  // Runs the call on a thread of the long or the waiting calls; its answer is written back on this
+  // connection's loop, which then goes on with the next message. With `parts` the call may send
+  // its answer in parts meanwhile.
+  void RunOn(asio::io_context& threads, RpcRequest request, std::shared_ptr<AnswerParts> parts = nullptr) {
+    asio::post(threads,
+               [self = shared_from_this(), request = std::move(request), parts = std::move(parts)]() mutable {
+                 self->peer_.parts = parts.get();
+                 auto response = self->Dispatch(request);
+                 self->peer_.parts = nullptr;
+                 if (!response) response = RpcResponse::Failure(kErrInternal, "Erro interno no servidor de aplicação.");
+                 if (request.notification) return self->Resume();
+                 asio::post(self->socket_.get_executor(),
+                            [self, request = std::move(request), response = std::move(*response)]() mutable {
+                              if (self->AnswerAfterParts(request, std::move(response))) self->Process();
+                            });
+               });
+  }
+
+  void Resume() {
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->Process(); });
   }
 
   // Error 7, in place of the answer to `request`.
@@ -219,25 +254,27 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
       self->unsentParts_.pop_front();
       self->parts_->Written();
       if (!self->unsentParts_.empty()) return self->WriteFirstPart();
-      self->timer_.cancel();
+      self->NoDeadline();
       if (auto pending = std::exchange(self->answerAfterParts_, std::nullopt))
-        self->AnswerAfterParts(pending->first, std::move(pending->second));
+        if (self->AnswerAfterParts(pending->first, std::move(pending->second))) self->Process();
     });
   }
 
   // A long call's answer, once its parts went; a part over the answer limit makes it error 7.
-  void AnswerAfterParts(const RpcRequest& request, RpcResponse response) {
+  // True when it went out at once, as Answer.
+  bool AnswerAfterParts(const RpcRequest& request, RpcResponse response) {
     if (parts_ && parts_->Oversized()) response = TooLarge(request);
     if (!unsentParts_.empty()) {
       answerAfterParts_.emplace(request, std::move(response));
-      return;
+      return false;
     }
     parts_.reset();
-    Answer(request, std::move(response));
+    return Answer(request, std::move(response));
   }
 
-  // Writes the answer to the request, then goes on with the next message.
-  void Answer(const RpcRequest& request, RpcResponse response) {
+  // Writes the answer to the request. True when it went out at once (the caller goes on with the
+  // next message); else the write's completion goes on.
+  bool Answer(const RpcRequest& request, RpcResponse response) {
     response.msgid = request.msgid;
     output_ = EncodeResponse(response);
     if (output_.size() > server_.options_.maxAnswer) {
@@ -245,18 +282,41 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
       tooLarge.msgid = request.msgid;
       output_ = EncodeResponse(tooLarge);
     }
+    // A plain answer mostly fits the socket's buffer: written here, it needs no trip through the loop.
+    std::size_t sent = 0;
+    if (!socket_.Secure()) {
+      asio::error_code ec;
+      sent = socket_.Socket().write_some(asio::buffer(output_), ec);
+      if (ec && ec != asio::error::would_block && ec != asio::error::try_again) {
+        Close();
+        return false;
+      }
+    }
+    if (sent == output_.size()) {
+      output_ = std::string();
+      return true;
+    }
     CloseAt(Clock::now() + server_.options_.limits.sendDeadline);
-    asio::async_write(socket_, asio::buffer(output_), [self = shared_from_this()](asio::error_code ec, std::size_t) {
-      if (ec) return self->Close();
-      self->output_ = std::string();  // the memory goes with the answer
-      self->timer_.cancel();
-      self->Process();
-    });
+    asio::async_write(socket_, asio::buffer(output_.data() + sent, output_.size() - sent),
+                      [self = shared_from_this()](asio::error_code ec, std::size_t) {
+                        if (ec) return self->Close();
+                        self->output_ = std::string();  // the memory goes with the answer
+                        self->NoDeadline();
+                        self->Process();
+                      });
+    return false;
   }
 
-  RpcResponse Dispatch(const RpcRequest& request) {
+  // The handler's answer; nothing when the call must wait and is on a loop, from where it goes to a
+  // waiting thread.
+  std::optional<RpcResponse> Dispatch(const RpcRequest& request) {
     try {
       return server_.handler_(request, tWorker, peer_);
+    } catch (const ECallMustWait&) {
+      if (server_.options_.waitingThreads > 0 && tWorker >= 0 &&
+          tWorker < static_cast<int>(server_.impl_->loops.size()))
+        return std::nullopt;
+      return RpcResponse::Failure(kErrInternal, "Erro interno no servidor de aplicação.");
     } catch (const std::exception& e) {
       return RpcResponse::Failure(kErrInternal, std::string("Erro interno no servidor de aplicação: ") + e.what());
     } catch (...) {
@@ -274,6 +334,8 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
   std::optional<std::pair<RpcRequest, RpcResponse>> answerAfterParts_;
   RpcPeer peer_;
   asio::steady_timer timer_;
+  Clock::time_point deadline_ = kNever;  // when the connection is closed, unless moved
+  Clock::time_point armed_ = kNever;     // when the timer rings; never earlier than needed
   std::optional<Clock::time_point> messageBegan_;
   std::shared_ptr<Connections> connections_;
   std::string address_;
@@ -332,6 +394,8 @@ void RpcServer::Start() {
   };
   for (int i = 0; i < n; ++i) threads_.emplace_back(serve(i, impl_->loops[static_cast<std::size_t>(i)]->io));
   for (int i = 0; i < options_.longThreads; ++i) threads_.emplace_back(serve(n + i, impl_->longCalls));
+  for (int i = 0; i < options_.waitingThreads; ++i)
+    threads_.emplace_back(serve(n + options_.longThreads + i, impl_->waitingCalls));
   threads_.emplace_back(serve(-1, impl_->accepting.io));
 }
 
@@ -375,12 +439,13 @@ void RpcServer::Stop() noexcept {
   impl_->accepting.io.stop();
   for (auto& loop : impl_->loops) loop->io.stop();
   impl_->longCalls.stop();
+  impl_->waitingCalls.stop();
   // The loops and the acceptor end first; closing the connections then also ends a long call that
-  // waits to hand its connection a part, so the long call threads end too.
+  // waits to hand its connection a part, so the long and waiting call threads end too.
   const std::size_t loops = impl_->loops.size();
   for (std::size_t i = 0; i < threads_.size(); ++i)
     if (i < loops || i + 1 == threads_.size()) threads_[i].join();
-  // No loop runs now, so the sockets can be closed from here; the long calls never touch them.
+  // No loop runs now, so the sockets can be closed from here; the other calls never touch them.
   asio::error_code ignored;
   impl_->acceptor.close(ignored);
   for (auto& w : impl_->sessions)

@@ -20,6 +20,15 @@ class ENetError : public db::Exception {
   using db::Exception::Exception;
 };
 
+// Thrown by a handler running on an event loop (a worker below RpcServerOptions::threads) when the
+// call cannot go on without waiting, for a lock another connection holds, before it changed
+// anything: the server runs the call again on a waiting thread, where waiting holds up no other
+// connection. Elsewhere it fails the call as an internal error.
+class ECallMustWait : public std::exception {
+ public:
+  const char* what() const noexcept override { return "a chamada precisa esperar"; }
+};
+
 // What one peer may hold of the server, so that idle, slow or non-reading peers cannot starve it.
 struct ConnectionLimits {
   // A connection with no message begun for this long is closed.
@@ -43,6 +52,9 @@ struct RpcServerOptions {
   // short call of another connection of the same loop never waits behind one.
   int longThreads = 2;
   std::function<bool(const RpcRequest&)> isLongCall;
+  // Calls that must wait (ECallMustWait) run on these, apart from the long ones, so they never queue
+  // behind a list.
+  int waitingThreads = 2;
   std::size_t maxMessage = kDefaultMaxMessage;  // largest request read
   std::size_t maxAnswer = kDefaultMaxAnswer;    // largest answer sent
   ConnectionLimits limits;
@@ -64,7 +76,8 @@ struct RpcPeer {
   AnswerParts* parts = nullptr;
 };
 
-// Answers one request. `worker` (0 .. threads+longThreads-1) names the thread it runs on, so
+// Answers one request. `worker` (0 .. threads+longThreads+waitingThreads-1: loops, then long-call
+// threads, then waiting ones) names the thread it runs on, so
 // per-thread resources can be kept without locks. An exception it lets out becomes an internal error answer.
 using RpcHandler = std::function<RpcResponse(const RpcRequest& request, int worker)>;
 // The same, with the connection the request came on.
@@ -72,8 +85,9 @@ using RpcPeerHandler = std::function<RpcResponse(const RpcRequest& request, int 
 
 // MessagePack-RPC server over TCP. Each connection's requests are answered on that connection in
 // order. A connection is served by one event loop thread for its life, so a short call is read,
-// run and answered on one thread without waking another; long calls go to their own threads. A message over the
-// size limit or one that is not of this protocol closes its connection; the server keeps serving.
+// run and answered on one thread without waking another; long calls go to their own threads, and
+// calls whose handler throws ECallMustWait on a loop to others. A message over the size limit or one that is
+// not of this protocol closes its connection; the server keeps serving.
 // A connection over the caps gets the notification ["Recusado", [text]] and is closed (over TLS it
 // is only closed: the notice would come before the handshake). With a TLS identity every
 // connection begins with the TLS handshake, within the message deadline.

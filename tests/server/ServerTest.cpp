@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <condition_variable>
+#include <filesystem>
+#include <future>
 #include <mutex>
 #include <random>
 #include <regex>
@@ -236,6 +238,35 @@ TEST_F(ServerTest, TwoClientsAreServedAtOnce) {
   EXPECT_EQ(Notes(Client()).size(), 60u);
 }
 
+TEST(ServerWriteTurn, AWriteWaitingForTheLockHoldsUpNoOtherConnectionOfItsLoop) {
+  // One event loop serves both connections; the write may wait for the lock far longer than the test.
+  TestServer test([](server::AppServerOptions& o) {
+    o.threads = 1;
+    o.busyTimeoutMs = 60000;
+  });
+  test.Server().Operations().Register(
+      "EchoRead", "s", [](server::CallContext&, server::Args& a) { return a[0]; }, server::Access::Read);
+  auto writer = test.NewClient(90s);
+  auto reader = test.NewClient(5s);
+  ASSERT_FALSE(writer->Call("Note", {"antes"}).IsError());
+  ASSERT_FALSE(reader->Call("EchoRead", {"conectado"}).IsError());
+
+  // Another connection to the database, as a second server or process would hold it.
+  auto holder = test.OpenDatabase();
+  server::BeginWrite(*holder, 1000);
+  auto write = std::async(std::launch::async, [&] { return writer->Call("Note", {"depois"}); });
+  for (const char* text : {"um", "dois", "três", "quatro", "cinco"}) {
+    std::this_thread::sleep_for(20ms);  // the write has long reached the server by the later reads
+    const auto r = reader->Call("EchoRead", {text});
+    EXPECT_EQ(r.result, db::Variant(text)) << Message(r);
+  }
+  EXPECT_EQ(write.wait_for(0s), std::future_status::timeout) << "the write should still wait for the lock";
+  holder->Rollback();
+  const auto written = write.get();
+  EXPECT_FALSE(written.IsError()) << Message(written);
+  EXPECT_EQ(Notes(*reader), (std::vector<std::string>{"antes", "depois"}));
+}
+
 TEST_F(ServerTest, ServerThatWentAwayGivesAnErrorAndItsDataSurvivesARestart) {
   ASSERT_FALSE(Client().Call("Note", {"antes"}).IsError());
   Test().Stop();
@@ -331,6 +362,23 @@ TEST(ServerDatabase, SchemaOnFirstStartDemoDataOnlyWhenAskedAndOnlyOnce) {
   demo.Stop();
   demo.Start();  // the demo option on a filled database adds nothing
   EXPECT_EQ(db->Query("SELECT COUNT(*) FROM AUDITORIA")[0][0].AsInt(), requests);
+}
+
+TEST(ServerDatabase, CommittedWritesReachTheFileItselfWhileTheServerRuns) {
+  if (servertest::OnFirebird()) GTEST_SKIP() << "a SQLite file's write-ahead log";
+  TestServer test;
+  auto client = test.NewClient();
+  ASSERT_FALSE(client->Call("Note", {"primeira"}).IsError());
+  const std::string file = test.DatabasePath();
+  const auto before = std::filesystem::file_size(file);
+  // Far below the log's size for an automatic checkpoint: only the server's checkpoints copy it.
+  constexpr std::uintmax_t kWritten = 400000;
+  for (int i = 0; i < 20; ++i)
+    ASSERT_FALSE(client->Call("Note", {std::string(kWritten / 20, static_cast<char>('a' + i))}).IsError());
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (std::filesystem::file_size(file) < before + kWritten && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_GE(std::filesystem::file_size(file), before + kWritten);
 }
 
 TEST(ServerDatabase, StartFailsCleanlyWhenTheDatabaseCannotBeOpened) {

@@ -315,3 +315,32 @@ TEST(RpcServerLanes, AShortCallIsAnsweredWhileALongCallOfTheSameLoopRuns) {
   EXPECT_EQ(shortAnswer.result, db::Variant(std::int64_t{0}));  // the loop's own thread
   EXPECT_EQ(held.result, db::Variant(std::int64_t{1}));         // the long call's thread
 }
+
+TEST(RpcServerLanes, ACallThatMustWaitRunsAgainOnAWaitingThreadInItsTurn) {
+  net::RpcServerOptions o;
+  o.threads = 1;
+  o.longThreads = 1;
+  o.waitingThreads = 1;
+  std::atomic<int> waitedNotifications{0};
+  net::RpcServer server(o, [&](const net::RpcRequest& r, int worker) {
+    if (r.method == "Wait" && worker < o.threads) throw net::ECallMustWait();
+    if (r.notification) ++waitedNotifications;
+    net::RpcResponse out;
+    out.result = db::Variant(static_cast<std::int64_t>(worker));
+    return out;
+  });
+  server.Start();
+  nettest::RawSocket s(server.Port());
+  net::RpcRequest note;
+  note.notification = true;
+  note.method = "Wait";
+  // Pipelined: the calls that must wait may not be overtaken by the one after them.
+  ASSERT_TRUE(s.Send(Request(1, "Wait") + net::EncodeRequest(note) + Request(2, "Echo")));
+  const auto waited = Answer(s.ReadMessage());
+  const auto after = Answer(s.ReadMessage());
+  EXPECT_EQ(waited.msgid, 1u);
+  EXPECT_EQ(waited.result, db::Variant(std::int64_t{2}));  // loops, then long-call threads, then waiting ones
+  EXPECT_EQ(after.msgid, 2u);
+  EXPECT_EQ(after.result, db::Variant(std::int64_t{0}));
+  EXPECT_EQ(waitedNotifications, 1);
+}

@@ -1,0 +1,40 @@
+#include "server/Checkpointer.h"
+
+#include "platform/db/Errors.h"
+
+namespace server {
+
+Checkpointer::Checkpointer(const std::string& path, std::chrono::milliseconds period)
+    : db_(db::TSqlConnection::OpenSqlite(path)), period_(period), thread_([this] { Run(); }) {}
+
+Checkpointer::~Checkpointer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+void Checkpointer::LeaveCheckpointsToIt(db::TSqlConnection& db) { db.Exec("PRAGMA wal_autocheckpoint=0"); }
+
+void Checkpointer::Run() {
+  std::unique_lock lock(mutex_);
+  while (!wake_.wait_for(lock, period_, [this] { return stopping_; })) {
+    lock.unlock();
+    Checkpoint();
+    lock.lock();
+  }
+  lock.unlock();
+  Checkpoint();
+}
+
+void Checkpointer::Checkpoint() noexcept {
+  try {
+    db_->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+  } catch (const db::Exception&) {
+    // Another connection is checkpointing, or the file is in trouble: the calls will say so.
+  }
+}
+
+}  // namespace server
