@@ -14,19 +14,28 @@ struct sqlite3_stmt;
 
 namespace db {
 
+template <class Owned>
 class StatementCache;
 namespace firebird {
 class Attachment;
 class Statement;
 }  // namespace firebird
 
+// Frees a SQLite statement.
+struct SqliteFinalizer {
+  void operator()(sqlite3_stmt* stmt) const noexcept;
+};
+using SqliteStatementCache = StatementCache<std::unique_ptr<sqlite3_stmt, SqliteFinalizer>>;
+using FirebirdStatementCache = StatementCache<std::unique_ptr<firebird::Statement>>;
+
 // SQL dialect of a database: queries pick their text by it.
 enum class TDialect { Default, Oracle, MSSQL, InterBase };
 
 class TSqlConnection;
 
-// A prepared statement, on SQLite or on Firebird; parameters are bound, never pasted into the text. When it goes, it returns
-// to its connection's cache, rewound and with no binding left, for the next Prepare of its text.
+// A prepared statement, on SQLite or on Firebird; parameters are bound, never pasted into the text. When it goes, it
+// returns to its connection's cache, rewound and with no binding left, for the next Prepare of its text (unless its
+// Firebird connection was lost).
 class TSqlStatement {
  public:
   TSqlStatement(TSqlStatement&&) noexcept;
@@ -62,10 +71,11 @@ class TSqlStatement {
   sqlite3_stmt* Detach() noexcept;
   sqlite3_stmt* stmt_ = nullptr;
   // The cache it returns to and its text there; the cache may go first, with its connection.
-  std::weak_ptr<StatementCache> cache_;
+  std::weak_ptr<SqliteStatementCache> cache_;
   std::string sql_;
   std::uint64_t generation_ = 0;
   std::unique_ptr<firebird::Statement> fb_;  // set instead of stmt_ on Firebird
+  std::weak_ptr<FirebirdStatementCache> fbCache_;
 };
 
 // One open database. Not shared between threads; open one per thread.
@@ -116,11 +126,14 @@ class TSqlConnection {
   explicit TSqlConnection(sqlite3* db);
   explicit TSqlConnection(std::shared_ptr<firebird::Attachment> fb);
   TSqlStatement Cached(sqlite3_stmt* stmt, const std::string& sql);
+  TSqlStatement PrepareFirebird(const std::string& sql);
   void RunCached(const std::string& sql);
   sqlite3* db_ = nullptr;
-  std::shared_ptr<StatementCache> cache_;
+  std::shared_ptr<SqliteStatementCache> cache_;
   TDialect dialect_ = TDialect::Default;
-  std::shared_ptr<firebird::Attachment> fb_;  // set instead of db_ on Firebird
+  // Set instead of db_ and cache_ on Firebird.
+  std::shared_ptr<firebird::Attachment> fb_;
+  std::shared_ptr<FirebirdStatementCache> fbCache_;
 };
 
 }  // namespace db
