@@ -10,6 +10,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/FirebirdConnection.h"
 #include "platform/db/StatementCache.h"
+#include "platform/db/WalCheckpointGate.h"
 
 namespace db {
 
@@ -454,6 +455,7 @@ TSqlConnection::TSqlConnection(std::shared_ptr<firebird::Attachment> fb)
 
 TSqlConnection::~TSqlConnection() {
   if (fb_) return;  // the attachment goes with the last statement that holds it
+  Rollback();
   sqlite3_set_authorizer(db_, nullptr, nullptr);
   cache_.reset();  // finalizes the idle statements; the ones still out finalize themselves
   sqlite3_close_v2(db_);
@@ -499,11 +501,14 @@ std::unique_ptr<TSqlConnection> TSqlConnection::OpenSqlite(const std::string& pa
   std::unique_ptr<TSqlConnection> conn(new TSqlConnection(db));
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, busyTimeoutMs);
+  conn->busyTimeoutMs_ = busyTimeoutMs;
   // A file that is not a database shows itself at the first read, here, instead of at some later query.
   try {
     conn->Exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
     RegisterExtensions(db);
     sqlite3_set_authorizer(db, WatchSchemaChanges, conn->cache_.get());
+    conn->gate_ = WalCheckpointGate::Of(sqlite3_db_filename(db, "main"));
+    conn->gate_->Watch(db);
   } catch (const EEngineError& e) {
     throw EEngineError(e.Cause(), "Não foi possível abrir o banco de dados '" + path + "': " + e.what());
   }
@@ -606,19 +611,34 @@ void TSqlConnection::Begin() {
 }
 
 void TSqlConnection::BeginRead() {
-  if (fb_) fb_->Begin(true);
-  else RunCached("BEGIN");
+  if (fb_) return fb_->Begin(true);
+  gate_->EnterRead();
+  inGatedRead_ = true;
+  try {
+    RunCached("BEGIN");
+  } catch (...) {
+    EndRead();
+    throw;
+  }
+}
+
+void TSqlConnection::EndRead() noexcept {
+  if (!inGatedRead_) return;
+  inGatedRead_ = false;
+  gate_->LeaveRead(db_, busyTimeoutMs_);
 }
 
 void TSqlConnection::Commit() {
-  if (fb_) fb_->Commit();
-  else RunCached("COMMIT");
+  if (fb_) return fb_->Commit();
+  RunCached("COMMIT");
+  EndRead();
 }
 
 void TSqlConnection::Rollback() noexcept {
   if (fb_) return fb_->Rollback();
-  if (sqlite3_get_autocommit(db_) != 0) return;  // nothing open: the engine may already have rolled back
-  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  // Nothing open: the engine may already have rolled back.
+  if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  EndRead();
 }
 
 }  // namespace db

@@ -16,6 +16,7 @@ namespace db {
 
 template <class Owned>
 class StatementCache;
+class WalCheckpointGate;
 namespace firebird {
 class Attachment;
 class Statement;
@@ -128,8 +129,13 @@ class TSqlConnection {
   TSqlStatement Cached(sqlite3_stmt* stmt, const std::string& sql);
   TSqlStatement PrepareFirebird(const std::string& sql);
   void RunCached(const std::string& sql);
+  void EndRead() noexcept;
   sqlite3* db_ = nullptr;
   std::shared_ptr<SqliteStatementCache> cache_;
+  // The file's checkpoints wait for no read that started after they were wanted.
+  std::shared_ptr<WalCheckpointGate> gate_;
+  bool inGatedRead_ = false;
+  int busyTimeoutMs_ = 0;
   TDialect dialect_ = TDialect::Default;
   // Set instead of db_ and cache_ on Firebird.
   std::shared_ptr<firebird::Attachment> fb_;
