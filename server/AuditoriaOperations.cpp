@@ -1,10 +1,12 @@
 #include "server/AuditoriaOperations.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/db/SelectionText.h"
 #include "server/Criteria.h"
 #include "server/PacketQuery.h"
+#include "server/Schema.h"
 
 namespace server {
 
@@ -114,6 +116,12 @@ void AddInList(std::string& sql, db::VariantList& params, const char* column, co
 
 bool Todos(const std::string& flag) { return flag == "T"; }
 
+// True for a selection of open statuses alone: the open requests' index holds every row it takes.
+bool OnlyOpen(const std::vector<std::string>& statuses) {
+  return !statuses.empty() &&
+         std::all_of(statuses.begin(), statuses.end(), [](const std::string& s) { return s == "1" || s == "2"; });
+}
+
 // GetAuditoria(branch, ref OP, ref OPTodos, ref Processo, ref ProcTodos, ref Setor, ref SetorTodos,
 // ref Situacao, ref ProdIni, ref ProdFim, ref ProdTodos, ref dtIni, ref dtFim).
 db::Variant GetAuditoria(CallContext& ctx, Args& args) {
@@ -129,7 +137,11 @@ db::Variant GetAuditoria(CallContext& ctx, Args& args) {
 
   std::string sql = kRequestSelect;
   db::VariantList params = {db::Variant(branch), db::Variant(from), db::Variant(to)};
-  if (!Todos(situacao)) AddInList(sql, params, "A.IDSTATUSAUDI", ParseCodeList(situacao));
+  if (!Todos(situacao)) {
+    const std::vector<std::string> statuses = ParseCodeList(situacao);
+    AddInList(sql, params, "A.IDSTATUSAUDI", statuses);
+    if (OnlyOpen(statuses)) sql += std::string("\n  AND A.IDSTATUSAUDI IN ") + kOpenStatusList;
+  }
   if (!Todos(procTodos)) AddInList(sql, params, "A.IDTPAUDITADO", ParseCodeList(processo));
   if (!Todos(prodTodos)) {
     sql += "\n  AND P.CDARVPROD >= ? AND P.CDARVPROD <= ?";

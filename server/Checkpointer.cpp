@@ -16,7 +16,7 @@ Checkpointer::~Checkpointer() {
   thread_.join();
 }
 
-void Checkpointer::LeaveCheckpointsToIt(db::TSqlConnection& db) { db.Exec("PRAGMA wal_autocheckpoint=0"); }
+void Checkpointer::LeaveCheckpointsToIt(db::TSqlConnection& db) { db.LeaveCheckpointsToOthers(); }
 
 void Checkpointer::Run() {
   std::unique_lock lock(mutex_);

@@ -315,12 +315,15 @@ constexpr AddedColumn kAddedColumns[] = {
 };
 
 // Indexes for the reads the server makes most: the request list by period in its whole order, with
-// the status in the index so a status filter skips rows without reading them; requests by lot and
+// the status in the index so a status filter skips rows without reading them, and the same for the
+// open requests alone (few beside the concluded ones, which only accumulate); requests by lot and
 // by production order, the inspection tree by level, stock by lot, and the children of every
 // foreign key. The list's index of older databases (period alone) goes, as the new one serves it.
 const char* const kIndexes[] = {
     "DROP INDEX IF EXISTS IX_AUDITORIA_DATA",
     "CREATE INDEX IF NOT EXISTS IX_AUDITORIA_LISTA ON AUDITORIA (CDFILIAL, DTINCLAUDIT, NRAUDITORIA, IDSTATUSAUDI)",
+    "CREATE INDEX IF NOT EXISTS IX_AUDITORIA_ABERTA ON AUDITORIA (CDFILIAL, DTINCLAUDIT, NRAUDITORIA, IDSTATUSAUDI) "
+    "WHERE IDSTATUSAUDI IN ('1', '2')",  // the list of kOpenStatusList
     "CREATE INDEX IF NOT EXISTS IX_AUDITORIA_LOTE ON AUDITORIA (CDFILIAL, NRLOTEESTQ, NRSUBLOTE)",
     "CREATE INDEX IF NOT EXISTS IX_AUDITORIA_OP ON AUDITORIA (CDFILIAL, NRORDPROD, NRSUBORDPROD)",
     "CREATE INDEX IF NOT EXISTS IX_INSPECAO_NIVEL ON INSPECAO (IDORIGINSPEC, CDNVINSPECAO, CDARVINSPEC)",
@@ -370,6 +373,8 @@ void CreateOnFirebird(db::TSqlConnection& conn) {
     std::smatch m;
     const bool dropping = std::regex_match(ddl, m, drop);
     if (!dropping && !std::regex_match(ddl, m, create)) throw db::EDatabaseError("Índice não reconhecido: " + ddl);
+    // Firebird 3 has no partial index; the full index of the list serves its status filters there.
+    if (!dropping && m[2].str().find(" WHERE ") != std::string::npos) continue;
     const bool exists = FirebirdHas(conn, "RDB$INDICES", "RDB$INDEX_NAME", m[1]);
     if (dropping && exists) conn.Exec("DROP INDEX " + m[1].str());
     if (!dropping && !exists) conn.Exec("CREATE INDEX " + m[1].str() + " " + m[2].str());

@@ -6,6 +6,10 @@ namespace server {
 // Version of the tables CreateSchema builds; kept in the one row of VERSAOESQUEMA.
 inline constexpr int kSchemaVersion = 2;
 
+// The open statuses (pending, in progress) as an SQL list: the condition of the index of open
+// requests, which a request list filtered to open statuses only repeats so the planner reads it.
+inline constexpr const char* kOpenStatusList = "('1', '2')";
+
 // Creates every table and index that is missing, in one transaction, and records the schema version.
 // Running it again on a current database changes nothing. Throws db::EDatabaseError when the database
 // belongs to a newer version of the program, or on an engine error (then nothing is left half-made).

@@ -5,11 +5,13 @@
 // would at most: the list calls per second of one client against one list client alone, and the
 // writes' median and 95th percentile against a writer alone. Each figure is the median of the
 // runs; a run lasts the given seconds. The clients only receive the list (no decoding), so the
-// figures are the server's.
+// figures are the server's. Each line ends with the size of the database's write-ahead log after
+// it, which grows for good when checkpoints cannot finish under the readers.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -36,6 +38,13 @@ double Percentile95(std::vector<double> v) {
                                                                                                : (v.size() * 95) / 100);
   std::nth_element(v.begin(), at, v.end());
   return *at;
+}
+
+// The write-ahead log's size in megabytes; none is no log.
+double WalMegabytes(const bench::RequestListDatabase& db) {
+  std::error_code missing;
+  const auto bytes = std::filesystem::file_size(db.Path() + "-wal", missing);
+  return missing ? 0 : static_cast<double>(bytes) / (1 << 20);
 }
 
 struct RunFigures {
@@ -125,15 +134,15 @@ int main(int argc, char** argv) {
               runs, static_cast<long long>(kWriterPause.count()));
   const RunFigures soloList = Medians(runs, [&] { return Run(db, saves, 1, 0, seconds); });
   const RunFigures soloWrite = Medians(runs, [&] { return Run(db, saves, 0, 1, seconds); });
-  std::printf("sozinhos: lista %.2f/s; gravação mediana %.2f ms, p95 %.2f ms\n", soloList.listPerSecond,
-              soloWrite.writeMedian, soloWrite.writeP95);
-  std::printf("%-20s %12s %18s %16s %14s\n", "listas + gravações", "lista/s cada", "x sozinha (>=0.8)",
-              "gravação mediana", "p95 (<=5 ms)");
+  std::printf("sozinhos: lista %.2f/s; gravação mediana %.2f ms, p95 %.2f ms; WAL %.1f MB\n", soloList.listPerSecond,
+              soloWrite.writeMedian, soloWrite.writeP95, WalMegabytes(db));
+  std::printf("%-20s %12s %18s %16s %14s %10s\n", "listas + gravações", "lista/s cada", "x sozinha (>=0.8)",
+              "gravação mediana", "p95 (<=5 ms)", "WAL");
   for (const int n : {1, 2, 4, 8, 16}) {
     const RunFigures f = Medians(runs, [&] { return Run(db, saves, n, n, seconds); });
     const double ratio = f.listPerSecond / soloList.listPerSecond;
-    std::printf("%9d + %-8d %12.2f %17.2fx %13.2f ms %11.2f ms%s\n", n, n, f.listPerSecond, ratio, f.writeMedian,
-                f.writeP95, ratio >= 0.8 && f.writeP95 <= 5 ? "" : "  acima da meta");
+    std::printf("%9d + %-8d %12.2f %17.2fx %13.2f ms %11.2f ms %7.1f MB%s\n", n, n, f.listPerSecond, ratio,
+                f.writeMedian, f.writeP95, WalMegabytes(db), ratio >= 0.8 && f.writeP95 <= 5 ? "" : "  acima da meta");
     std::fflush(stdout);
   }
   return 0;

@@ -6,6 +6,9 @@
 // - SQLite: sqlite3 stepping the same statement and reading every column (as bench_floors);
 // - Firebird: the client library's own API (ibase.h) preparing the same statement on an attachment
 //   of its own, fetching every row and reading every column.
+// Then on each engine the small calls, which show what preparing their statements costs: the list
+// of one day (48 requests) against the trivial read call, and one request save (SetAuditoria, a
+// dozen statements) against the trivial write call, as in bench_floors.
 #include <ibase.h>
 
 #include <algorithm>
@@ -18,7 +21,9 @@
 #include <vector>
 
 #include "bench/server/RequestListDatabase.h"
+#include "bench/server/RequestSave.h"
 #include "data/AuditoriaFields.h"
+#include "platform/db/DataPacket.h"
 #include "platform/db/TClientDataSet.h"
 
 namespace {
@@ -32,8 +37,9 @@ void Print(const char* path, double seconds, const char* floor, double floorSeco
               seconds / floorSeconds);
 }
 
-// The list through the server, decoded and loaded as the request window loads it.
-double EndToEnd(const bench::RequestListDatabase& db, int rows, int runs) {
+// The list through the server, decoded and loaded as the request window loads it; the last answer
+// is left in `answer`.
+double EndToEnd(const bench::RequestListDatabase& db, int rows, int runs, std::string* answer) {
   net::RpcClient client(db.ClientOptions());
   const db::VariantList arguments = bench::ListArguments();
   db::TClientDataSet cdsAuditoria("cdsAuditoria");
@@ -42,9 +48,42 @@ double EndToEnd(const bench::RequestListDatabase& db, int rows, int runs) {
     const net::RpcResponse r = client.Call("GetAuditoria", arguments);
     if (r.IsError()) throw std::runtime_error(r.error->message);
     cdsAuditoria.LoadData(r.result.Bytes());
+    *answer = r.result.Bytes();
   });
   if (cdsAuditoria.RecordCount() != rows) throw std::runtime_error("the list does not hold every request");
   return seconds;
+}
+
+// Calls are timed over this many in a row, so each timing is milliseconds long.
+constexpr int kSmallCalls = 200;
+
+void PrintBackToBack(const std::string& path, const bench::BackToBack& t, const char* floor) {
+  std::printf("%-44s %9.3f ms | %-44s %9.3f ms | %5.2fx\n", path.c_str(), t.path * 1000, floor, t.floor * 1000,
+              t.ratio);
+}
+
+// The small calls of one engine's server on one connection: the list of one day against the
+// trivial read call, and a request of the list saved over and over against the trivial write call.
+void PrintSmallCalls(const std::string& engine, const bench::RequestListDatabase& db, const std::string& answer,
+                     int runs) {
+  net::RpcClient client(db.ClientOptions());
+  const auto call = [&](const char* method, const db::VariantList& arguments) {
+    const net::RpcResponse r = client.Call(method, arguments);
+    if (r.IsError()) throw std::runtime_error(std::string(method) + ": " + r.error->message);
+  };
+  const db::VariantList echo = {"0001", "0000000042"};
+  // The bulk requests come every half hour before the demo plant's "today".
+  db::VariantList oneDay = bench::ListArguments();
+  oneDay[11] = oneDay[12] = db::Variant::FromDateTime(server::kDemoAnchorDay - 1);
+  PrintBackToBack(engine + ": lista de um dia (GetAuditoria)",
+                  bench::TimeBackToBack(runs, kSmallCalls, [&] { call("GetAuditoria", oneDay); },
+                                        [&] { call("EchoRead", echo); }),
+                  "chamada trivial de leitura");
+  const db::DataPacket list = db::DecodeDataPacket(answer);
+  bench::RequestSave save(list, bench::RequestSave::EditableRows(list, 1)[0], "BENCH");
+  PrintBackToBack(engine + ": gravar um pedido (SetAuditoria)",
+                  bench::TimeBackToBack(runs, kSmallCalls, [&] { save.Save(client); }, [&] { call("Echo", echo); }),
+                  "chamada trivial de escrita");
 }
 
 void Check(const ISC_STATUS* status, const char* what) {
@@ -150,7 +189,9 @@ int main(int argc, char** argv) {
   sqlite3* bare = bench::OpenBare(sqlite.Path());
   const double stepping = Median(runs, [&] { bench::StepAllRows(bare, sqlite.Statement(), true, &sink); });
   sqlite3_close_v2(bare);
-  Print("SQLite: lista ponta a ponta", EndToEnd(sqlite, rows, runs), "sqlite3 lendo cada coluna", stepping);
+  std::string sqliteAnswer, firebirdAnswer;
+  Print("SQLite: lista ponta a ponta", EndToEnd(sqlite, rows, runs, &sqliteAnswer), "sqlite3 lendo cada coluna",
+        stepping);
 
   ISC_STATUS_ARRAY status{};
   isc_db_handle fb = 0;
@@ -161,8 +202,10 @@ int main(int argc, char** argv) {
   const double fetching = Median(runs, [&] { fetched = FetchAllRows(fb, sqlite.Statement(), &sink); });
   isc_detach_database(status, &fb);
   if (fetched != rows) throw std::runtime_error("the bare client fetched another number of requests");
-  Print("Firebird: lista ponta a ponta", EndToEnd(firebird, rows, runs), "API do cliente (ibase.h) lendo cada coluna",
-        fetching);
+  Print("Firebird: lista ponta a ponta", EndToEnd(firebird, rows, runs, &firebirdAnswer),
+        "API do cliente (ibase.h) lendo cada coluna", fetching);
+  PrintSmallCalls("SQLite", sqlite, sqliteAnswer, runs);
+  PrintSmallCalls("Firebird", firebird, firebirdAnswer, runs);
   std::printf("(soma de controle %lld)\n", static_cast<long long>(sink % 10));
   return 0;
 }

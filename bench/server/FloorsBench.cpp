@@ -82,30 +82,20 @@ void Print(const char* path, double seconds, const char* floor, double floorSeco
   PrintRatio(seconds / floorSeconds, goal);
 }
 
-// Small calls are timed over this many in a row, so each timing is milliseconds long; a run times
-// the floor and then the path, so both see the same moment of a shared machine, and the ratio is
-// the median of the runs' ratios.
+// The path against its floor timed back to back, `calls` of each in a row per run.
+void PrintBackToBack(int runs, int calls, const char* path, const std::function<void()>& call, const char* floor,
+                     const std::function<void()>& floorCall, double goal) {
+  const bench::BackToBack t = bench::TimeBackToBack(runs, calls, call, floorCall);
+  std::printf("%-44s %9.3f ms | %-44s %9.3f ms | ", path, t.path * 1000, floor, t.floor * 1000);
+  PrintRatio(t.ratio, goal);
+}
+
+// Small calls are timed over this many in a row, so each timing is milliseconds long.
 constexpr int kSmallCalls = 200;
 
 void PrintSmallCalls(int runs, const char* path, const std::function<void()>& call, const char* floor,
                      const std::function<void()>& floorCall, double goal) {
-  std::vector<double> paths, floors, ratios;
-  const auto time = [](const std::function<void()>& c) {
-    const auto start = Clock::now();
-    for (int i = 0; i < kSmallCalls; ++i) c();
-    return Seconds(start) / kSmallCalls;
-  };
-  for (int i = 0; i < runs; ++i) {
-    floors.push_back(time(floorCall));
-    paths.push_back(time(call));
-    ratios.push_back(paths.back() / floors.back());
-  }
-  const auto median = [](std::vector<double>& v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  };
-  std::printf("%-44s %9.3f ms | %-44s %9.3f ms | ", path, median(paths) * 1000, floor, median(floors) * 1000);
-  PrintRatio(median(ratios), goal);
+  PrintBackToBack(runs, kSmallCalls, path, call, floor, floorCall, goal);
 }
 
 // The client process: one list call on its own connection, decoded and loaded into cdsAuditoria.
@@ -233,21 +223,19 @@ int main(int argc, char** argv) {
 
   RunClientProcess(argv[0], all.Server().Port(), rows);
 
-  // The default filter against an unfiltered list of as many rows, both in the server's process.
+  // The default filter against an unfiltered list of as many rows, both in the server's process and
+  // timed alone: the rows are counted once afterwards, so decoding them dilutes neither side.
   auto conn = db::TSqlConnection::OpenSqlite(all.Path());
-  const db::VariantList byStatus = ListArguments("1_2");
-  std::size_t filteredRows = 0;
-  const double filtered = Median(
-      runs, [&] { filteredRows = RecordCount(db::DecodeDataPacket(all.RunInProcess(*conn, byStatus).Bytes())); });
   auto small = db::TSqlConnection::OpenSqlite(selected.Path());
-  std::size_t unfilteredRows = 0;
-  const double unfiltered = Median(runs, [&] {
-    unfilteredRows = RecordCount(db::DecodeDataPacket(selected.RunInProcess(*small, arguments).Bytes()));
-  });
-  // The decoding only counts the rows; it costs both sides alike.
+  const db::VariantList byStatus = ListArguments("1_2");
+  db::Variant filtered, unfiltered;
+  PrintBackToBack(
+      runs, 1, "filtro padrão (situações 1 e 2), no servidor", [&] { filtered = all.RunInProcess(*conn, byStatus); },
+      "lista sem filtro do mesmo tamanho", [&] { unfiltered = selected.RunInProcess(*small, arguments); }, 1.3);
+  const std::size_t filteredRows = RecordCount(db::DecodeDataPacket(filtered.Bytes()));
+  const std::size_t unfilteredRows = RecordCount(db::DecodeDataPacket(unfiltered.Bytes()));
   if (filteredRows != unfilteredRows)
     std::fprintf(stderr, "o filtro selecionou %zu pedidos, a base menor tem %zu\n", filteredRows, unfilteredRows);
-  Print("filtro padrão (situações 1 e 2), no servidor", filtered, "lista sem filtro do mesmo tamanho", unfiltered, 1.3);
   benchmark::DoNotOptimize(sink);
   return 0;
 }

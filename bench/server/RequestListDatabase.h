@@ -42,6 +42,33 @@ inline double Median(int runs, const std::function<void()>& work) {
   return times[static_cast<std::size_t>(runs / 2)];
 }
 
+// A path against its floor: the medians of their seconds per call and of the runs' ratios.
+struct BackToBack {
+  double path = 0, floor = 0, ratio = 0;
+};
+
+// Each run times `calls` of the floor in a row and then `calls` of the path, so both see the same
+// moment of a shared machine.
+inline BackToBack TimeBackToBack(int runs, int calls, const std::function<void()>& path,
+                                 const std::function<void()>& floor) {
+  std::vector<double> paths, floors, ratios;
+  const auto time = [calls](const std::function<void()>& work) {
+    const auto start = Clock::now();
+    for (int i = 0; i < calls; ++i) work();
+    return Seconds(start) / calls;
+  };
+  for (int i = 0; i < runs; ++i) {
+    floors.push_back(time(floor));
+    paths.push_back(time(path));
+    ratios.push_back(paths.back() / floors.back());
+  }
+  const auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  return {median(paths), median(floors), median(ratios)};
+}
+
 constexpr const char* kBranch = "0001";
 // The answer is tens of megabytes: far above the default message limit.
 constexpr std::size_t kMaxMessage = std::size_t{1} << 30;

@@ -45,8 +45,9 @@ std::string EngineText(const ISC_STATUS* status) {
   return text;
 }
 
-void Check(const ISC_STATUS* status, const std::string& context = {}) {
-  if (status[0] == 1 && status[1] != 0) ThrowStatus(status, context);
+bool IsConnectionLoss(const ISC_STATUS* status) {
+  return HasAny(status, {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_conn_lost,
+                         isc_shutdown, isc_att_shutdown});
 }
 
 // Storage for a descriptor area of n variables, aligned for its pointers.
@@ -148,8 +149,7 @@ void ThrowStatus(const std::intptr_t* status, const std::string& context) {
     throw EConnectionError(EConnectionError::Kind::Login,
                            "O servidor de banco de dados recusou o usuário ou a senha" +
                                (context.empty() ? std::string(".") : " (" + context + ")."));
-  if (HasAny(status, {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_conn_lost,
-                      isc_shutdown, isc_att_shutdown}))
+  if (IsConnectionLoss(status))
     throw EConnectionError(EConnectionError::Kind::Lost, "A conexão com o banco de dados foi perdida: " + shown);
   if (HasAny(status, {isc_lock_conflict, isc_deadlock, isc_update_conflict, isc_lock_timeout}))
     throw EEngineError(EEngineError::Trouble::Busy, "Conflito de bloqueio no banco de dados: " + shown);
@@ -183,6 +183,15 @@ Attachment::Attachment(const AttachOptions& options, int lockTimeoutSeconds) : l
     ThrowStatus(again, options.database);
 }
 
+void Attachment::Fail(const ISC_STATUS* status) {
+  if (IsConnectionLoss(status)) lost_ = true;
+  ThrowStatus(status);
+}
+
+void Attachment::Check(const ISC_STATUS* status) {
+  if (status[0] == 1 && status[1] != 0) Fail(status);
+}
+
 Attachment::~Attachment() {
   Rollback();
   ISC_STATUS_ARRAY status{};
@@ -212,7 +221,7 @@ void Attachment::EndTransaction(bool commit) {
     tr_ = 0;
     explicit_ = false;
     running_ = 0;
-    ThrowStatus(status);
+    Fail(status);
   }
   tr_ = 0;
   explicit_ = false;
@@ -234,7 +243,7 @@ void Attachment::ExecImmediate(const std::string& sql) {
       StatementEnded(tr);
     } catch (const EDatabaseError&) {
     }
-    ThrowStatus(status);
+    Fail(status);
   }
   StatementEnded(tr);
 }
@@ -274,7 +283,7 @@ Statement::Statement(std::shared_ptr<Attachment> attachment, const std::string& 
   const std::string text = PositionalText(sql, names_, slots_);
   ISC_STATUS_ARRAY status{};
   isc_dsql_allocate_statement(status, attachment_->Handle(), &handle_);
-  Check(status);
+  attachment_->Check(status);
   const std::uint32_t tr = *attachment_->Transaction();
   attachment_->StatementStarted();
   XSQLDA* out = buffers_->out.Get();
@@ -286,20 +295,20 @@ Statement::Statement(std::shared_ptr<Attachment> attachment, const std::string& 
       attachment_->StatementEnded(tr);
     } catch (const EDatabaseError&) {
     }
-    ThrowStatus(status);
+    attachment_->Fail(status);
   }
   attachment_->StatementEnded(tr);
   if (out->sqld > out->sqln) {
     buffers_->out.Resize(out->sqld);
     out = buffers_->out.Get();
     isc_dsql_describe(status, &handle_, SQL_DIALECT_V6, out);
-    Check(status);
+    attachment_->Check(status);
   }
   const int params = static_cast<int>(slots_.size());
   buffers_->in.Resize(std::max(params, 1));
   XSQLDA* in = buffers_->in.Get();
   isc_dsql_describe_bind(status, &handle_, SQL_DIALECT_V6, in);
-  Check(status);
+  attachment_->Check(status);
   if (in->sqld != params)
     throw EDatabaseError("O comando SQL tem " + std::to_string(in->sqld) + " parâmetro(s), não " +
                          std::to_string(params) + ".");
@@ -307,7 +316,7 @@ Statement::Statement(std::shared_ptr<Attachment> attachment, const std::string& 
   const char item = isc_info_sql_stmt_type;
   char info[16];
   isc_dsql_sql_info(status, &handle_, 1, &item, sizeof info, info);
-  Check(status);
+  attachment_->Check(status);
   if (info[0] == isc_info_sql_stmt_type) {
     const auto length = static_cast<short>(isc_portable_integer(reinterpret_cast<ISC_UCHAR*>(info + 1), 2));
     type_ = static_cast<int>(isc_portable_integer(reinterpret_cast<ISC_UCHAR*>(info + 3), length));
@@ -417,7 +426,7 @@ void Statement::Execute() {
       attachment_->StatementEnded(tr);
     } catch (const EDatabaseError&) {
     }
-    ThrowStatus(status);
+    attachment_->Fail(status);
   }
   executed_ = true;
   changes_ = 0;
@@ -468,13 +477,19 @@ bool Statement::Step() {
   }
   Close();
   if (rc == 100) return false;
-  ThrowStatus(status);
+  attachment_->Fail(status);
 }
 
 void Statement::Reset() {
   Close();
   executed_ = false;
 }
+
+void Statement::ClearBindings() noexcept { buffers_->inNull.assign(buffers_->inNull.size(), -1); }
+
+bool Statement::ChangesSchema() const { return type_ == isc_info_sql_stmt_ddl; }
+
+bool Statement::AttachmentLost() const { return attachment_->Lost(); }
 
 void Statement::ReadBlobs() {
   const XSQLDA* out = buffers_->out.Get();
@@ -487,7 +502,7 @@ void Statement::ReadBlobs() {
     isc_blob_handle handle = 0;
     auto* id = reinterpret_cast<ISC_QUAD*>(v.sqldata);
     isc_open_blob2(status, attachment_->Handle(), attachment_->Transaction(), &handle, id, 0, nullptr);
-    Check(status);
+    attachment_->Check(status);
     char segment[8192];
     unsigned short got = 0;
     while (true) {
@@ -498,7 +513,7 @@ void Statement::ReadBlobs() {
     const bool failed = status[1] != 0 && status[1] != isc_segstr_eof;
     ISC_STATUS_ARRAY closing{};
     isc_close_blob(closing, &handle);
-    if (failed) ThrowStatus(status);
+    if (failed) attachment_->Fail(status);
   }
 }
 

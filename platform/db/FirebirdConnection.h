@@ -28,8 +28,13 @@ class Statement {
   bool ReadOnly() const { return readOnly_; }
 
   bool Step();
-  void Reset();  // closes an open cursor; keeps the bindings
+  void Reset();                   // closes an open cursor; keeps the bindings
+  void ClearBindings() noexcept;  // every parameter null again
   int Changes() const { return changes_; }
+  // True for a statement that changes the schema (DDL).
+  bool ChangesSchema() const;
+  // True once a call on its attachment found the connection lost.
+  bool AttachmentLost() const;
 
   int ColumnCount() const;
   std::string ColumnName(int column) const;
@@ -90,6 +95,12 @@ class Attachment {
   void StatementEnded(std::uint32_t transaction);
   std::uint32_t* Handle() { return &db_; }
 
+  // Throws the error the status vector holds, as ThrowStatus, noting first a lost connection.
+  [[noreturn]] void Fail(const std::intptr_t* status);
+  void Check(const std::intptr_t* status);  // Fail when the status vector holds an error
+  // True once a call found the connection lost: its statements' handles are dead.
+  bool Lost() const { return lost_; }
+
  private:
   void StartTransaction(bool snapshot, bool readOnly = false, bool wait = true);
   void EndAutocommit();
@@ -99,6 +110,7 @@ class Attachment {
   bool explicit_ = false;
   int running_ = 0;  // statements with an open cursor or under way in tr_
   int lockTimeout_;
+  bool lost_ = false;
 };
 
 // Throws the error the status vector holds, classified: a lost connection or refused login as

@@ -10,6 +10,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/FirebirdConnection.h"
 #include "platform/db/StatementCache.h"
+#include "platform/db/WalCheckpointGate.h"
 
 namespace db {
 
@@ -202,7 +203,7 @@ int WatchSchemaChanges(void* cache, int action, const char*, const char*, const 
     case SQLITE_CREATE_VTABLE:
     case SQLITE_DROP_VTABLE:
     case SQLITE_ATTACH:
-    case SQLITE_DETACH: static_cast<StatementCache*>(cache)->SchemaChanged(); break;
+    case SQLITE_DETACH: static_cast<SqliteStatementCache*>(cache)->SchemaChanged(); break;
     default: break;
   }
   return SQLITE_OK;
@@ -240,6 +241,8 @@ bool IsOnlyTrailer(const char* p) {
 
 // ---- TSqlStatement
 
+void SqliteFinalizer::operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
+
 TSqlStatement::TSqlStatement(sqlite3_stmt* stmt) : stmt_(stmt) {}
 
 TSqlStatement::TSqlStatement(std::unique_ptr<firebird::Statement> fb) : fb_(std::move(fb)) {}
@@ -249,7 +252,8 @@ TSqlStatement::TSqlStatement(TSqlStatement&& o) noexcept
       cache_(std::move(o.cache_)),
       sql_(std::move(o.sql_)),
       generation_(o.generation_),
-      fb_(std::move(o.fb_)) {
+      fb_(std::move(o.fb_)),
+      fbCache_(std::move(o.fbCache_)) {
   o.stmt_ = nullptr;
 }
 
@@ -261,6 +265,7 @@ TSqlStatement& TSqlStatement::operator=(TSqlStatement&& o) noexcept {
     sql_ = std::move(o.sql_);
     generation_ = o.generation_;
     fb_ = std::move(o.fb_);
+    fbCache_ = std::move(o.fbCache_);
     o.stmt_ = nullptr;
   }
   return *this;
@@ -275,17 +280,34 @@ sqlite3_stmt* TSqlStatement::Detach() noexcept {
 }
 
 void TSqlStatement::Release() noexcept {
-  fb_.reset();
+  if (fb_) {
+    std::shared_ptr<FirebirdStatementCache> cache = fbCache_.lock();
+    if (!cache) return fb_.reset();
+    if (fb_->AttachmentLost()) {
+      fb_.reset();
+      return cache->Discard();  // every handle of the attachment is dead
+    }
+    fb_->Reset();
+    fb_->ClearBindings();
+    try {
+      cache->Give(std::move(sql_), std::move(fb_), generation_);
+    } catch (...) {
+      // Out of memory while keeping it: the statement is only not kept.
+    }
+    return fb_.reset();
+  }
   if (stmt_ == nullptr) return;
-  std::shared_ptr<StatementCache> cache = cache_.lock();
+  std::unique_ptr<sqlite3_stmt, SqliteFinalizer> stmt(Detach());
+  std::shared_ptr<SqliteStatementCache> cache = cache_.lock();
+  if (!cache) return;
+  // The result of the last step (an error included) was reported to the caller already.
+  sqlite3_reset(stmt.get());
+  sqlite3_clear_bindings(stmt.get());
   try {
-    if (cache) cache->Give(std::move(sql_), stmt_, generation_);
-    else sqlite3_finalize(stmt_);
+    cache->Give(std::move(sql_), std::move(stmt), generation_);
   } catch (...) {
     // Out of memory while keeping it: the statement is only not kept.
-    sqlite3_finalize(stmt_);
   }
-  stmt_ = nullptr;
 }
 
 void TSqlStatement::Bind(int position, const Variant& value) {
@@ -345,7 +367,13 @@ std::string TSqlStatement::ParameterName(int position) const {
 }
 
 bool TSqlStatement::Step() {
-  if (fb_) return fb_->Step();
+  if (fb_) {
+    // A statement Firebird prepared before a schema change keeps the columns it knew then, so
+    // none made before this one is kept or taken again.
+    if (fb_->ChangesSchema())
+      if (std::shared_ptr<FirebirdStatementCache> cache = fbCache_.lock()) cache->Discard();
+    return fb_->Step();
+  }
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
@@ -417,20 +445,24 @@ std::string_view TSqlStatement::ColumnText(int column) const {
 // Enough for every fixed text the server runs; texts built per call fall out least recently used first.
 constexpr std::size_t kCachedStatements = 128;
 
-TSqlConnection::TSqlConnection(sqlite3* db) : db_(db), cache_(std::make_shared<StatementCache>(kCachedStatements)) {}
+TSqlConnection::TSqlConnection(sqlite3* db)
+    : db_(db), cache_(std::make_shared<SqliteStatementCache>(kCachedStatements)) {}
 
 TSqlConnection::TSqlConnection(std::shared_ptr<firebird::Attachment> fb)
-    : dialect_(TDialect::InterBase), fb_(std::move(fb)) {}
+    : dialect_(TDialect::InterBase),
+      fb_(std::move(fb)),
+      fbCache_(std::make_shared<FirebirdStatementCache>(kCachedStatements)) {}
 
 TSqlConnection::~TSqlConnection() {
   if (fb_) return;  // the attachment goes with the last statement that holds it
+  Rollback();
   sqlite3_set_authorizer(db_, nullptr, nullptr);
   for (sqlite3_stmt* stmt : {begin_, beginRead_, commit_}) sqlite3_finalize(stmt);
   cache_.reset();  // finalizes the idle statements; the ones still out finalize themselves
   sqlite3_close_v2(db_);
 }
 
-std::size_t TSqlConnection::CachedStatements() const { return cache_ ? cache_->Size() : 0; }
+std::size_t TSqlConnection::CachedStatements() const { return fb_ ? fbCache_->Size() : cache_->Size(); }
 
 std::unique_ptr<TSqlConnection> TSqlConnection::OpenFirebird(const DatabaseAddress& address,
                                                              const DatabaseLogin& login, int busyTimeoutMs) {
@@ -479,6 +511,8 @@ std::unique_ptr<TSqlConnection> TSqlConnection::OpenSqlite(const std::string& pa
                                    nullptr, nullptr, nullptr) != SQLITE_OK)
       ThrowEngine(db);
     sqlite3_set_authorizer(db, WatchSchemaChanges, conn->cache_.get());
+    conn->gate_ = WalCheckpointGate::Of(sqlite3_db_filename(db, "main"));
+    conn->gate_->Watch(db);
   } catch (const EEngineError& e) {
     throw EEngineError(e.Cause(), "Não foi possível abrir o banco de dados '" + path + "': " + e.what());
   }
@@ -486,7 +520,12 @@ std::unique_ptr<TSqlConnection> TSqlConnection::OpenSqlite(const std::string& pa
 }
 
 void TSqlConnection::Exec(const std::string& sql) {
-  if (fb_) return fb_->ExecImmediate(sql);
+  if (fb_) {
+    // Text run unprepared may change the schema, and a statement Firebird prepared before keeps
+    // the columns it knew then: the idle ones go.
+    fbCache_->Discard();
+    return fb_->ExecImmediate(sql);
+  }
   char* err = nullptr;
   if (const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err); rc != SQLITE_OK) {
     std::string message = err != nullptr ? err : sqlite3_errmsg(db_);
@@ -496,8 +535,8 @@ void TSqlConnection::Exec(const std::string& sql) {
 }
 
 TSqlStatement TSqlConnection::Prepare(const std::string& sql) {
-  if (fb_) return TSqlStatement(std::make_unique<firebird::Statement>(fb_, sql));
-  if (sqlite3_stmt* idle = cache_->Take(sql)) return Cached(idle, sql);
+  if (fb_) return PrepareFirebird(sql);
+  if (auto idle = cache_->Take(sql)) return Cached(idle.release(), sql);
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
   if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail) !=
@@ -517,6 +556,19 @@ TSqlStatement TSqlConnection::Cached(sqlite3_stmt* stmt, const std::string& sql)
   result.cache_ = cache_;
   result.sql_ = sql;
   result.generation_ = cache_->Generation();
+  return result;
+}
+
+TSqlStatement TSqlConnection::PrepareFirebird(const std::string& sql) {
+  // The handles of a lost attachment are dead (a transaction's end may have found it so); preparing
+  // anew reports the loss.
+  if (fb_->Lost()) fbCache_->Discard();
+  std::unique_ptr<firebird::Statement> stmt = fbCache_->Take(sql);
+  if (!stmt) stmt = std::make_unique<firebird::Statement>(fb_, sql);
+  TSqlStatement result(std::move(stmt));
+  result.fbCache_ = fbCache_;
+  result.sql_ = sql;
+  result.generation_ = fbCache_->Generation();
   return result;
 }
 
@@ -613,20 +665,40 @@ void TSqlConnection::BeginNoWait() {
   sqlite3_busy_timeout(db_, busyTimeoutMs_);
 }
 
+void TSqlConnection::LeaveCheckpointsToOthers() {
+  if (fb_) throw EDatabaseError("Os pontos de verificação do log existem apenas no SQLite.");
+  gate_->Watch(db_, WalCheckpointGate::Commits::OnlyReport);
+}
+
 void TSqlConnection::BeginRead() {
-  if (fb_) fb_->Begin(true);
-  else RunTransactionStatement(beginRead_, "BEGIN");
+  if (fb_) return fb_->Begin(true);
+  gate_->EnterRead();
+  inGatedRead_ = true;
+  try {
+    RunTransactionStatement(beginRead_, "BEGIN");
+  } catch (...) {
+    EndRead();
+    throw;
+  }
+}
+
+void TSqlConnection::EndRead() noexcept {
+  if (!inGatedRead_) return;
+  inGatedRead_ = false;
+  gate_->LeaveRead(db_, busyTimeoutMs_);
 }
 
 void TSqlConnection::Commit() {
-  if (fb_) fb_->Commit();
-  else RunTransactionStatement(commit_, "COMMIT");
+  if (fb_) return fb_->Commit();
+  RunTransactionStatement(commit_, "COMMIT");
+  EndRead();
 }
 
 void TSqlConnection::Rollback() noexcept {
   if (fb_) return fb_->Rollback();
-  if (sqlite3_get_autocommit(db_) != 0) return;  // nothing open: the engine may already have rolled back
-  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  // Nothing open: the engine may already have rolled back.
+  if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  EndRead();
 }
 
 }  // namespace db

@@ -17,19 +17,29 @@ struct sqlite3_value;
 
 namespace db {
 
+template <class Owned>
 class StatementCache;
+class WalCheckpointGate;
 namespace firebird {
 class Attachment;
 class Statement;
 }  // namespace firebird
+
+// Frees a SQLite statement.
+struct SqliteFinalizer {
+  void operator()(sqlite3_stmt* stmt) const noexcept;
+};
+using SqliteStatementCache = StatementCache<std::unique_ptr<sqlite3_stmt, SqliteFinalizer>>;
+using FirebirdStatementCache = StatementCache<std::unique_ptr<firebird::Statement>>;
 
 // SQL dialect of a database: queries pick their text by it.
 enum class TDialect { Default, Oracle, MSSQL, InterBase };
 
 class TSqlConnection;
 
-// A prepared statement, on SQLite or on Firebird; parameters are bound, never pasted into the text. When it goes, it returns
-// to its connection's cache, rewound and with no binding left, for the next Prepare of its text.
+// A prepared statement, on SQLite or on Firebird; parameters are bound, never pasted into the text. When it goes, it
+// returns to its connection's cache, rewound and with no binding left, for the next Prepare of its text (unless its
+// Firebird connection was lost).
 class TSqlStatement {
  public:
   TSqlStatement(TSqlStatement&&) noexcept;
@@ -65,10 +75,11 @@ class TSqlStatement {
   sqlite3_stmt* Detach() noexcept;
   sqlite3_stmt* stmt_ = nullptr;
   // The cache it returns to and its text there; the cache may go first, with its connection.
-  std::weak_ptr<StatementCache> cache_;
+  std::weak_ptr<SqliteStatementCache> cache_;
   std::string sql_;
   std::uint64_t generation_ = 0;
   std::unique_ptr<firebird::Statement> fb_;  // set instead of stmt_ on Firebird
+  std::weak_ptr<FirebirdStatementCache> fbCache_;
 };
 
 // One open database. Not shared between threads; open one per thread.
@@ -88,6 +99,10 @@ class TSqlConnection {
   ~TSqlConnection();
 
   bool IsFirebird() const { return fb_ != nullptr; }
+  // Leaves the checkpoints of this connection's commits to another connection that runs them now
+  // and then; the log's length still reaches the file's gate, so reads still make way when it is
+  // long. SQLite only.
+  void LeaveCheckpointsToOthers();
   // The dialect whose texts this connection runs; SQLite runs the default texts. Settable for tests.
   TDialect Dialect() const { return dialect_; }
   void SetDialect(TDialect d) { dialect_ = d; }
@@ -127,9 +142,11 @@ class TSqlConnection {
   explicit TSqlConnection(sqlite3* db);
   explicit TSqlConnection(std::shared_ptr<firebird::Attachment> fb);
   TSqlStatement Cached(sqlite3_stmt* stmt, const std::string& sql);
+  TSqlStatement PrepareFirebird(const std::string& sql);
   // Steps one of the transaction statements below, prepared on first use and kept for the
   // connection's life: they run on every call, so they skip the statement cache's lookup too.
   void RunTransactionStatement(sqlite3_stmt*& stmt, const char* sql);
+  void EndRead() noexcept;
   static void ContextFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
   sqlite3* db_ = nullptr;
   int busyTimeoutMs_ = 0;
@@ -137,9 +154,14 @@ class TSqlConnection {
   sqlite3_stmt* beginRead_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   std::vector<std::pair<std::string, Variant>> context_;
-  std::shared_ptr<StatementCache> cache_;
+  std::shared_ptr<SqliteStatementCache> cache_;
+  // The file's checkpoints wait for no read that started after they were wanted.
+  std::shared_ptr<WalCheckpointGate> gate_;
+  bool inGatedRead_ = false;
   TDialect dialect_ = TDialect::Default;
-  std::shared_ptr<firebird::Attachment> fb_;  // set instead of db_ on Firebird
+  // Set instead of db_ and cache_ on Firebird.
+  std::shared_ptr<firebird::Attachment> fb_;
+  std::shared_ptr<FirebirdStatementCache> fbCache_;
 };
 
 }  // namespace db

@@ -86,6 +86,9 @@ TEST_F(AuditoriaOperations, EachCriterionRestrictsTheList) {
   const Case cases[] = {
       {"no_restriction", [](Criteria&) {}, {"01", "02", "03", "04"}},
       {"status_list", [](Criteria& c) { c.situacao = "_1_4"; }, {"01", "03"}},
+      {"open_statuses", [](Criteria& c) { c.situacao = "_1_2"; }, {"01", "02"}},
+      {"one_open_status", [](Criteria& c) { c.situacao = "_2"; }, {"02"}},
+      {"closed_statuses", [](Criteria& c) { c.situacao = "_4_5"; }, {"03", "04"}},
       {"status_list_empty", [](Criteria& c) { c.situacao = ""; }, {}},
       {"process_list",
        [](Criteria& c) {

@@ -162,16 +162,28 @@ std::string RequestListStatement(TSqlConnection& conn, const char* situacao) {
 
 TEST_F(SchemaTest, RequestListIsReadInItsOrderThroughIndexesWithOrWithoutAStatusFilter) {
   server::CreateSchema(*conn_);
-  for (const char* situacao : {"T", "1_2"}) {
-    const std::string sql = RequestListStatement(*conn_, situacao);
+  struct Case {
+    const char* situacao;  // the status selection of the filter
+    const char* index;     // the index the requests are read through
+  };
+  const Case cases[] = {
+      {"T", "IX_AUDITORIA_LISTA"},
+      {"1_2", "IX_AUDITORIA_ABERTA"},
+      {"2", "IX_AUDITORIA_ABERTA"},
+      // A closed status among the open ones: the open requests' index lacks its rows.
+      {"1_4", "IX_AUDITORIA_LISTA"},
+      {"3_4_5", "IX_AUDITORIA_LISTA"},
+  };
+  for (const Case& c : cases) {
+    const std::string sql = RequestListStatement(*conn_, c.situacao);
     ASSERT_FALSE(sql.empty());
     std::string plan;
     for (const auto& row :
          conn_->Query("EXPLAIN QUERY PLAN " + sql,
                       std::vector<Variant>(static_cast<size_t>(std::count(sql.begin(), sql.end(), '?')))))
       plan += row[3].AsString() + "\n";
-    SCOPED_TRACE(std::string("situacao ") + situacao + ":\n" + plan);
+    SCOPED_TRACE(std::string("situacao ") + c.situacao + ":\n" + plan);
     EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << "the rows come in the index's order";
-    EXPECT_NE(plan.find("SEARCH A USING INDEX IX_AUDITORIA_LISTA"), std::string::npos);
+    EXPECT_NE(plan.find(std::string("SEARCH A USING INDEX ") + c.index + " "), std::string::npos);
   }
 }

@@ -147,6 +147,74 @@ TEST_F(FirebirdConnectionTest, EngineErrorsAreClassified) {
   conn_->Rollback();
 }
 
+TEST_F(FirebirdConnectionTest, CachedStatementComesBackRewoundWithNoBindingLeft) {
+  const std::string insert = "INSERT INTO SETOR (CDSETOR, NMSETOR, NRORDEM) VALUES (?, ?, ?)";
+  {
+    auto st = conn_->Prepare(insert);
+    st.Bind(1, "0002");
+    st.Bind(2, "Expedição");
+    st.Bind(3, 2);
+    EXPECT_FALSE(st.Step());
+  }
+  const std::string read = "SELECT CDSETOR, NRORDEM FROM SETOR ORDER BY CDSETOR";
+  {
+    auto half = conn_->Prepare(read);
+    ASSERT_TRUE(half.Step());
+  }
+  const std::size_t kept = conn_->CachedStatements();
+  ASSERT_GE(kept, 2u);
+  {
+    // The third value was not bound this time and must not be the old one.
+    auto st = conn_->Prepare(insert);
+    EXPECT_EQ(conn_->CachedStatements(), kept - 1) << "a statement in use is out of the cache";
+    st.Bind(1, "0003");
+    st.Bind(2, "Preparo");
+    EXPECT_FALSE(st.Step());
+  }
+  auto again = conn_->Prepare(read);
+  std::vector<std::string> rows;
+  while (again.Step()) rows.push_back(std::string(again.ColumnText(0)) + "=" + again.Column(1).AsString());
+  EXPECT_EQ(rows, (std::vector<std::string>{"0001=1", "0002=2", "0003=", "0007=7"})) << "read from its first row";
+}
+
+// A statement Firebird prepared before a change of its table keeps the columns it knew then.
+TEST_F(FirebirdConnectionTest, CachedStatementsGiveWayToSchemaChanges) {
+  const std::string all = "SELECT * FROM SETOR ORDER BY CDSETOR";
+  EXPECT_EQ(conn_->Prepare(all).ColumnCount(), 5);
+  conn_->Exec("ALTER TABLE SETOR ADD IDATIVO VARCHAR(1) DEFAULT 'S' NOT NULL");
+  {
+    auto st = conn_->Prepare(all);
+    EXPECT_EQ(st.ColumnCount(), 6);
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(st.Column(5), Variant("S"));
+  }
+  // The same through a prepared DDL statement: what counts is when it runs, while a statement made
+  // before is in use and another is made between its preparing and its running.
+  auto inUse = conn_->Prepare("SELECT CDSETOR FROM SETOR");
+  auto drop = conn_->Prepare("ALTER TABLE SETOR DROP IDATIVO");
+  EXPECT_EQ(conn_->Prepare(all).ColumnCount(), 6);
+  EXPECT_FALSE(drop.Step());
+  EXPECT_EQ(conn_->Prepare(all).ColumnCount(), 5);
+  EXPECT_TRUE(inUse.Step());
+}
+
+TEST_F(FirebirdConnectionTest, LostConnectionKeepsNoStatement) {
+  const std::string read = "SELECT COUNT(*) FROM SETOR";
+  EXPECT_EQ(conn_->Query(read)[0][0].AsInt(), 2);
+  ASSERT_GE(conn_->CachedStatements(), 1u);
+  const Variant id = conn_->Query("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")[0][0];
+  Open()->Execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {id});
+  try {
+    conn_->Query(read);
+    FAIL() << "the statement ran on a connection that was shut";
+  } catch (const EConnectionError& e) {
+    EXPECT_EQ(e.What(), EConnectionError::Kind::Lost) << e.what();
+  }
+  EXPECT_EQ(conn_->CachedStatements(), 0u);
+  EXPECT_THROW(conn_->Query(read), EConnectionError) << "the loss is reported again, not a dead statement's error";
+  EXPECT_EQ(conn_->CachedStatements(), 0u);
+}
+
 TEST(FirebirdAddressTest, UnreachableServerIsALostConnection) {
   dbtest::PrepareEmbeddedFirebird();
   try {

@@ -5,10 +5,12 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <type_traits>
 
 #include "platform/db/Errors.h"
 #include "platform/db/TSqlConnection.h"
+#include "platform/db/WalCheckpointGate.h"
 
 namespace {
 
@@ -295,6 +297,44 @@ TEST_F(SqlConnectionTest, CachedStatementFollowsSchemaChangesOfAnyConnection) {
   // A statement that outlives its connection is finalized on its own.
   auto outliving = other->Prepare("SELECT CDSETOR FROM SETOR");
   other.reset();
+}
+
+// Reads that overlap one another pin the write-ahead log: without a pause between them no
+// checkpoint could empty it, and it would only grow.
+// Whether the writer checkpoints in its commits or leaves that to another connection (the server's
+// checkpointing thread), its commits tell the gate how long the log is.
+TEST_F(SqlConnectionTest, OverlappingReadsMakeWayForACheckpointOnceTheLogIsLong) {
+  const auto logBytes = [&] {
+    std::error_code missing;
+    const auto bytes = std::filesystem::file_size(File() + "-wal", missing);
+    return missing ? 0 : bytes;
+  };
+  for (const bool leftToOthers : {false, true}) {
+    SCOPED_TRACE(leftToOthers ? "checkpoints left to others" : "checkpoints in the commits");
+    auto writer = TSqlConnection::OpenSqlite(File());
+    if (leftToOthers) writer->LeaveCheckpointsToOthers();
+    writer->Exec("DROP TABLE IF EXISTS ANEXO; CREATE TABLE ANEXO (DADOS BLOB)");
+    auto first = TSqlConnection::OpenSqlite(File());
+    first->BeginRead();
+    EXPECT_EQ(first->Query("SELECT COUNT(*) FROM SETOR")[0][0].AsInt(), 3);
+    // One write longer than the limit, while the first read is under way.
+    const std::int64_t bytes = std::int64_t{db::WalCheckpointGate::kLimitPages} * 4096;
+    writer->Execute("INSERT INTO ANEXO VALUES (zeroblob(?))", {Variant(bytes)});
+    ASSERT_GT(logBytes(), 0u);
+    // A second read comes before the first ends; it waits for the checkpoint and sees the write.
+    std::int64_t seen = -1;
+    std::thread second([&] {
+      auto conn = TSqlConnection::OpenSqlite(File());
+      conn->BeginRead();
+      seen = conn->Query("SELECT COUNT(*) FROM ANEXO")[0][0].AsInt();
+      conn->Commit();
+    });
+    first->Commit();
+    second.join();
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(logBytes(), 0u) << "the log was copied into the database and emptied";
+    EXPECT_EQ(conn_->Query("SELECT LENGTH(DADOS) FROM ANEXO")[0][0].AsInt(), bytes);
+  }
 }
 
 TEST_F(SqlConnectionTest, ExecuteAnswersChangedRowsAndLastRowId) {
