@@ -34,7 +34,7 @@ class MessageFramer {
   static bool IsWellFormed(std::string_view bytes);
 
  private:
-  static constexpr std::size_t kKeptCapacity = 256 * 1024;
+  static constexpr std::size_t kKeptCapacity = 64 * 1024;
 
   std::size_t maxMessage_;
   std::string buffer_;
