@@ -208,7 +208,9 @@ net::RpcResponse AppServer::Handle(const net::RpcRequest& request, int worker, n
                     e.what());
     }
   }
-  return Execute(request, *db, peer, worker < options_.threads ? Waiting::Refused : Waiting::Allowed);
+  auto response = Execute(request, *db, peer, worker < options_.threads ? Waiting::Refused : Waiting::Allowed);
+  if (db->Lost()) db.reset();  // the worker's next call connects again
+  return response;
 }
 
 bool AppServer::BeginWriteNow(db::TSqlConnection& db, std::unique_lock<WriteTurn>& turn) {

@@ -665,6 +665,8 @@ void TSqlConnection::BeginNoWait() {
   sqlite3_busy_timeout(db_, busyTimeoutMs_);
 }
 
+bool TSqlConnection::Lost() const { return fb_ && fb_->Lost(); }
+
 void TSqlConnection::LeaveCheckpointsToOthers() {
   if (fb_) throw EDatabaseError("Os pontos de verificação do log existem apenas no SQLite.");
   gate_->Watch(db_, WalCheckpointGate::Commits::OnlyReport);

@@ -99,6 +99,8 @@ class TSqlConnection {
   ~TSqlConnection();
 
   bool IsFirebird() const { return fb_ != nullptr; }
+  // True once a call found the server connection lost (Firebird): only a new connection serves.
+  bool Lost() const;
   // Leaves the checkpoints of this connection's commits to another connection that runs them now
   // and then; the log's length still reaches the file's gate, so reads still make way when it is
   // long. SQLite only.

@@ -98,6 +98,22 @@ TEST_F(ServerTest, FailingOperationRollsBackEverythingItWrote) {
   EXPECT_EQ(db->Query("SELECT COUNT(*) FROM DIAG_NOTE WHERE NOTE = 'b'")[0][0], db::Variant(0));
 }
 
+// A database server that dropped the application server's connections (restarted, or an
+// administrator shut them) costs the call that finds out; the next ones connect again.
+TEST(ServerDatabase, ConnectsAgainAfterTheDatabaseServerDroppedItsConnection) {
+  if (!servertest::OnFirebird()) GTEST_SKIP() << "a Firebird server's connections";
+  TestServer test([](server::AppServerOptions& o) { o.threads = 1; });
+  auto client = test.NewClient();
+  ASSERT_FALSE(client->Call("Note", {"antes"}).IsError());
+  test.OpenDatabase()->Execute(
+      "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0");
+  const auto lost = client->Call("Note", {"perdida"});
+  ASSERT_TRUE(lost.IsError()) << "the call ran on the connection that was shut";
+  const auto again = client->Call("Note", {"depois"});
+  ASSERT_FALSE(again.IsError()) << again.error->message;
+  EXPECT_EQ(test.OpenDatabase()->Query("SELECT COUNT(*) FROM DIAG_NOTE WHERE NOTE = 'depois'")[0][0], db::Variant(1));
+}
+
 TEST(ServerEngineFailure, NamesTheTroubleAndKeepsTheEngineTextForTheLog) {
   TestServer test([](server::AppServerOptions& o) { o.busyTimeoutMs = 50; });
   auto& ops = test.Server().Operations();
