@@ -160,10 +160,18 @@ void AppServer::PrepareDatabase() {
 void AppServer::Start() {
   if (Running()) return;
   PrepareDatabase();
-  const auto address = db::DatabaseAddress::Parse(options_.databasePath);
-  if (!address.IsFirebird()) checkpointer_ = std::make_unique<Checkpointer>(address.path, kCheckpointPeriod);
   connections_.clear();
   connections_.resize(static_cast<std::size_t>(options_.threads + options_.longThreads + options_.waitingThreads));
+  try {
+    // The lists' threads take turns, so each would meet its first list on a cold connection.
+    for (int i = options_.threads; i < options_.threads + options_.longThreads; ++i)
+      connections_[static_cast<std::size_t>(i)] = OpenWorkerDatabase();
+  } catch (...) {
+    connections_.clear();
+    throw;
+  }
+  const auto address = db::DatabaseAddress::Parse(options_.databasePath);
+  if (!address.IsFirebird()) checkpointer_ = std::make_unique<Checkpointer>(address.path, kCheckpointPeriod);
   net::RpcServerOptions rpcOptions;
   rpcOptions.address = options_.address;
   rpcOptions.port = options_.port;
@@ -195,14 +203,18 @@ void AppServer::Stop() noexcept {
   checkpointer_.reset();
 }
 
+std::unique_ptr<db::TSqlConnection> AppServer::OpenWorkerDatabase() const {
+  auto opened = OpenDatabase();
+  InstallAuditTrail(*opened);
+  if (!opened->IsFirebird()) Checkpointer::LeaveCheckpointsToIt(*opened);
+  return opened;
+}
+
 net::RpcResponse AppServer::Handle(const net::RpcRequest& request, int worker, net::RpcPeer& peer) {
   auto& db = connections_.at(static_cast<std::size_t>(worker));
   if (!db) {
     try {
-      auto opened = OpenDatabase();
-      InstallAuditTrail(*opened);
-      if (!opened->IsFirebird()) Checkpointer::LeaveCheckpointsToIt(*opened);
-      db = std::move(opened);
+      db = OpenWorkerDatabase();
     } catch (const db::Exception& e) {
       return Logged(net::kErrOperationFailed, "Não foi possível abrir o banco de dados do servidor de aplicação",
                     e.what());

@@ -107,6 +107,9 @@ class AppServer {
   net::RpcResponse SessionCall(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer);
   net::RpcResponse Login(const db::VariantList& params, db::TSqlConnection& db, net::RpcPeer& peer);
   std::unique_ptr<db::TSqlConnection> OpenDatabase() const;
+  // A worker's own connection: the database with the trail's context, checkpoints left to the
+  // checkpointing thread.
+  std::unique_ptr<db::TSqlConnection> OpenWorkerDatabase() const;
   bool BeginWriteNow(db::TSqlConnection& db, std::unique_lock<WriteTurn>& turn);
   void BeginWriteWaiting(db::TSqlConnection& db, std::unique_lock<WriteTurn>& turn);
 
