@@ -4,8 +4,8 @@
 // as many writers, each saving its own request (SetAuditoria) every 10 ms as a person at a form
 // would at most: the list calls per second of one client against one list client alone, and the
 // writes' median and 95th percentile against a writer alone. Each figure is the median of the
-// runs; a run lasts the given seconds. The clients only receive the list (no decoding), so the
-// figures are the server's. Each line ends with the size of the database's write-ahead log after
+// runs; a run lasts the given seconds. The list clients take the list in parts, as the module
+// does, and only receive it (no decoding), so the figures are the server's. Each line ends with the size of the database's write-ahead log after
 // it, which grows for good when checkpoints cannot finish under the readers.
 #include <algorithm>
 #include <atomic>
@@ -55,10 +55,9 @@ struct RunFigures {
 // One run: `lists` list clients and `writers` writers for the given seconds.
 RunFigures Run(bench::RequestListDatabase& db, std::vector<bench::RequestSave>& saves, int lists, int writers,
                double seconds) {
-  const net::RpcClientOptions options = db.ClientOptions();
   std::vector<std::unique_ptr<net::RpcClient>> listClients, writerClients;
-  for (int i = 0; i < lists; ++i) listClients.push_back(std::make_unique<net::RpcClient>(options));
-  for (int i = 0; i < writers; ++i) writerClients.push_back(std::make_unique<net::RpcClient>(options));
+  for (int i = 0; i < lists; ++i) listClients.push_back(std::make_unique<net::RpcClient>(db.PartsClientOptions()));
+  for (int i = 0; i < writers; ++i) writerClients.push_back(std::make_unique<net::RpcClient>(db.ClientOptions()));
   for (auto& c : listClients) c->Connect();
   for (auto& c : writerClients) c->Connect();
 
@@ -73,7 +72,8 @@ RunFigures Run(bench::RequestListDatabase& db, std::vector<bench::RequestSave>& 
       int calls = 0;
       double last = 0;
       while (!stop) {
-        if (listClients[static_cast<std::size_t>(i)]->Call("GetAuditoria", arguments).IsError())
+        const auto skip = [](const db::Variant&) {};
+        if (listClients[static_cast<std::size_t>(i)]->Call("GetAuditoria", arguments, skip).IsError())
           throw std::runtime_error("GetAuditoria failed");
         ++calls;
         last = Seconds(start);
