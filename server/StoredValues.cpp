@@ -1,5 +1,6 @@
 #include "server/StoredValues.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -79,12 +80,17 @@ std::string Upper(std::string_view name) {
 }  // namespace
 
 PacketFields::PacketFields(const std::vector<db::FieldDef>& fields) {
-  for (std::size_t i = 0; i < fields.size(); ++i) byName_.emplace(Upper(fields[i].name), static_cast<int>(i));
+  byName_.reserve(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) byName_.emplace_back(Upper(fields[i].name), static_cast<int>(i));
+  std::sort(byName_.begin(), byName_.end());
 }
 
 int PacketFields::IndexOf(std::string_view name) const {
-  const auto found = byName_.find(Upper(name));
-  return found == byName_.end() ? -1 : found->second;
+  // The first of a repeated name is the lowest position under it.
+  const std::string key = Upper(name);
+  const auto found = std::lower_bound(byName_.begin(), byName_.end(), key,
+                                      [](const std::pair<std::string, int>& e, const std::string& k) { return e.first < k; });
+  return found == byName_.end() || found->first != key ? -1 : found->second;
 }
 
 const db::Variant& PacketFields::Of(const db::Row& row, std::string_view name) const {

@@ -2,7 +2,7 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/db/DataPacket.h"
@@ -42,7 +42,8 @@ bool SameStored(const db::Variant& a, const db::Variant& b, bool real);
 const db::Variant& FieldOf(const db::DeltaPacket& delta, const db::Row& row, const char* name);
 
 // A packet's fields by name, without regard to case, found without a scan of them all: a save
-// looks up every stored column in every row it applies.
+// looks up every stored column in every row it applies. A sorted flat list: built once per packet
+// without a node per field, searched in a few comparisons.
 class PacketFields {
  public:
   explicit PacketFields(const std::vector<db::FieldDef>& fields);
@@ -52,7 +53,7 @@ class PacketFields {
 
  private:
   int IndexOf(std::string_view name) const;
-  std::unordered_map<std::string, int> byName_;  // in upper case; the first of a name repeated
+  std::vector<std::pair<std::string, int>> byName_;  // in upper case, by name and then position
 };
 
 // A request by branch and number.

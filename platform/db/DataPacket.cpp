@@ -153,35 +153,51 @@ std::string StringAt(Reader& r, const unsigned char* at) {
   return std::string(it.data, it.size);
 }
 
+// The field list at `at`. Each field's map is read in one pass, its values taken where they lie
+// (the first of a repeated key counts): a packet's metadata is decoded on every save and list.
 std::vector<FieldDef> ReadFields(Reader& r, const unsigned char* at) {
   const Item list = ItemAt(r, at);
   if (list.kind != Item::Array) Malformed("lista de campos esperada");
   std::vector<FieldDef> fields;
   fields.reserve(list.size);
-  const unsigned char* next = r.Pos();
-  static const char* const kKeys[] = {"name", "type", "size", "required", "flags"};
+  static constexpr std::string_view kKeys[] = {"name", "type", "size", "required", "flags"};
+  constexpr std::size_t kAbsent = std::size(kKeys);
   for (std::uint64_t i = 0; i < list.size; ++i) {
-    r.Seek(next);
-    const auto v = MapValues(r, r.Next(), kKeys);
-    next = r.Pos();
+    const Item map = r.Next();
+    if (map.kind != Item::Map) Malformed("mapa esperado");
+    Item v[std::size(kKeys)];
+    bool seen[std::size(kKeys)] = {};
+    for (std::uint64_t j = 0; j < map.size; ++j) {
+      const Item key = r.Next();
+      r.SkipElements(key);
+      std::size_t k = kAbsent;
+      if (key.kind == Item::Str)
+        for (k = 0; k < kAbsent && kKeys[k] != std::string_view(key.data, key.size); ++k) {
+        }
+      if (k == kAbsent || seen[k]) {
+        r.Skip();
+        continue;
+      }
+      seen[k] = true;
+      v[k] = r.Next();
+      r.SkipElements(v[k]);
+    }
     FieldDef f;
-    f.name = StringAt(r, Need(v[0], "name"));
-    const std::string type = StringAt(r, Need(v[1], "type"));
+    if (!seen[0]) Malformed("falta \"name\"");
+    if (v[0].kind != Item::Str) Malformed("texto esperado");
+    f.name.assign(v[0].data, v[0].size);
+    if (!seen[1]) Malformed("falta \"type\"");
+    if (v[1].kind != Item::Str) Malformed("texto esperado");
     try {
-      f.type = FieldTypeFromName(type);
+      f.type = FieldTypeFromName(std::string(v[1].data, v[1].size));
     } catch (const EDatabaseError& e) {
       Malformed(e.what());
     }
-    if (v[2])
-      if (const Item s = ItemAt(r, v[2]); s.kind == Item::Int && s.nonNegative) f.size = static_cast<int>(s.bits);
-    if (v[3])
-      if (const Item q = ItemAt(r, v[3]); q.kind == Item::Bool) f.required = q.boolean;
-    if (v[4])
-      if (const Item p = ItemAt(r, v[4]); p.kind == Item::Int && p.nonNegative)
-        f.providerFlags = static_cast<TProviderFlags>(p.bits);
+    if (seen[2] && v[2].kind == Item::Int && v[2].nonNegative) f.size = static_cast<int>(v[2].bits);
+    if (seen[3] && v[3].kind == Item::Bool) f.required = v[3].boolean;
+    if (seen[4] && v[4].kind == Item::Int && v[4].nonNegative) f.providerFlags = static_cast<TProviderFlags>(v[4].bits);
     fields.push_back(std::move(f));
   }
-  r.Seek(next);
   return fields;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/db/Errors.h"
 
@@ -164,20 +163,22 @@ MsgPackItem MsgPackReader::Next() {
 }
 
 void MsgPackReader::SkipElements(const MsgPackItem& item) {
-  std::vector<std::uint64_t> pending;
+  // A fixed stack: skipping runs for every value a decoder passes over, so it must not allocate.
+  std::uint64_t pending[kMaxMsgPackNesting];
+  int depth = 0;
   auto open = [&](const MsgPackItem& it) {
     const std::uint64_t n = it.kind == MsgPackItem::Map ? it.size * 2 : it.kind == MsgPackItem::Array ? it.size : 0;
     if (n == 0) return;
-    if (pending.size() >= static_cast<std::size_t>(kMaxMsgPackNesting)) Malformed("aninhamento profundo demais");
-    pending.push_back(n);
+    if (depth >= kMaxMsgPackNesting) Malformed("aninhamento profundo demais");
+    pending[depth++] = n;
   };
   open(item);
-  while (!pending.empty()) {
-    if (pending.back() == 0) {
-      pending.pop_back();
+  while (depth > 0) {
+    if (pending[depth - 1] == 0) {
+      --depth;
       continue;
     }
-    --pending.back();
+    --pending[depth - 1];
     open(Next());
   }
 }
