@@ -1,6 +1,5 @@
 #include "server/StoredValues.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -71,26 +70,44 @@ const db::Variant& FieldOf(const db::DeltaPacket& delta, const db::Row& row, con
 }
 
 namespace {
-std::string Upper(std::string_view name) {
-  std::string out(name);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  return true;
 }
 }  // namespace
 
-PacketFields::PacketFields(const std::vector<db::FieldDef>& fields) {
-  byName_.reserve(fields.size());
-  for (std::size_t i = 0; i < fields.size(); ++i) byName_.emplace_back(Upper(fields[i].name), static_cast<int>(i));
-  std::sort(byName_.begin(), byName_.end());
+std::size_t PacketFields::Hash(std::string_view name) {
+  std::size_t h = 14695981039346656037ull;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(UpperAscii(c))) * 1099511628211ull;
+  return h;
+}
+
+PacketFields::PacketFields(const std::vector<db::FieldDef>& fields) : fields_(fields) {
+  std::size_t size = 16;
+  while (size < 2 * fields.size()) size *= 2;
+  slots_.assign(size, -1);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    // The first of a repeated name keeps its slot.
+    for (std::size_t s = Hash(fields[i].name) & (size - 1);; s = (s + 1) & (size - 1)) {
+      if (slots_[s] < 0) {
+        slots_[s] = static_cast<int>(i);
+        break;
+      }
+      if (SameName(fields[static_cast<std::size_t>(slots_[s])].name, fields[i].name)) break;
+    }
+  }
 }
 
 int PacketFields::IndexOf(std::string_view name) const {
-  // The first of a repeated name is the lowest position under it.
-  const std::string key = Upper(name);
-  const auto found = std::lower_bound(byName_.begin(), byName_.end(), key,
-                                      [](const std::pair<std::string, int>& e, const std::string& k) { return e.first < k; });
-  return found == byName_.end() || found->first != key ? -1 : found->second;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t s = Hash(name) & mask;; s = (s + 1) & mask) {
+    const int at = slots_[s];
+    if (at < 0 || SameName(fields_[static_cast<std::size_t>(at)].name, name)) return at;
+  }
 }
 
 const db::Variant& PacketFields::Of(const db::Row& row, std::string_view name) const {

@@ -2,7 +2,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/db/DataPacket.h"
@@ -42,10 +41,11 @@ bool SameStored(const db::Variant& a, const db::Variant& b, bool real);
 const db::Variant& FieldOf(const db::DeltaPacket& delta, const db::Row& row, const char* name);
 
 // A packet's fields by name, without regard to case, found without a scan of them all: a save
-// looks up every stored column in every row it applies. A sorted flat list: built once per packet
-// without a node per field, searched in a few comparisons.
+// looks up every stored column in every row it applies. An open-addressed table of positions, hashed
+// without regard to case: built per packet with one allocation, no name copied.
 class PacketFields {
  public:
+  // `fields` must outlive this.
   explicit PacketFields(const std::vector<db::FieldDef>& fields);
   bool Carries(std::string_view name) const { return IndexOf(name) >= 0; }
   // The named field of a row; null when the packet does not carry the field.
@@ -53,7 +53,10 @@ class PacketFields {
 
  private:
   int IndexOf(std::string_view name) const;
-  std::vector<std::pair<std::string, int>> byName_;  // in upper case, by name and then position
+  static std::size_t Hash(std::string_view name);
+  const std::vector<db::FieldDef>& fields_;
+  std::vector<int> slots_;  // a field's position, or -1; a power of two at least twice the fields
+
 };
 
 // A request by branch and number.
