@@ -510,20 +510,21 @@ std::string EncodeDeltaPacket(const DeltaPacket& p) {
   return out;
 }
 
-DeltaPacket DecodeDeltaPacket(const std::string& bytes) {
-  Reader r(bytes);
-  static const char* const kKeys[] = {"fields", "changes"};
-  const auto at = MapValues(r, r.Next(), kKeys);
-  DeltaPacket p;
-  p.fields = ReadFields(r, Need(at[0], "fields"));
-  const Item changes = ItemAt(r, Need(at[1], "changes"));
+namespace {
+
+bool IsKey(const Item& key, std::string_view name) {
+  return key.kind == Item::Str && std::string_view(key.data, key.size) == name;
+}
+
+// The list of changes at the reader, each row read for the fields it carries.
+void ReadChanges(Reader& r, DeltaPacket& p) {
+  const Item changes = r.Next();
   if (changes.kind != Item::Array) Malformed("lista de alterações esperada");
-  const unsigned char* next = r.Pos();
+  p.changes.reserve(changes.size);
   static const char* const kChangeKeys[] = {"kind", "old", "new"};
   for (std::uint64_t i = 0; i < changes.size; ++i) {
-    r.Seek(next);
     const auto v = MapValues(r, r.Next(), kChangeKeys);
-    next = r.Pos();
+    const unsigned char* next = r.Pos();
     RowChange c;
     c.kind = KindFromName(StringAt(r, Need(v[0], "kind")));
     const unsigned char* oldRow = Need(v[1], "old");
@@ -537,6 +538,37 @@ DeltaPacket DecodeDeltaPacket(const std::string& bytes) {
       c.current = ReadRow(r, p.fields);
     }
     p.changes.push_back(std::move(c));
+    r.Seek(next);
+  }
+}
+
+}  // namespace
+
+DeltaPacket DecodeDeltaPacket(const std::string& bytes) {
+  Reader r(bytes);
+  const Item root = r.Next();
+  if (root.kind != Item::Map) Malformed("mapa esperado");
+  DeltaPacket p;
+  const unsigned char* fieldsAt = nullptr;
+  const unsigned char* changesAt = nullptr;
+  // One pass when the fields come first, as the encoder writes them; else the changes are read last.
+  for (std::uint64_t i = 0; i < root.size; ++i) {
+    const Item key = r.Next();
+    r.SkipElements(key);
+    if (!fieldsAt && IsKey(key, "fields")) {
+      fieldsAt = r.Pos();
+      p.fields = ReadFields(r, fieldsAt);
+    } else if (!changesAt && IsKey(key, "changes")) {
+      changesAt = r.Pos();
+      fieldsAt ? ReadChanges(r, p) : r.Skip();
+    } else {
+      r.Skip();
+    }
+  }
+  Need(fieldsAt, "fields");
+  if (Need(changesAt, "changes") < fieldsAt) {
+    r.Seek(changesAt);
+    ReadChanges(r, p);
   }
   return p;
 }

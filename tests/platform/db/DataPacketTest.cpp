@@ -2,6 +2,7 @@
 #include "platform/db/MsgPackReader.h"
 
 #include <gtest/gtest.h>
+#include <msgpack.hpp>
 
 #include "platform/db/DateTime.h"
 #include "platform/db/Errors.h"
@@ -161,6 +162,41 @@ TEST(DataPacket, NestingBeyondTheLimitIsRefused) {
   };
   EXPECT_EQ(DecodeDataPacket(packet(kMaxMsgPackNesting)), DataPacket{});
   EXPECT_THROW(DecodeDataPacket(packet(kMaxMsgPackNesting + 1)), EPacketError);
+}
+
+}  // namespace
+}  // namespace db
+
+namespace db {
+namespace {
+
+// A change packet of another writer: the changes before the fields, keys in other orders, unknown
+// keys and repeated ones (the first counts) decode as the packet this encoder writes.
+TEST(DataPacket, DecodesChangePacketsOfOtherWriters) {
+  msgpack::sbuffer out;
+  msgpack::packer<msgpack::sbuffer> pk(out);
+  auto field = [&](const char* name, const char* type) {
+    pk.pack_map(4);
+    pk.pack("extra"), pk.pack_array(1), pk.pack_map(0);
+    pk.pack("type"), pk.pack(type);
+    pk.pack("name"), pk.pack(name);
+    pk.pack("name"), pk.pack("REPETIDO");
+  };
+  pk.pack_map(4);
+  pk.pack("changes"), pk.pack_array(2);
+  pk.pack_map(3), pk.pack("new"), pk.pack_array(2), pk.pack("b"), pk.pack(2), pk.pack("kind"), pk.pack("modify"),
+      pk.pack("old"), pk.pack_array(2), pk.pack("a"), pk.pack(1);
+  pk.pack_map(4), pk.pack("old"), pk.pack_nil(), pk.pack("x"), pk.pack(true), pk.pack("new"), pk.pack_array(2),
+      pk.pack("c"), pk.pack_nil(), pk.pack("kind"), pk.pack("insert");
+  pk.pack("outra"), pk.pack_array(1), pk.pack_array(0);
+  pk.pack("fields"), pk.pack_array(2);
+  field("S", "string");
+  field("N", "integer");
+  pk.pack("changes"), pk.pack_array(0);
+  const DeltaPacket expected{{{"S", TFieldType::String}, {"N", TFieldType::Integer}},
+                             {RowChange{ChangeKind::Modify, {Variant("a"), Variant(1)}, {Variant("b"), Variant(2)}},
+                              RowChange{ChangeKind::Insert, {}, {Variant("c"), Variant()}}}};
+  EXPECT_EQ(DecodeDeltaPacket(std::string(out.data(), out.size())), expected);
 }
 
 }  // namespace
