@@ -1,6 +1,7 @@
 #include "server/AuditoriaSaveOperations.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "platform/db/Errors.h"
@@ -97,8 +98,9 @@ class RequestSave {
 
  private:
   const Variant& Field(const Row& row, const char* name) const { return fields_.Of(row, name); }
+  const Variant& Field(const Row& row, const Column& c) const { return PacketFields::At(row, columnAt_[&c - kColumns]); }
   bool Carries(const char* name) const { return fields_.Carries(name); }
-  bool Carries(const Column& c) const { return Carries(c.name) || (IsSupplier(c) && Carries("NRINSJURFORN")); }
+  bool Carries(const Column& c) const { return columnAt_[&c - kColumns] >= 0 || (IsSupplier(c) && carriesNumber_); }
   static bool IsSupplier(const Column& c) { return std::string_view(c.name) == "CDFORNECED"; }
 
   // A row's own key; the key values beside the packet when the row has none.
@@ -170,10 +172,10 @@ class RequestSave {
   std::optional<Variant> NewValue(const Column& c, const Row* original, const Row& current) const {
     if (IsSupplier(c)) return Supplier(original, current);
     if (std::string_view(c.name) == "CDOPEINCAUDI") {
-      if (original && SameStored(Field(*original, c.name), Field(current, c.name), false)) return std::nullopt;
+      if (original && SameStored(Field(*original, c), Field(current, c), false)) return std::nullopt;
       return Variant(ctx_.Operator());
     }
-    return ToStored(Field(current, c.name), c);
+    return ToStored(Field(current, c), c);
   }
 
   // The status rules of the request window, on the status a change leaves: from and to, and a
@@ -214,7 +216,7 @@ class RequestSave {
       if (!Carries(c)) continue;
       const bool same = IsSupplier(c) && Carries("NRINSJURFORN")
                             ? db::TrimRight(Field(original, "NRINSJURFORN").AsString()) == SupplierNumber(stored[i])
-                            : SameStored(Field(original, c.name), stored[i], c.real);
+                            : SameStored(Field(original, c), stored[i], c.real);
       if (!same)
         throw db::EDatabaseError("O pedido " + key.number +
                                  " foi alterado por outro usuário. Atualize a lista e tente de novo.");
@@ -300,6 +302,13 @@ class RequestSave {
   db::TSqlConnection& db_;
   const db::DeltaPacket& delta_;
   const PacketFields fields_{delta_.fields};
+  // Where the packet holds each stored column, looked up once: every row compares and writes them all.
+  const std::array<int, std::size(kColumns)> columnAt_ = [this] {
+    std::array<int, std::size(kColumns)> at{};
+    for (std::size_t i = 0; i < at.size(); ++i) at[i] = fields_.IndexOf(kColumns[i].name);
+    return at;
+  }();
+  const bool carriesNumber_ = fields_.Carries("NRINSJURFORN");
   std::string branch_, number_;
   bool concludedOk_ = false;
   Key concludedKey_;

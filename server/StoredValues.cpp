@@ -110,10 +110,9 @@ int PacketFields::IndexOf(std::string_view name) const {
   }
 }
 
-const db::Variant& PacketFields::Of(const db::Row& row, std::string_view name) const {
+const db::Variant& PacketFields::At(const db::Row& row, int index) {
   static const db::Variant none;
-  const int i = IndexOf(name);
-  return i >= 0 && static_cast<std::size_t>(i) < row.size() ? row[static_cast<std::size_t>(i)] : none;
+  return index >= 0 && static_cast<std::size_t>(index) < row.size() ? row[static_cast<std::size_t>(index)] : none;
 }
 
 RequestKey PacketRequest(const db::DeltaPacket& delta, RequestKey given) {

@@ -49,10 +49,13 @@ class PacketFields {
   explicit PacketFields(const std::vector<db::FieldDef>& fields);
   bool Carries(std::string_view name) const { return IndexOf(name) >= 0; }
   // The named field of a row; null when the packet does not carry the field.
-  const db::Variant& Of(const db::Row& row, std::string_view name) const;
+  const db::Variant& Of(const db::Row& row, std::string_view name) const { return At(row, IndexOf(name)); }
+  // The named field's position in the packet; -1 when the packet does not carry it.
+  int IndexOf(std::string_view name) const;
+  // The value at a position IndexOf gave; null for -1 or past the row's end.
+  static const db::Variant& At(const db::Row& row, int index);
 
  private:
-  int IndexOf(std::string_view name) const;
   static std::size_t Hash(std::string_view name);
   const std::vector<db::FieldDef>& fields_;
   std::vector<int> slots_;  // a field's position, or -1; a power of two at least twice the fields
