@@ -98,7 +98,9 @@ class RequestSave {
 
  private:
   const Variant& Field(const Row& row, const char* name) const { return fields_.Of(row, name); }
-  const Variant& Field(const Row& row, const Column& c) const { return PacketFields::At(row, columnAt_[&c - kColumns]); }
+  const Variant& Field(const Row& row, const Column& c) const {
+    return PacketFields::At(row, columnAt_[&c - kColumns]);
+  }
   bool Carries(const char* name) const { return fields_.Carries(name); }
   bool Carries(const Column& c) const { return columnAt_[&c - kColumns] >= 0 || (IsSupplier(c) && carriesNumber_); }
   static bool IsSupplier(const Column& c) { return std::string_view(c.name) == "CDFORNECED"; }

@@ -59,7 +59,6 @@ class PacketFields {
   static std::size_t Hash(std::string_view name);
   const std::vector<db::FieldDef>& fields_;
   std::vector<int> slots_;  // a field's position, or -1; a power of two at least twice the fields
-
 };
 
 // A request by branch and number.

@@ -170,10 +170,11 @@ std::vector<FieldDef> ReadFields(Reader& r, const unsigned char* at) {
     for (std::uint64_t j = 0; j < map.size; ++j) {
       const Item key = r.Next();
       r.SkipElements(key);
-      std::size_t k = kAbsent;
-      if (key.kind == Item::Str)
-        for (k = 0; k < kAbsent && kKeys[k] != std::string_view(key.data, key.size); ++k) {
-        }
+      const std::size_t k = key.kind != Item::Str
+                                ? kAbsent
+                                : static_cast<std::size_t>(std::find(std::begin(kKeys), std::end(kKeys),
+                                                                     std::string_view(key.data, key.size)) -
+                                                           std::begin(kKeys));
       if (k == kAbsent || seen[k]) {
         r.Skip();
         continue;
