@@ -116,7 +116,8 @@ class AppServer {
   AppServerOptions options_;
   OperationRegistry operations_;
   SessionTable sessions_;
-  std::vector<std::unique_ptr<db::TSqlConnection>> connections_;  // one per worker, opened on first use
+  // One per worker: the long calls' opened at start, the others on first use; a lost one is opened again.
+  std::vector<std::unique_ptr<db::TSqlConnection>> connections_;
   std::unique_ptr<Checkpointer> checkpointer_;                    // on SQLite, for the workers' commits
   WriteTurn writeTurn_;  // among this server's connections; other processes meet the engine's lock
   std::unique_ptr<net::RpcServer> rpc_;

@@ -6,13 +6,20 @@
 
 namespace server {
 
+namespace {
+
+// On Firebird the writers' turn is the lock of VERSAOESQUEMA's one row, across processes.
+void TakeTheWritersRow(db::TSqlConnection& db) { db.Execute("UPDATE VERSAOESQUEMA SET NRVERSAO = NRVERSAO"); }
+
+}  // namespace
+
 void BeginWrite(db::TSqlConnection& db, int timeoutMs) {
   db.Begin();
   if (!db.IsFirebird()) return;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (true) {
     try {
-      db.Execute("UPDATE VERSAOESQUEMA SET NRVERSAO = NRVERSAO");
+      TakeTheWritersRow(db);
       return;
     } catch (const db::EEngineError& e) {
       db.Rollback();
@@ -28,7 +35,7 @@ void BeginWrite(db::TSqlConnection& db, int timeoutMs) {
 bool TryBeginWrite(db::TSqlConnection& db) {
   try {
     db.BeginNoWait();
-    if (db.IsFirebird()) db.Execute("UPDATE VERSAOESQUEMA SET NRVERSAO = NRVERSAO");
+    if (db.IsFirebird()) TakeTheWritersRow(db);
     return true;
   } catch (const db::EEngineError& e) {
     db.Rollback();
