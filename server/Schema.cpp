@@ -10,6 +10,23 @@ namespace server {
 
 namespace {
 
+// The trail numbers its lines by the rowid alone: it refuses every delete, so the highest number
+// plus one never repeats one, and AUTOINCREMENT would write its sequence's page on every call.
+constexpr const char* kTrailTable = R"(CREATE TABLE IF NOT EXISTS HISTORICO (
+  NRHISTORICO   INTEGER PRIMARY KEY,
+  DTHISTORICO   REAL NOT NULL,
+  CDOPERADOR    TEXT NOT NULL,
+  NMOPERACAO    TEXT NOT NULL,
+  IDACAO        TEXT NOT NULL CHECK (IDACAO IN ('I', 'A', 'E')),
+  NMTABELA      TEXT NOT NULL,
+  DSCHAVE       TEXT NOT NULL,
+  CDFILIAL      TEXT,
+  NRAUDITORIA   TEXT,
+  NMCOLUNA      TEXT NOT NULL,
+  VRANTERIOR,
+  VRNOVO
+))";
+
 // Moments are REAL day counts (days since 1899-12-30, time of day as the fraction). Codes are TEXT as the
 // module types them (zero-padded where the module pads them). docs/schema.md tells every column.
 const char* const kTables[] = {
@@ -283,20 +300,7 @@ const char* const kTables[] = {
   FOREIGN KEY (CDFILIAL, NRAUDITORIA, NRINSPECAUDI)
     REFERENCES INSPECAUDIT(CDFILIAL, NRAUDITORIA, NRINSPECAUDI) ON DELETE CASCADE
 ))",
-    R"(CREATE TABLE IF NOT EXISTS HISTORICO (
-  NRHISTORICO   INTEGER PRIMARY KEY AUTOINCREMENT,
-  DTHISTORICO   REAL NOT NULL,
-  CDOPERADOR    TEXT NOT NULL,
-  NMOPERACAO    TEXT NOT NULL,
-  IDACAO        TEXT NOT NULL CHECK (IDACAO IN ('I', 'A', 'E')),
-  NMTABELA      TEXT NOT NULL,
-  DSCHAVE       TEXT NOT NULL,
-  CDFILIAL      TEXT,
-  NRAUDITORIA   TEXT,
-  NMCOLUNA      TEXT NOT NULL,
-  VRANTERIOR,
-  VRNOVO
-))",
+    kTrailTable,
     // The trail only grows: nothing that runs on the database may change or remove a line of it.
     R"(CREATE TRIGGER IF NOT EXISTS HISTORICO_SO_INCLUI_A BEFORE UPDATE ON HISTORICO
 BEGIN SELECT RAISE(ABORT, 'O histórico não pode ser alterado.'); END)",
@@ -341,6 +345,21 @@ bool TableExists(db::TSqlConnection& conn, const std::string& name) {
   if (conn.IsFirebird())
     return !conn.Query("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?", {name}).empty();
   return !conn.Query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {name}).empty();
+}
+
+// A trail made before version 3 numbered its lines through AUTOINCREMENT; it is copied, numbers
+// and all, into the table as it is made now. Dropping the old one fires none of its triggers, and
+// the loop over kTables then makes them again on the new one.
+void NumberTrailByRowid(db::TSqlConnection& conn) {
+  const auto made = conn.Query("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'HISTORICO'");
+  if (made.empty() || made[0][0].AsString().find("AUTOINCREMENT") == std::string::npos) return;
+  std::string ddl = kTrailTable;
+  ddl.replace(ddl.find("HISTORICO ("), 11, "HISTORICO_NOVO (");
+  conn.Exec(ddl);
+  conn.Exec("INSERT INTO HISTORICO_NOVO SELECT * FROM HISTORICO ORDER BY NRHISTORICO");
+  conn.Exec("DROP TABLE HISTORICO");
+  conn.Exec("ALTER TABLE HISTORICO_NOVO RENAME TO HISTORICO");
+  conn.Exec("DELETE FROM sqlite_sequence WHERE name = 'HISTORICO'");
 }
 
 bool FirebirdHas(db::TSqlConnection& conn, const char* catalogue, const char* column, const std::string& name) {
@@ -407,6 +426,7 @@ void CreateSchema(db::TSqlConnection& conn) {
       conn.Commit();
       conn.Begin();
     } else {
+      if (found > 0 && found < 3) NumberTrailByRowid(conn);
       for (const char* ddl : kTables) conn.Exec(ddl);
       for (const char* ddl : kIndexes) conn.Exec(ddl);
     }

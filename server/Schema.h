@@ -4,7 +4,7 @@
 namespace server {
 
 // Version of the tables CreateSchema builds; kept in the one row of VERSAOESQUEMA.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // The open statuses (pending, in progress) as an SQL list: the condition of the index of open
 // requests, which a request list filtered to open statuses only repeats so the planner reads it.

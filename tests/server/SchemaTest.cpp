@@ -75,6 +75,40 @@ TEST_F(SchemaTest, KeepsRowsAndCompletesAMissingTable) {
   EXPECT_EQ(Count("TAREFAPROG"), 0);
 }
 
+// A version 2 trail numbered through AUTOINCREMENT keeps its lines and numbers, stays write-once
+// and goes on after its highest number.
+TEST_F(SchemaTest, OlderTrailKeepsItsLinesAndNumbers) {
+  server::CreateSchema(*conn_);
+  conn_->Exec(R"(DROP TABLE HISTORICO;
+    CREATE TABLE HISTORICO (NRHISTORICO INTEGER PRIMARY KEY AUTOINCREMENT, DTHISTORICO REAL NOT NULL,
+      CDOPERADOR TEXT NOT NULL, NMOPERACAO TEXT NOT NULL, IDACAO TEXT NOT NULL, NMTABELA TEXT NOT NULL,
+      DSCHAVE TEXT NOT NULL, CDFILIAL TEXT, NRAUDITORIA TEXT, NMCOLUNA TEXT NOT NULL, VRANTERIOR, VRNOVO);
+    CREATE INDEX IX_HISTORICO_AUDITORIA ON HISTORICO (CDFILIAL, NRAUDITORIA, NRHISTORICO);
+    INSERT INTO HISTORICO VALUES (5, 45726.5, 'OP', 'SetAuditoria', 'A', 'AUDITORIA', '0001/1', '0001', '1',
+      'DSREFEAUDIT', 'antes', 'depois');
+    INSERT INTO HISTORICO VALUES (9, 45726.6, 'OP', 'SetAuditoria', 'E', 'AUDITORIA', '0001/2', '0001', '2',
+      'QTHRAUDIT', 1.5, NULL);
+    UPDATE VERSAOESQUEMA SET NRVERSAO = 2;)");
+  const auto lines = conn_->Query("SELECT * FROM HISTORICO ORDER BY NRHISTORICO");
+
+  server::CreateSchema(*conn_);
+  EXPECT_EQ(server::SchemaVersion(*conn_), server::kSchemaVersion);
+  const std::string made =
+      conn_->Query("SELECT sql FROM sqlite_master WHERE name = 'HISTORICO'")[0][0].AsString();
+  EXPECT_EQ(made.find("AUTOINCREMENT"), std::string::npos) << made;
+  EXPECT_EQ(conn_->Query("SELECT * FROM HISTORICO ORDER BY NRHISTORICO"), lines);
+  EXPECT_TRUE(conn_->Query("SELECT 1 FROM sqlite_sequence WHERE name = 'HISTORICO'").empty());
+  EXPECT_EQ(conn_->Query("SELECT COUNT(*) FROM sqlite_master WHERE tbl_name = 'HISTORICO' AND type <> 'table'")[0][0],
+            Variant(std::int64_t{3}))
+      << "the index and both write-once triggers are made again";
+  EXPECT_THROW(conn_->Execute("DELETE FROM HISTORICO"), db::EDatabaseError);
+  EXPECT_THROW(conn_->Execute("UPDATE HISTORICO SET VRNOVO = 'x'"), db::EDatabaseError);
+  conn_->Execute(
+      "INSERT INTO HISTORICO (DTHISTORICO, CDOPERADOR, NMOPERACAO, IDACAO, NMTABELA, DSCHAVE, NMCOLUNA)"
+      " VALUES (45727, 'OP', 'SetAuditoria', 'I', 'SETOR', '0007', 'NMSETOR')");
+  EXPECT_EQ(conn_->Query("SELECT MAX(NRHISTORICO) FROM HISTORICO")[0][0], Variant(std::int64_t{10}));
+}
+
 TEST_F(SchemaTest, NewerDatabaseIsRefusedAndLeftAsItWas) {
   server::CreateSchema(*conn_);
   conn_->Exec("DROP TABLE TAREFAPROG");
