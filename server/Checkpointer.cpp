@@ -4,8 +4,17 @@
 
 namespace server {
 
+namespace {
+
+// SQLite's automatic checkpoint starts at this length: past it, the log is made to start again.
+constexpr int kRestartPages = 1000;
+// The longest writers are held up for the rest of a long log's copy: a save takes well under this.
+constexpr int kWriterWaitMs = 20;
+
+}  // namespace
+
 Checkpointer::Checkpointer(const std::string& path, std::chrono::milliseconds period)
-    : db_(db::TSqlConnection::OpenSqlite(path)), period_(period), thread_([this] { Run(); }) {}
+    : db_(db::TSqlConnection::OpenSqlite(path, kWriterWaitMs)), period_(period), thread_([this] { Run(); }) {}
 
 Checkpointer::~Checkpointer() {
   {
@@ -31,7 +40,7 @@ void Checkpointer::Run() {
 
 void Checkpointer::Checkpoint() noexcept {
   try {
-    db_->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+    db_->CheckpointLog(kRestartPages);
   } catch (const db::Exception&) {
     // Another connection is checkpointing, or the file is in trouble: the calls will say so.
   }

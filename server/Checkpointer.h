@@ -13,7 +13,9 @@ namespace server {
 // Copies a SQLite database's write-ahead log back into the file on a thread of its own, now and
 // then, for connections that leave automatic checkpoints off: a checkpoint writes and syncs up to
 // a thousand pages, and would otherwise be paid by whichever call's commit crossed the threshold.
-// Passive: it never waits for readers or writers, and does what they allow.
+// It waits for no reader or writer and copies what they allow; a log that is still long after the
+// copy is copied to its end holding writers up briefly, as writes without a pause would otherwise
+// keep it from ever starting again.
 class Checkpointer {
  public:
   // Opens its own connection to the file; throws db::EDatabaseError when it cannot.

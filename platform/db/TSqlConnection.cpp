@@ -672,6 +672,16 @@ void TSqlConnection::LeaveCheckpointsToOthers() {
   gate_->Watch(db_, WalCheckpointGate::Commits::OnlyReport);
 }
 
+void TSqlConnection::CheckpointLog(int restartPages) {
+  if (fb_) throw EDatabaseError("Os pontos de verificação do log existem apenas no SQLite.");
+  int logPages = 0;
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, nullptr);
+  if (rc == SQLITE_OK && logPages >= restartPages && !gate_->ReadsUnderWay())
+    rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+  // Busy: another checkpoint is running, or a writer or reader outlasted the wait; the next one goes on.
+  if (rc != SQLITE_OK && rc != SQLITE_BUSY) ThrowEngine(db_);
+}
+
 void TSqlConnection::BeginRead() {
   if (fb_) return fb_->Begin(true);
   gate_->EnterRead();

@@ -105,6 +105,12 @@ class TSqlConnection {
   // and then; the log's length still reaches the file's gate, so reads still make way when it is
   // long. SQLite only.
   void LeaveCheckpointsToOthers();
+  // Copies the write-ahead log into the file as far as readers and writers let it, waiting for
+  // none. Under writes without a pause that copy never reaches the log's end, and only a copy the
+  // next writer finds complete starts the log again from its beginning: so a log still
+  // `restartPages` long, with no read of this process under way (the gate empties the log behind
+  // those), is then copied to its end holding writers up for the busy timeout at most. SQLite only.
+  void CheckpointLog(int restartPages);
   // The dialect whose texts this connection runs; SQLite runs the default texts. Settable for tests.
   TDialect Dialect() const { return dialect_; }
   void SetDialect(TDialect d) { dialect_ = d; }

@@ -75,4 +75,9 @@ void WalCheckpointGate::LeaveRead(sqlite3* db, int busyTimeoutMs) noexcept {
   checkpointed_.notify_all();
 }
 
+bool WalCheckpointGate::ReadsUnderWay() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return readers_ > 0;
+}
+
 }  // namespace db

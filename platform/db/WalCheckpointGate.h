@@ -36,6 +36,8 @@ class WalCheckpointGate {
   // A read transaction of `db` ended; the last one while a checkpoint is wanted runs it on `db`,
   // waiting at most a few milliseconds for writers, then gives `db` its busy timeout back.
   void LeaveRead(sqlite3* db, int busyTimeoutMs) noexcept;
+  // True while a read transaction of this process is under way.
+  bool ReadsUnderWay();
 
  private:
   static int AfterCommit(void* gate, sqlite3* db, const char* schema, int pages);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -335,6 +337,32 @@ TEST_F(SqlConnectionTest, OverlappingReadsMakeWayForACheckpointOnceTheLogIsLong)
     EXPECT_EQ(logBytes(), 0u) << "the log was copied into the database and emptied";
     EXPECT_EQ(conn_->Query("SELECT LENGTH(DADOS) FROM ANEXO")[0][0].AsInt(), bytes);
   }
+}
+
+// A copy that cannot reach the log's end (here another program's read pins it; in a server, writes
+// without a pause) leaves the next writer going on at the log's end. A long log is copied to its end
+// once nothing holds it any more, so the next writer starts it again from its beginning.
+TEST_F(SqlConnectionTest, ALongLogIsCopiedToItsEndAndStartsAgain) {
+  auto writer = TSqlConnection::OpenSqlite(File());
+  writer->LeaveCheckpointsToOthers();
+  writer->Exec("CREATE TABLE ANEXO (DADOS BLOB)");
+  sqlite3* otherProgram = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &otherProgram), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(otherProgram, "BEGIN; SELECT COUNT(*) FROM SETOR;", nullptr, nullptr, nullptr), SQLITE_OK);
+  constexpr int kRestartPages = 1000;
+  writer->Execute("INSERT INTO ANEXO VALUES (zeroblob(?))", {Variant(std::int64_t{kRestartPages + 200} * 4096)});
+
+  auto checkpointing = TSqlConnection::OpenSqlite(File(), 5000);
+  std::thread copy([&] { checkpointing->CheckpointLog(kRestartPages); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  sqlite3_exec(otherProgram, "COMMIT", nullptr, nullptr, nullptr);
+  copy.join();
+  sqlite3_close(otherProgram);
+
+  writer->Execute("INSERT INTO ANEXO VALUES (zeroblob(10))");
+  const auto log = conn_->Query("PRAGMA wal_checkpoint(PASSIVE)")[0];
+  EXPECT_LT(log[1].AsInt(), 10) << "pages in the log after one more small write";
+  EXPECT_EQ(conn_->Query("SELECT COUNT(*) FROM ANEXO")[0][0].AsInt(), 2);
 }
 
 TEST_F(SqlConnectionTest, ExecuteAnswersChangedRowsAndLastRowId) {
