@@ -4,7 +4,6 @@
 
 #include "platform/db/DateTime.h"
 #include "platform/db/Utf8.h"
-#include "platform/net/MessageFramer.h"
 #include "server/OperationRegistry.h"
 
 namespace server {
@@ -110,8 +109,7 @@ double Args::Date(std::size_t i) const {
 db::DeltaPacket Args::Delta(std::size_t i) const {
   const auto& v = (*this)[i];
   if (v.Type() != db::VarType::Bytes) Wrong(i, "um pacote de alterações");
-  // Exactly one MessagePack object, nothing after it; the decoder then checks the packet's shape.
-  if (!net::MessageFramer::IsWellFormed(v.Bytes())) Wrong(i, "um pacote de alterações válido");
+  // The decoder checks every length, the nesting, the packet's shape and that nothing follows it.
   try {
     return db::DecodeDeltaPacket(v.Bytes());
   } catch (const db::EPacketError& e) {

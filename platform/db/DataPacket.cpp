@@ -190,7 +190,7 @@ std::vector<FieldDef> ReadFields(Reader& r, const unsigned char* at) {
     if (!seen[1]) Malformed("falta \"type\"");
     if (v[1].kind != Item::Str) Malformed("texto esperado");
     try {
-      f.type = FieldTypeFromName(std::string(v[1].data, v[1].size));
+      f.type = FieldTypeFromName(std::string_view(v[1].data, v[1].size));
     } catch (const EDatabaseError& e) {
       Malformed(e.what());
     }
@@ -288,12 +288,12 @@ const char* FieldTypeName(TFieldType t) {
   return "string";
 }
 
-TFieldType FieldTypeFromName(const std::string& name) {
+TFieldType FieldTypeFromName(std::string_view name) {
   static const TFieldType all[] = {TFieldType::String,   TFieldType::FixedChar, TFieldType::Float,  TFieldType::Integer,
                                    TFieldType::DateTime, TFieldType::Memo,      TFieldType::Boolean};
   for (auto t : all)
     if (name == FieldTypeName(t)) return t;
-  throw EDatabaseError("Tipo de campo desconhecido: " + name);
+  throw EDatabaseError("Tipo de campo desconhecido: " + std::string(name));
 }
 
 bool IsTextFieldType(TFieldType t) {
@@ -566,6 +566,8 @@ DeltaPacket DecodeDeltaPacket(const std::string& bytes) {
       r.Skip();
     }
   }
+  // A change packet travels as a call's argument on its own: nothing may follow it.
+  if (!r.AtEnd()) Malformed("bytes depois do pacote");
   Need(fieldsAt, "fields");
   if (Need(changesAt, "changes") < fieldsAt) {
     r.Seek(changesAt);

@@ -39,7 +39,8 @@ struct DeltaPacket {
   bool operator==(const DeltaPacket&) const = default;
 };
 
-// MessagePack encodings (docs/protocol.md). Decoding throws EPacketError on a malformed packet.
+// MessagePack encodings (docs/protocol.md). Decoding throws EPacketError on a malformed packet,
+// and a change packet's decoding on bytes after it as well.
 std::string EncodeDataPacket(const DataPacket& p);
 DataPacket DecodeDataPacket(const std::string& bytes);
 std::string EncodeDeltaPacket(const DeltaPacket& p);

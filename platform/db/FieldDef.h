@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace db {
 
@@ -28,7 +29,7 @@ struct FieldDef {
 
 // Name of a field type as written in packets ("string", "float", ...); FieldTypeFromName throws on an unknown name.
 const char* FieldTypeName(TFieldType t);
-TFieldType FieldTypeFromName(const std::string& name);
+TFieldType FieldTypeFromName(std::string_view name);
 // String, FixedChar and Memo: the types whose values are texts.
 bool IsTextFieldType(TFieldType t);
 

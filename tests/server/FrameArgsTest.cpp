@@ -56,9 +56,12 @@ TEST(FrameArgs, ChangePacketArgumentIsDecodedOrRefused) {
   db::DeltaPacket delta;
   delta.fields = {{"CDFILIAL", db::TFieldType::String, 4}, {"QTPRODLOTE", db::TFieldType::Float}};
   delta.changes = {{db::ChangeKind::Modify, {"0001", 1.0}, {"0001", 2.5}}, {db::ChangeKind::Delete, {"0002", 3.0}, {}}};
-  const Args args("SetAuditoria", {db::Variant::FromBytes(db::EncodeDeltaPacket(delta)), db::Variant::FromBytes("\xc1"),
+  const std::string packet = db::EncodeDeltaPacket(delta);
+  // The packet, then: a bad byte, an array, a length beyond the bytes, a text, the packet with a second object after it.
+  const Args args("SetAuditoria", {db::Variant::FromBytes(packet), db::Variant::FromBytes("\xc1"),
                                    db::Variant::FromBytes("\x92\x01\x02"),
-                                   db::Variant::FromBytes("\xdd\xff\xff\xff\xff"), db::Variant("texto")});
+                                   db::Variant::FromBytes("\xdd\xff\xff\xff\xff"), db::Variant("texto"),
+                                   db::Variant::FromBytes(packet + "\xc0")});
   EXPECT_EQ(args.Delta(0), delta);
   for (std::size_t i = 1; i < args.Count(); ++i) EXPECT_THROW(args.Delta(i), EArgumentError) << i;
 }
