@@ -11,6 +11,7 @@
 #include "platform/db/FirebirdConnection.h"
 #include "platform/db/StatementCache.h"
 #include "platform/db/WalCheckpointGate.h"
+#include "platform/db/WalWriteBatch.h"
 
 namespace db {
 
@@ -491,9 +492,10 @@ std::unique_ptr<TSqlConnection> TSqlConnection::Open(const DatabaseAddress& addr
 std::unique_ptr<TSqlConnection> TSqlConnection::OpenSqlite(const std::string& path, int busyTimeoutMs) {
   sqlite3* db = nullptr;
   // NOTE: without the library's per-call locking: a connection serves one thread at a time, and the
-  // lock taken by every sqlite3_column_* call costs a tenth of reading a large result.
-  int rc =
-      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // lock taken by every sqlite3_column_* call costs a tenth of reading a large result. Through the
+  // VFS that writes a transaction's log frames at once.
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           WalWriteBatchVfs());
   if (rc != SQLITE_OK) {
     std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
