@@ -155,7 +155,7 @@ std::string StringAt(Reader& r, const unsigned char* at) {
 
 // The field list at `at`. Each field's map is read in one pass, its values taken where they lie
 // (the first of a repeated key counts): a packet's metadata is decoded on every save and list.
-std::vector<FieldDef> ReadFields(Reader& r, const unsigned char* at) {
+std::vector<FieldDef> DecodeFields(Reader& r, const unsigned char* at) {
   const Item list = ItemAt(r, at);
   if (list.kind != Item::Array) Malformed("lista de campos esperada");
   std::vector<FieldDef> fields;
@@ -199,6 +199,26 @@ std::vector<FieldDef> ReadFields(Reader& r, const unsigned char* at) {
     if (seen[4] && v[4].kind == Item::Int && v[4].nonNegative) f.providerFlags = static_cast<TProviderFlags>(v[4].bits);
     fields.push_back(std::move(f));
   }
+  return fields;
+}
+
+// A window sends the same field list with every save: the last list decoded on this thread is
+// kept with its bytes, and bytes at `at` that begin with those are that list (a MessagePack object
+// ends where its own bytes say), so it is not decoded again.
+std::vector<FieldDef> ReadFields(Reader& r, const unsigned char* at) {
+  struct Decoded {
+    std::string bytes;
+    std::vector<FieldDef> fields;
+  };
+  thread_local Decoded last;
+  if (!last.bytes.empty() && r.Left(at) >= last.bytes.size() &&
+      std::memcmp(at, last.bytes.data(), last.bytes.size()) == 0) {
+    r.Seek(at + last.bytes.size());
+    return last.fields;
+  }
+  std::vector<FieldDef> fields = DecodeFields(r, at);
+  last.bytes.assign(reinterpret_cast<const char*>(at), static_cast<std::size_t>(r.Pos() - at));
+  last.fields = fields;
   return fields;
 }
 

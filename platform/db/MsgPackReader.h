@@ -46,6 +46,8 @@ class MsgPackReader {
   const unsigned char* Pos() const { return p_; }
   void Seek(const unsigned char* pos) { p_ = pos; }
   bool AtEnd() const { return p_ == end_; }
+  // The bytes from `pos` (within the range) to its end.
+  std::size_t Left(const unsigned char* pos) const { return static_cast<std::size_t>(end_ - pos); }
 
   // The next item; the elements of an array or map follow it.
   MsgPackItem Next();

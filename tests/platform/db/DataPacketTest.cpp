@@ -58,6 +58,26 @@ TEST(DataPacket, DeltaRoundTripKeepsKindsAndBothRows) {
   EXPECT_EQ(DecodeDeltaPacket(EncodeDeltaPacket(d)), d);
 }
 
+// Field lists that share all but their last bytes, or one that begins as another, decoded in turn
+// (the decoder keeps the last list it read) each come out as their own.
+TEST(DataPacket, EachFieldListDecodedInTurnIsItsOwn) {
+  const std::vector<FieldDef> lists[] = {
+      {{"CDFILIAL", TFieldType::String, 4}, {"NRSEQ", TFieldType::Integer}},
+      {{"CDFILIAL", TFieldType::String, 4}, {"NRSEQ", TFieldType::Float}},
+      {{"CDFILIAL", TFieldType::String, 4}, {"NRSEQ", TFieldType::Integer}, {"DSOBS", TFieldType::Memo}},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const auto& fields : {lists[0], lists[0], lists[1], lists[0], lists[2], lists[1]}) {
+      DeltaPacket d;
+      d.fields = fields;
+      d.changes = {{ChangeKind::Delete, Row(fields.size(), Variant("x")), {}}};
+      EXPECT_EQ(DecodeDeltaPacket(EncodeDeltaPacket(d)), d);
+      DataPacket p;
+      p.fields = fields;
+      EXPECT_EQ(DecodeDataPacket(EncodeDataPacket(p)).fields, fields);
+    }
+}
+
 TEST(DataPacket, MalformedBytesAreRefusedWithAMessage) {
   std::string good = EncodeDataPacket(Sample());
   const std::string cases[] = {
