@@ -79,26 +79,40 @@ void PackValue(Packer& pk, const Variant& v) {
   }
 }
 
-void PackStr(Packer& pk, const std::string& s) {
+void PackStr(Packer& pk, std::string_view s) {
   pk.pack_str(static_cast<uint32_t>(s.size()));
   pk.pack_str_body(s.data(), static_cast<uint32_t>(s.size()));
 }
 
-void PackFields(Packer& pk, const std::vector<FieldDef>& fields) {
-  pk.pack_array(static_cast<uint32_t>(fields.size()));
-  for (const auto& f : fields) {
-    pk.pack_map(5);
-    PackStr(pk, "name");
-    PackStr(pk, f.name);
-    PackStr(pk, "type");
-    PackStr(pk, FieldTypeName(f.type));
-    PackStr(pk, "size");
-    pk.pack_int32(f.size);
-    PackStr(pk, "required");
-    f.required ? pk.pack_true() : pk.pack_false();
-    PackStr(pk, "flags");
-    pk.pack_uint8(f.providerFlags);
+// Appends the field list's bytes. A window encodes the same list with every save: the last list
+// encoded on this thread is kept with its bytes.
+void PackFields(std::string& out, const std::vector<FieldDef>& fields) {
+  struct Encoded {
+    std::vector<FieldDef> fields;
+    std::string bytes;
+  };
+  thread_local Encoded last;
+  if (last.bytes.empty() || last.fields != fields) {
+    last.bytes.clear();
+    StringSink sink{last.bytes};
+    Packer pk(sink);
+    pk.pack_array(static_cast<uint32_t>(fields.size()));
+    for (const auto& f : fields) {
+      pk.pack_map(5);
+      PackStr(pk, "name");
+      PackStr(pk, f.name);
+      PackStr(pk, "type");
+      PackStr(pk, FieldTypeName(f.type));
+      PackStr(pk, "size");
+      pk.pack_int32(f.size);
+      PackStr(pk, "required");
+      f.required ? pk.pack_true() : pk.pack_false();
+      PackStr(pk, "flags");
+      pk.pack_uint8(f.providerFlags);
+    }
+    last.fields = fields;
   }
+  out += last.bytes;
 }
 
 // A row travels as an array with one value per field; nil when there are no values at all.
@@ -332,7 +346,7 @@ std::string EncodeDataPacket(const DataPacket& p) {
   Packer pk(sink);
   pk.pack_map(2);
   PackStr(pk, "fields");
-  PackFields(pk, p.fields);
+  PackFields(out, p.fields);
   PackStr(pk, "rows");
   pk.pack_array(static_cast<uint32_t>(p.rows.size()));
   for (const auto& r : p.rows) PackRow(pk, &r);
@@ -345,7 +359,7 @@ DataPacketWriter::DataPacketWriter(const std::vector<FieldDef>& fields)
   Packer pk(sink);
   pk.pack_map(2);
   PackStr(pk, "fields");
-  PackFields(pk, fields);
+  PackFields(out_, fields);
   PackStr(pk, "rows");
   rowsAt_ = out_.size();
   out_.append(5, '\0');  // room for the longest header of the row list, cut to size by Finish
@@ -516,7 +530,7 @@ std::string EncodeDeltaPacket(const DeltaPacket& p) {
   Packer pk(sink);
   pk.pack_map(2);
   PackStr(pk, "fields");
-  PackFields(pk, p.fields);
+  PackFields(out, p.fields);
   PackStr(pk, "changes");
   pk.pack_array(static_cast<uint32_t>(p.changes.size()));
   for (const auto& c : p.changes) {

@@ -58,9 +58,9 @@ TEST(DataPacket, DeltaRoundTripKeepsKindsAndBothRows) {
   EXPECT_EQ(DecodeDeltaPacket(EncodeDeltaPacket(d)), d);
 }
 
-// Field lists that share all but their last bytes, or one that begins as another, decoded in turn
-// (the decoder keeps the last list it read) each come out as their own.
-TEST(DataPacket, EachFieldListDecodedInTurnIsItsOwn) {
+// Field lists that share all but their last bytes, or one that begins as another, encoded and
+// decoded in turn (both sides keep the last list they handled) each come out as their own.
+TEST(DataPacket, EachFieldListEncodedAndDecodedInTurnIsItsOwn) {
   const std::vector<FieldDef> lists[] = {
       {{"CDFILIAL", TFieldType::String, 4}, {"NRSEQ", TFieldType::Integer}},
       {{"CDFILIAL", TFieldType::String, 4}, {"NRSEQ", TFieldType::Float}},
