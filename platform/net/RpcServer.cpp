@@ -1,5 +1,8 @@
 #include "platform/net/RpcServer.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <array>
 #include <asio.hpp>
 #include <chrono>
@@ -16,6 +19,10 @@ namespace net {
 
 namespace {
 thread_local int tWorker = 0;
+
+// Long calls yield the processor to the loops' short ones whenever both want it, so that where
+// the cores are fewer than the lists under way a save still runs at once.
+constexpr int kLongCallNiceness = 5;
 using asio::ip::tcp;
 
 // Tells a connection over the caps why it is closed. A TLS peer would take the notice for a broken
@@ -378,9 +385,10 @@ void RpcServer::Start() {
   port_ = acceptor.local_endpoint().port();
   Accept();
   running_ = true;
-  const auto serve = [](int worker, asio::io_context& io) {
-    return [worker, &io] {
+  const auto serve = [](int worker, asio::io_context& io, int niceness = 0) {
+    return [worker, &io, niceness] {
       tWorker = worker;
+      if (niceness != 0) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness);
       for (;;) {
         try {
           io.run();
@@ -393,7 +401,8 @@ void RpcServer::Start() {
     };
   };
   for (int i = 0; i < n; ++i) threads_.emplace_back(serve(i, impl_->loops[static_cast<std::size_t>(i)]->io));
-  for (int i = 0; i < options_.longThreads; ++i) threads_.emplace_back(serve(n + i, impl_->longCalls));
+  for (int i = 0; i < options_.longThreads; ++i)
+    threads_.emplace_back(serve(n + i, impl_->longCalls, kLongCallNiceness));
   for (int i = 0; i < options_.waitingThreads; ++i)
     threads_.emplace_back(serve(n + options_.longThreads + i, impl_->waitingCalls));
   threads_.emplace_back(serve(-1, impl_->accepting.io));

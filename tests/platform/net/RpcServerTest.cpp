@@ -1,9 +1,12 @@
 #include "platform/net/RpcServer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <msgpack.hpp>
 #include <mutex>
 #include <thread>
@@ -270,16 +273,22 @@ TEST_F(RpcServerTest, StartReportsAnAddressItCannotUse) {
 
 // One event loop serves both connections here: a long call of one runs on its own thread, so a
 // short call of the other is answered while it runs, and the long call's answer still arrives.
+// The long call's thread yields the processor to the loop's when both want it.
 TEST(RpcServerLanes, AShortCallIsAnsweredWhileALongCallOfTheSameLoopRuns) {
   std::mutex mutex;
   std::condition_variable changed;
   bool holding = false, release = false;
+  std::map<std::string, int> niceness;
   net::RpcServerOptions o;
   o.threads = 1;
   o.longThreads = 1;
   o.isLongCall = [](const net::RpcRequest& r) { return r.method == "Hold"; };
   net::RpcServer server(o, [&](const net::RpcRequest& r, int worker) {
     net::RpcResponse out;
+    {
+      std::lock_guard lock(mutex);
+      niceness[r.method] = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    }
     if (r.method == "Hold") {
       std::unique_lock lock(mutex);
       holding = true;
@@ -314,6 +323,7 @@ TEST(RpcServerLanes, AShortCallIsAnsweredWhileALongCallOfTheSameLoopRuns) {
   longCall.join();
   EXPECT_EQ(shortAnswer.result, db::Variant(std::int64_t{0}));  // the loop's own thread
   EXPECT_EQ(held.result, db::Variant(std::int64_t{1}));         // the long call's thread
+  EXPECT_GT(niceness["Hold"], niceness["Echo"]);
 }
 
 TEST(RpcServerLanes, ACallThatMustWaitRunsAgainOnAWaitingThreadInItsTurn) {
