@@ -3,7 +3,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <asio.hpp>
 #include <chrono>
 #include <deque>
@@ -23,6 +25,14 @@ thread_local int tWorker = 0;
 // Long calls yield the processor to the loops' short ones whenever both want it, so that where
 // the cores are fewer than the lists under way a save still runs at once.
 constexpr int kLongCallNiceness = 5;
+
+// Makes the calling thread's niceness `more` above what it has (the process's), within the highest.
+void YieldToLoops(int more) {
+  const auto thread = static_cast<id_t>(gettid());
+  errno = 0;
+  const int current = getpriority(PRIO_PROCESS, thread);
+  if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(current + more, 19));
+}
 using asio::ip::tcp;
 
 // Tells a connection over the caps why it is closed. A TLS peer would take the notice for a broken
@@ -388,7 +398,7 @@ void RpcServer::Start() {
   const auto serve = [](int worker, asio::io_context& io, int niceness = 0) {
     return [worker, &io, niceness] {
       tWorker = worker;
-      if (niceness != 0) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness);
+      if (niceness != 0) YieldToLoops(niceness);
       for (;;) {
         try {
           io.run();
