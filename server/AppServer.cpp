@@ -1,5 +1,7 @@
 #include "server/AppServer.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <ctime>
@@ -122,13 +124,21 @@ bool IsLongCall(std::string_view method) {
     if (SameName(method, name)) return true;
   return false;
 }
+
+// The cores this process may run on (its container's or its affinity's share), not the machine's.
+int UsableCores() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return CPU_COUNT(&cores);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 AppServer::AppServer(AppServerOptions options)
     : options_(std::move(options)), sessions_(options_.sessionIdle, options_.sessionClock) {
   if (options_.threads < 1) options_.threads = 1;
   if (options_.waitingThreads < 1) options_.waitingThreads = 1;
-  if (options_.longThreads < 1) options_.longThreads = std::max(2, static_cast<int>(std::thread::hardware_concurrency() / 2));
+  if (options_.longThreads < 1) options_.longThreads = std::max(2, UsableCores() / 2);
   RegisterOperations(operations_);
 }
 
