@@ -1,12 +1,18 @@
 // Many list clients and writers at once on one server, against the same calls alone:
-//   bench_concurrency [rows] [seconds] [runs]      (defaults: 100000 rows, 3 s, 3 runs)
+//   bench_concurrency [rows] [seconds] [runs] [server cores]
+//   (defaults: 100000 rows, 3 s, 3 runs; the server's threads on every core, as the clients')
+// Given server cores ("4,5"), the server's threads run on those and the benchmark's own clients on
+// the others, as a server machine of that many cores serving clients elsewhere would.
 // For 1, 2, 4, 8 and 16 list clients, each asking for the whole list over and over, together with
 // as many writers, each saving its own request (SetAuditoria) every 10 ms as a person at a form
 // would at most: the list calls per second of one client against one list client alone, and the
 // writes' median and 95th percentile against a writer alone. Each figure is the median of the
 // runs; a run lasts the given seconds. The list clients take the list in parts, as the module
-// does, and only receive it (no decoding), so the figures are the server's. Each line ends with the size of the database's write-ahead log after
-// it, which grows for good when checkpoints cannot finish under the readers.
+// does, and only receive it (no decoding), so the figures are the server's. Each line ends with the size of the
+// database's write-ahead log after it, which grows for good when checkpoints cannot finish under the readers.
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -34,8 +40,8 @@ double Median(std::vector<double> v) {
 
 double Percentile95(std::vector<double> v) {
   if (v.empty()) return 0;
-  const auto at = v.begin() + static_cast<std::ptrdiff_t>((v.size() * 95) / 100 == v.size() ? v.size() - 1
-                                                                                               : (v.size() * 95) / 100);
+  const auto at =
+      v.begin() + static_cast<std::ptrdiff_t>((v.size() * 95) / 100 == v.size() ? v.size() - 1 : (v.size() * 95) / 100);
   std::nth_element(v.begin(), at, v.end());
   return *at;
 }
@@ -110,17 +116,56 @@ RunFigures Medians(int runs, const std::function<RunFigures()>& run) {
   return {Median(rates), Median(medians), Median(p95s)};
 }
 
+// The cores of a list such as "4,5"; none on a malformed list.
+cpu_set_t Cores(const char* list) {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  for (const char* p = list; *p;) {
+    char* end = nullptr;
+    const long core = std::strtol(p, &end, 10);
+    if (end == p || core < 0 || core >= CPU_SETSIZE || (*end != ',' && *end != '\0')) {
+      CPU_ZERO(&cores);
+      return cores;
+    }
+    CPU_SET(static_cast<int>(core), &cores);
+    p = *end ? end + 1 : end;
+  }
+  return cores;
+}
+
+void RunThisThreadOn(const cpu_set_t& cores) {
+  if (pthread_setaffinity_np(pthread_self(), sizeof cores, &cores) != 0)
+    throw std::runtime_error("cannot run the thread on the cores asked for");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
   const double seconds = argc > 2 ? std::atof(argv[2]) : 3;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
-  if (rows < 16 || seconds <= 0 || runs < 1) {
-    std::fprintf(stderr, "uso: %s [pedidos >= 16] [segundos] [repetições >= 1]\n", argv[0]);
+  // Threads take the cores of the thread that makes them: the server's are made on the server's cores.
+  cpu_set_t serverCores, clientCores;
+  CPU_ZERO(&serverCores);
+  if (argc > 4) {
+    serverCores = Cores(argv[4]);
+    sched_getaffinity(0, sizeof clientCores, &clientCores);
+    CPU_AND(&serverCores, &serverCores, &clientCores);
+    CPU_XOR(&clientCores, &clientCores, &serverCores);
+  }
+  if (rows < 16 || seconds <= 0 || runs < 1 ||
+      (argc > 4 && (CPU_COUNT(&serverCores) == 0 || CPU_COUNT(&clientCores) == 0))) {
+    std::fprintf(stderr, "uso: %s [pedidos >= 16] [segundos] [repetições >= 1] [núcleos do servidor, como 4,5]\n",
+                 argv[0]);
     return 2;
   }
+  if (argc > 4) RunThisThreadOn(serverCores);
   bench::RequestListDatabase db(rows);
+  if (argc > 4) {
+    RunThisThreadOn(clientCores);
+    std::printf("servidor em %d núcleos (%s), clientes nos outros %d\n", CPU_COUNT(&serverCores), argv[4],
+                CPU_COUNT(&clientCores));
+  }
   // Each writer saves its own request, so that no save conflicts with another's.
   std::vector<bench::RequestSave> saves;
   {
