@@ -25,7 +25,7 @@ void CallContext::RequireRight(const std::string& right, const std::string& mess
 }
 
 Args::Args(std::string operation, db::VariantList values)
-    : operation_(std::move(operation)), values_(std::move(values)), written_(values_.size(), false) {}
+    : operation_(std::move(operation)), values_(std::move(values)) {}
 
 void Args::Wrong(std::size_t i, const char* expected) const {
   throw EArgumentError("Argumento " + std::to_string(i + 1) + " de " + operation_ + " deve ser " + expected + ".");
@@ -122,12 +122,13 @@ db::DeltaPacket Args::Delta(std::size_t i) const {
 void Args::Set(std::size_t i, db::Variant value) {
   (void)(*this)[i];
   values_[i] = std::move(value);
+  if (written_.empty()) written_.resize(values_.size());  // most calls write nothing back
   written_[i] = true;
 }
 
 std::vector<std::pair<std::uint32_t, db::Variant>> Args::Written() const {
   std::vector<std::pair<std::uint32_t, db::Variant>> out;
-  for (std::size_t i = 0; i < values_.size(); ++i)
+  for (std::size_t i = 0; i < written_.size(); ++i)
     if (written_[i]) out.emplace_back(static_cast<std::uint32_t>(i), values_[i]);
   return out;
 }

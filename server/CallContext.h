@@ -97,7 +97,7 @@ class Args {
 
   std::string operation_;
   db::VariantList values_;
-  std::vector<bool> written_;
+  std::vector<bool> written_;  // by position; empty until the first Set
 };
 
 // A data packet as an operation's result: the encoded packet as binary.
