@@ -259,11 +259,8 @@ RpcResponse RpcClient::Call(const std::string& method, const db::VariantList& pa
 RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantList& params,
                                   const RpcPartHandler& onPart) {
   auto& im = *impl_;
-  RpcRequest request;
-  request.msgid = nextMsgid_++;
-  request.method = method;
-  request.params = params;
-  const std::string bytes = EncodeRequest(request);
+  const std::uint32_t msgid = nextMsgid_++;
+  const std::string bytes = EncodeCall(msgid, method, params);
   if (bytes.size() > options_.maxMessage)
     return RpcResponse::Failure(kErrRequestTooLarge, "A chamada de " + method +
                                                          " excede o tamanho máximo de mensagem (" +
@@ -284,7 +281,7 @@ RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantLi
             im.Drop();
             return RpcResponse::Failure(kErrConnectFailed, in.request.params[0].AsString());
           }
-          if (IsPartOf(in, request.msgid)) {
+          if (IsPartOf(in, msgid)) {
             if (!onPart) {
               im.Drop();
               return RpcResponse::Failure(kErrInvalidResponse,
@@ -304,7 +301,7 @@ RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantLi
           im.Drop();
           return RpcResponse::Failure(kErrInvalidResponse, kInvalidText);
         }
-        if (response->msgid != request.msgid) continue;  // an answer to an abandoned call
+        if (response->msgid != msgid) continue;  // an answer to an abandoned call
         return std::move(*response);
       }
       case MessageFramer::Status::TooLarge:
@@ -381,11 +378,7 @@ std::optional<RpcError> RpcClient::ReceiveLocked(Clock::time_point deadline) {
 std::optional<RpcError> RpcClient::Notify(const std::string& method, const db::VariantList& params) {
   std::lock_guard lock(mutex_);
   auto& im = *impl_;
-  RpcRequest request;
-  request.notification = true;
-  request.method = method;
-  request.params = params;
-  const std::string bytes = EncodeRequest(request);
+  const std::string bytes = EncodeNotification(method, params);
   if (bytes.size() > options_.maxMessage)
     return RpcError{kErrRequestTooLarge, "A chamada de " + method + " excede o tamanho máximo de mensagem (" +
                                              std::to_string(options_.maxMessage) + " bytes)."};

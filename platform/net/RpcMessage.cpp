@@ -121,6 +121,26 @@ RpcError ReadError(MsgPackReader& r, const MsgPackItem& item) {
   return e;
 }
 
+// A call with its msgid, or a notification without one.
+std::string PackRequest(const std::uint32_t* msgid, std::string_view method, const db::VariantList& params) {
+  std::string out;
+  out.reserve(kSmallMessage);
+  StringSink sink{out};
+  Packer pk(sink);
+  if (!msgid) {
+    pk.pack_array(3);
+    pk.pack_uint8(2);
+  } else {
+    pk.pack_array(4);
+    pk.pack_uint8(0);
+    pk.pack_uint32(*msgid);
+  }
+  PackStr(pk, method);
+  pk.pack_array(static_cast<std::uint32_t>(params.size()));
+  for (const auto& p : params) PackValue(pk, out, p);
+  return out;
+}
+
 }  // namespace
 
 RpcResponse RpcResponse::Failure(int code, std::string message) {
@@ -129,23 +149,17 @@ RpcResponse RpcResponse::Failure(int code, std::string message) {
   return r;
 }
 
+std::string EncodeCall(std::uint32_t msgid, std::string_view method, const db::VariantList& params) {
+  return PackRequest(&msgid, method, params);
+}
+
+std::string EncodeNotification(std::string_view method, const db::VariantList& params) {
+  return PackRequest(nullptr, method, params);
+}
+
 std::string EncodeRequest(const RpcRequest& request) {
-  std::string out;
-  out.reserve(kSmallMessage);
-  StringSink sink{out};
-  Packer pk(sink);
-  if (request.notification) {
-    pk.pack_array(3);
-    pk.pack_uint8(2);
-  } else {
-    pk.pack_array(4);
-    pk.pack_uint8(0);
-    pk.pack_uint32(request.msgid);
-  }
-  PackStr(pk, request.method);
-  pk.pack_array(static_cast<std::uint32_t>(request.params.size()));
-  for (const auto& p : request.params) PackValue(pk, out, p);
-  return out;
+  return request.notification ? EncodeNotification(request.method, request.params)
+                              : EncodeCall(request.msgid, request.method, request.params);
 }
 
 std::string EncodeResponse(const RpcResponse& response) {

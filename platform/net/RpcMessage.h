@@ -87,6 +87,9 @@ struct IncomingMessage {
 
 // Encodes a request (or a notification) as one MessagePack-RPC message.
 std::string EncodeRequest(const RpcRequest& request);
+// The same from its parts, so a caller need not copy its arguments into an RpcRequest.
+std::string EncodeCall(std::uint32_t msgid, std::string_view method, const db::VariantList& params);
+std::string EncodeNotification(std::string_view method, const db::VariantList& params);
 // Encodes a response; the result is the map {"result", "refs"} (refs: [[position, value], ...]),
 // or nil beside an error object.
 std::string EncodeResponse(const RpcResponse& response);
