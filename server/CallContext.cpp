@@ -39,7 +39,7 @@ void Args::Check(const ArgSchema& schema) const {
     const char kind = schema.anyCount ? 'v' : schema.kinds[i];
     const bool nil = values_[i].IsNull();
     switch (kind) {
-      case 's': (void)Str(i); break;
+      case 's': Text(i); break;
       case 'i': (void)Int(i); break;
       case 'I':
         if (!nil) (void)Int(i);
@@ -54,7 +54,7 @@ void Args::Check(const ArgSchema& schema) const {
         if (values_[i].Type() != db::VarType::Bytes) Wrong(i, "um pacote de alterações");
         break;
       default:
-        if (values_[i].Type() == db::VarType::String) (void)Str(i);
+        if (values_[i].Type() == db::VarType::String) Text(i);
     }
   }
 }
@@ -65,12 +65,14 @@ const db::Variant& Args::operator[](std::size_t i) const {
   return values_[i];
 }
 
-std::string Args::Str(std::size_t i) const {
+const db::Variant& Args::Text(std::size_t i) const {
   const auto& v = (*this)[i];
   if (v.Type() != db::VarType::String) Wrong(i, "um texto");
   if (!db::utf8::IsValid(v.TextView())) Wrong(i, "um texto em UTF-8 válido");
-  return v.AsString();
+  return v;
 }
+
+std::string Args::Str(std::size_t i) const { return Text(i).AsString(); }
 
 double Args::Float(std::size_t i) const {
   const auto& v = (*this)[i];

@@ -94,6 +94,8 @@ class Args {
 
  private:
   [[noreturn]] void Wrong(std::size_t i, const char* expected) const;
+  // The argument, checked to be a text in valid UTF-8 (Check takes no copy of it).
+  const db::Variant& Text(std::size_t i) const;
 
   std::string operation_;
   db::VariantList values_;
