@@ -28,6 +28,9 @@ constexpr std::chrono::milliseconds kTimeoutTick{10};
 
 bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
+// A call's bytes keep their room for the next call up to this; a large save's are let go.
+constexpr std::size_t kKeptOutgoing = 64 * 1024;
+
 // A part of the answer to `msgid`: parts of an abandoned call are passed over like any notification.
 bool IsPartOf(const IncomingMessage& in, std::uint32_t msgid) {
   const auto& params = in.request.params;
@@ -84,6 +87,7 @@ struct RpcClient::Impl {
   tcp::resolver resolver{io};
   MessageFramer framer;
   std::array<char, 64 * 1024> readBuffer;
+  std::string outgoing;  // the bytes of the call being sent
   bool connected = false;
   std::chrono::milliseconds receiveTimeout{};  // 0: reads wait through poll
 };
@@ -260,13 +264,16 @@ RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantLi
                                   const RpcPartHandler& onPart) {
   auto& im = *impl_;
   const std::uint32_t msgid = nextMsgid_++;
-  const std::string bytes = EncodeCall(msgid, method, params);
-  if (bytes.size() > options_.maxMessage)
+  EncodeCall(msgid, method, params, im.outgoing);
+  const bool tooLarge = im.outgoing.size() > options_.maxMessage;
+  auto deadline = Clock::now() + options_.callTimeout;
+  const auto failed = tooLarge ? std::nullopt : SendLocked(im.outgoing, deadline);
+  if (im.outgoing.capacity() > kKeptOutgoing) std::string().swap(im.outgoing);
+  if (tooLarge)
     return RpcResponse::Failure(kErrRequestTooLarge, "A chamada de " + method +
                                                          " excede o tamanho máximo de mensagem (" +
                                                          std::to_string(options_.maxMessage) + " bytes).");
-  auto deadline = Clock::now() + options_.callTimeout;
-  if (auto err = SendLocked(bytes, deadline)) return RpcResponse::Failure(err->code, err->message);
+  if (failed) return RpcResponse::Failure(failed->code, failed->message);
 
   for (;;) {
     std::string_view message;
@@ -378,7 +385,8 @@ std::optional<RpcError> RpcClient::ReceiveLocked(Clock::time_point deadline) {
 std::optional<RpcError> RpcClient::Notify(const std::string& method, const db::VariantList& params) {
   std::lock_guard lock(mutex_);
   auto& im = *impl_;
-  const std::string bytes = EncodeNotification(method, params);
+  std::string bytes;
+  EncodeNotification(method, params, bytes);
   if (bytes.size() > options_.maxMessage)
     return RpcError{kErrRequestTooLarge, "A chamada de " + method + " excede o tamanho máximo de mensagem (" +
                                              std::to_string(options_.maxMessage) + " bytes)."};

@@ -121,10 +121,16 @@ RpcError ReadError(MsgPackReader& r, const MsgPackItem& item) {
   return e;
 }
 
+// Empties `out`, keeping its room, which is at least a small message's.
+void Restart(std::string& out) {
+  out.clear();
+  if (out.capacity() < kSmallMessage) out.reserve(kSmallMessage);
+}
+
 // A call with its msgid, or a notification without one.
-std::string PackRequest(const std::uint32_t* msgid, std::string_view method, const db::VariantList& params) {
-  std::string out;
-  out.reserve(kSmallMessage);
+void PackRequest(const std::uint32_t* msgid, std::string_view method, const db::VariantList& params,
+                 std::string& out) {
+  Restart(out);
   StringSink sink{out};
   Packer pk(sink);
   if (!msgid) {
@@ -138,7 +144,6 @@ std::string PackRequest(const std::uint32_t* msgid, std::string_view method, con
   PackStr(pk, method);
   pk.pack_array(static_cast<std::uint32_t>(params.size()));
   for (const auto& p : params) PackValue(pk, out, p);
-  return out;
 }
 
 }  // namespace
@@ -149,22 +154,28 @@ RpcResponse RpcResponse::Failure(int code, std::string message) {
   return r;
 }
 
-std::string EncodeCall(std::uint32_t msgid, std::string_view method, const db::VariantList& params) {
-  return PackRequest(&msgid, method, params);
+void EncodeCall(std::uint32_t msgid, std::string_view method, const db::VariantList& params, std::string& out) {
+  PackRequest(&msgid, method, params, out);
 }
 
-std::string EncodeNotification(std::string_view method, const db::VariantList& params) {
-  return PackRequest(nullptr, method, params);
+void EncodeNotification(std::string_view method, const db::VariantList& params, std::string& out) {
+  PackRequest(nullptr, method, params, out);
 }
 
 std::string EncodeRequest(const RpcRequest& request) {
-  return request.notification ? EncodeNotification(request.method, request.params)
-                              : EncodeCall(request.msgid, request.method, request.params);
+  std::string out;
+  PackRequest(request.notification ? nullptr : &request.msgid, request.method, request.params, out);
+  return out;
 }
 
 std::string EncodeResponse(const RpcResponse& response) {
   std::string out;
-  out.reserve(kSmallMessage);
+  EncodeResponse(response, out);
+  return out;
+}
+
+void EncodeResponse(const RpcResponse& response, std::string& out) {
+  Restart(out);
   StringSink sink{out};
   Packer pk(sink);
   pk.pack_array(4);
@@ -177,7 +188,7 @@ std::string EncodeResponse(const RpcResponse& response) {
     PackStr(pk, "message");
     PackStr(pk, response.error->message);
     pk.pack_nil();
-    return out;
+    return;
   }
   pk.pack_nil();
   pk.pack_map(2);
@@ -191,7 +202,6 @@ std::string EncodeResponse(const RpcResponse& response) {
     pk.pack_uint32(pos);
     PackValue(pk, out, value);
   }
-  return out;
 }
 
 std::string EncodePartHead(std::uint32_t msgid, std::size_t size) {

@@ -87,12 +87,15 @@ struct IncomingMessage {
 
 // Encodes a request (or a notification) as one MessagePack-RPC message.
 std::string EncodeRequest(const RpcRequest& request);
-// The same from its parts, so a caller need not copy its arguments into an RpcRequest.
-std::string EncodeCall(std::uint32_t msgid, std::string_view method, const db::VariantList& params);
-std::string EncodeNotification(std::string_view method, const db::VariantList& params);
+// The same from its parts, written over `out`: a caller need not copy its arguments into an
+// RpcRequest, and the room `out` has is used again.
+void EncodeCall(std::uint32_t msgid, std::string_view method, const db::VariantList& params, std::string& out);
+void EncodeNotification(std::string_view method, const db::VariantList& params, std::string& out);
 // Encodes a response; the result is the map {"result", "refs"} (refs: [[position, value], ...]),
 // or nil beside an error object.
 std::string EncodeResponse(const RpcResponse& response);
+// The same written over `out`, using the room it has.
+void EncodeResponse(const RpcResponse& response, std::string& out);
 // The bytes of a part notification to `msgid` up to the body of its bin of `size` bytes: the
 // notification is these bytes followed by the part's own.
 std::string EncodePartHead(std::uint32_t msgid, std::size_t size);
