@@ -279,10 +279,10 @@ RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantLi
     std::string_view message;
     switch (im.framer.Next(message)) {
       case MessageFramer::Status::Message: {
-        auto response = DecodeResponse(message);
+        auto response = DecodeFramedResponse(message);
         if (response) im.framer.Release();
         if (!response) {
-          const auto in = DecodeIncoming(message);
+          const auto in = DecodeFramedIncoming(message);
           if (in.request.notification && in.request.method == kRefusedNotice && !in.request.params.empty() &&
               in.request.params[0].Type() == db::VarType::String) {
             im.Drop();

@@ -217,12 +217,10 @@ std::string EncodePartHead(std::uint32_t msgid, std::size_t size) {
   return out;
 }
 
-IncomingMessage DecodeIncoming(std::string_view message) {
+namespace {
+
+IncomingMessage ReadIncoming(std::string_view message) {
   IncomingMessage in;
-  if (!WellFormed(message)) {
-    in.problem = "mensagem MessagePack inválida";
-    return in;
-  }
   MsgPackReader r(message);
   const MsgPackItem top = r.Next();
   const MsgPackItem kind = top.kind == MsgPackItem::Array && top.size > 0 ? r.Next() : MsgPackItem{};
@@ -290,8 +288,7 @@ IncomingMessage DecodeIncoming(std::string_view message) {
   return in;
 }
 
-std::optional<RpcResponse> DecodeResponse(std::string_view message) {
-  if (!WellFormed(message)) return std::nullopt;
+std::optional<RpcResponse> ReadResponse(std::string_view message) {
   MsgPackReader r(message);
   const MsgPackItem top = r.Next();
   if (top.kind != MsgPackItem::Array || top.size != 4) return std::nullopt;
@@ -332,6 +329,38 @@ std::optional<RpcResponse> DecodeResponse(std::string_view message) {
   if (!result) return std::nullopt;
   std::sort(resp.refs.begin(), resp.refs.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   return resp;
+}
+
+}  // namespace
+
+IncomingMessage DecodeIncoming(std::string_view message) {
+  if (WellFormed(message)) return DecodeFramedIncoming(message);
+  IncomingMessage in;
+  in.problem = "mensagem MessagePack inválida";
+  return in;
+}
+
+IncomingMessage DecodeFramedIncoming(std::string_view message) {
+  try {
+    return ReadIncoming(message);
+  } catch (const db::EPacketError&) {
+    IncomingMessage in;
+    in.problem = "mensagem MessagePack inválida";
+    return in;
+  }
+}
+
+std::optional<RpcResponse> DecodeResponse(std::string_view message) {
+  if (!WellFormed(message)) return std::nullopt;
+  return DecodeFramedResponse(message);
+}
+
+std::optional<RpcResponse> DecodeFramedResponse(std::string_view message) {
+  try {
+    return ReadResponse(message);
+  } catch (const db::EPacketError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace net

@@ -105,5 +105,9 @@ IncomingMessage DecodeIncoming(std::string_view message);
 // Decodes one complete message sent to a client. Nothing when it is not a response of this
 // protocol; never throws.
 std::optional<RpcResponse> DecodeResponse(std::string_view message);
+// The same for a message a MessageFramer handed out, which it already found one well-formed
+// object, so it is not walked twice.
+IncomingMessage DecodeFramedIncoming(std::string_view message);
+std::optional<RpcResponse> DecodeFramedResponse(std::string_view message);
 
 }  // namespace net

@@ -177,7 +177,7 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
         case MessageFramer::Status::Message: messageBegan_.reset(); break;
       }
       NoDeadline();
-      IncomingMessage in = DecodeIncoming(message);
+      IncomingMessage in = DecodeFramedIncoming(message);
       if (in.kind == IncomingMessage::Kind::Invalid) return Close();
       if (in.kind == IncomingMessage::Kind::Response) continue;
       if (in.request.notification) {
