@@ -110,17 +110,26 @@ void CheckScope(const Scope& scope, const Session& session, const Args& args, co
 }  // namespace
 
 double LocalMoment() {
-  const std::tm local = LocalNow();
-  return db::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-         db::EncodeTime(local.tm_hour, local.tm_min, local.tm_sec);
+  // Every call dates itself, and the moment moves by whole seconds: each thread converts a second once.
+  thread_local std::time_t second = -1;
+  thread_local double moment = 0;
+  const std::time_t now = std::time(nullptr);
+  if (now == second) return moment;
+  std::tm local{};
+  localtime_r(&now, &local);
+  second = now;
+  moment = db::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+           db::EncodeTime(local.tm_hour, local.tm_min, local.tm_sec);
+  return moment;
 }
 
 namespace {
 // Calls that take long whatever the data: whole lists and a login's password hash. They run on
 // their own threads so that the short calls of every other connection go on meanwhile.
 bool IsLongCall(std::string_view method) {
+  using namespace std::string_view_literals;
   if (const auto dot = method.rfind('.'); dot != std::string_view::npos) method.remove_prefix(dot + 1);
-  for (const char* name : {"Login", "GetAuditoria", "GetHistorico", "GetTendencia"})
+  for (const std::string_view name : {"Login"sv, "GetAuditoria"sv, "GetHistorico"sv, "GetTendencia"sv})
     if (SameName(method, name)) return true;
   return false;
 }

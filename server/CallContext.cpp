@@ -24,7 +24,7 @@ void CallContext::RequireRight(const std::string& right, const std::string& mess
 }
 
 Args::Args(std::string operation, db::VariantList values)
-    : operation_(std::move(operation)), values_(std::move(values)), written_(values_.size(), false) {}
+    : operation_(std::move(operation)), values_(std::move(values)) {}
 
 void Args::Wrong(std::size_t i, const char* expected) const {
   throw EArgumentError("Argumento " + std::to_string(i + 1) + " de " + operation_ + " deve ser " + expected + ".");
@@ -38,7 +38,7 @@ void Args::Check(const ArgSchema& schema) const {
     const char kind = schema.anyCount ? 'v' : schema.kinds[i];
     const bool nil = values_[i].IsNull();
     switch (kind) {
-      case 's': (void)Str(i); break;
+      case 's': Text(i); break;
       case 'i': (void)Int(i); break;
       case 'I':
         if (!nil) (void)Int(i);
@@ -53,7 +53,7 @@ void Args::Check(const ArgSchema& schema) const {
         if (values_[i].Type() != db::VarType::Bytes) Wrong(i, "um pacote de alterações");
         break;
       default:
-        if (values_[i].Type() == db::VarType::String) (void)Str(i);
+        if (values_[i].Type() == db::VarType::String) Text(i);
     }
   }
 }
@@ -64,12 +64,14 @@ const db::Variant& Args::operator[](std::size_t i) const {
   return values_[i];
 }
 
-std::string Args::Str(std::size_t i) const {
+const db::Variant& Args::Text(std::size_t i) const {
   const auto& v = (*this)[i];
   if (v.Type() != db::VarType::String) Wrong(i, "um texto");
   if (!db::utf8::IsValid(v.TextView())) Wrong(i, "um texto em UTF-8 válido");
-  return v.AsString();
+  return v;
 }
+
+std::string Args::Str(std::size_t i) const { return Text(i).AsString(); }
 
 double Args::Float(std::size_t i) const {
   const auto& v = (*this)[i];
@@ -120,12 +122,13 @@ db::DeltaPacket Args::Delta(std::size_t i) const {
 void Args::Set(std::size_t i, db::Variant value) {
   (void)(*this)[i];
   values_[i] = std::move(value);
+  if (written_.empty()) written_.resize(values_.size());  // most calls write nothing back
   written_[i] = true;
 }
 
 std::vector<std::pair<std::uint32_t, db::Variant>> Args::Written() const {
   std::vector<std::pair<std::uint32_t, db::Variant>> out;
-  for (std::size_t i = 0; i < values_.size(); ++i)
+  for (std::size_t i = 0; i < written_.size(); ++i)
     if (written_[i]) out.emplace_back(static_cast<std::uint32_t>(i), values_[i]);
   return out;
 }

@@ -94,10 +94,12 @@ class Args {
 
  private:
   [[noreturn]] void Wrong(std::size_t i, const char* expected) const;
+  // The argument, checked to be a text in valid UTF-8 (Check takes no copy of it).
+  const db::Variant& Text(std::size_t i) const;
 
   std::string operation_;
   db::VariantList values_;
-  std::vector<bool> written_;
+  std::vector<bool> written_;  // by position; empty until the first Set
 };
 
 // A data packet as an operation's result: the encoded packet as binary.

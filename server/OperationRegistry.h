@@ -4,6 +4,7 @@
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/Variant.h"
@@ -70,8 +71,19 @@ class OperationRegistry {
   std::vector<std::string> Names() const;
 
  private:
+  // Hashes a name as its lower case, so that a call finds its operation in one probe.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const;
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+
   mutable std::shared_mutex mutex_;
-  std::vector<std::shared_ptr<const Entry>> entries_;
+  std::vector<std::shared_ptr<const Entry>> entries_;  // in registration order
+  std::unordered_map<std::string, std::shared_ptr<const Entry>, NameHash, NameEqual> byName_;
 };
 
 // True when the two names are equal without regard to ASCII case.

@@ -54,7 +54,7 @@ int WalCheckpointGate::AfterCommit(void* context, sqlite3* db, const char* schem
 
 void WalCheckpointGate::EnterRead() {
   std::unique_lock<std::mutex> lock(mutex_);
-  checkpointed_.wait_for(lock, kLongestWait, [this] { return !wanted_; });
+  if (wanted_) checkpointed_.wait_for(lock, kLongestWait, [this] { return !wanted_; });  // else no clock read
   ++readers_;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/net/RpcClient.h"
 
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 
 #include <array>
 #include <asio.hpp>
@@ -20,6 +22,14 @@ using Clock = std::chrono::steady_clock;
 const char* kTimeoutText = "O servidor de aplicação não respondeu.";
 const char* kLostText = "A conexão com o servidor de aplicação foi perdida.";
 const char* kInvalidText = "Resposta inválida do servidor de aplicação.";
+
+// The kernel rounds a socket's receive timeout up to its clock's tick, which is at most this.
+constexpr std::chrono::milliseconds kTimeoutTick{10};
+
+bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// A call's bytes keep their room for the next call up to this; a large save's are let go.
+constexpr std::size_t kKeptOutgoing = 64 * 1024;
 
 // A part of the answer to `msgid`: parts of an abandoned call are passed over like any notification.
 bool IsPartOf(const IncomingMessage& in, std::uint32_t msgid) {
@@ -55,6 +65,21 @@ struct RpcClient::Impl {
     }
     resolver.cancel();
     connected = false;
+    receiveTimeout = {};
+  }
+
+  // A plain socket blocks, and its receive timeout bounds a read that waits for the answer itself,
+  // a little short of the call timeout, so the deadline is kept however the kernel rounds it.
+  void SetReceiveTimeout(std::chrono::milliseconds callTimeout) {
+    const auto timeout = callTimeout - 2 * kTimeoutTick;
+    if (!stream || stream->Secure() || timeout == receiveTimeout) return;
+    timeval tv{};
+    if (timeout.count() > 0) {
+      tv.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+      tv.tv_usec = static_cast<suseconds_t>(timeout.count() % 1000 * 1000);
+    }
+    const bool set = ::setsockopt(stream->Socket().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
+    receiveTimeout = set && timeout.count() > 0 ? timeout : std::chrono::milliseconds{};
   }
 
   asio::io_context io;
@@ -62,7 +87,9 @@ struct RpcClient::Impl {
   tcp::resolver resolver{io};
   MessageFramer framer;
   std::array<char, 64 * 1024> readBuffer;
+  std::string outgoing;  // the bytes of the call being sent
   bool connected = false;
+  std::chrono::milliseconds receiveTimeout{};  // 0: reads wait through poll
 };
 
 RpcClient::RpcClient(RpcClientOptions options)
@@ -77,6 +104,7 @@ void RpcClient::SetOptions(const RpcClientOptions& options) {
                      options.tls.caFile != options_.tls.caFile || options.tls.serverName != options_.tls.serverName;
   options_ = options;
   if (moved) impl_->Drop();
+  else if (impl_->connected) impl_->SetReceiveTimeout(options_.callTimeout);
 }
 
 RpcClientOptions RpcClient::Options() const {
@@ -177,7 +205,10 @@ std::optional<RpcError> RpcClient::OpenSocketLocked() {
                                              " (autoridade certificadora: " + options_.tls.caFile + ")."};
     }
   }
-  im.stream->Socket().non_blocking(true, ignored);  // for the liveness peek; asynchronous calls are unaffected
+  if (!tls) {
+    im.stream->Socket().native_non_blocking(false, ignored);  // asynchronous connecting left it non-blocking
+    im.SetReceiveTimeout(options_.callTimeout);
+  }
   im.connected = true;
   return std::nullopt;
 }
@@ -186,9 +217,8 @@ std::optional<RpcError> RpcClient::OpenSocketLocked() {
 // the request can go out on a new connection instead of failing.
 bool RpcClient::PeerClosedLocked() {
   char c;
-  asio::error_code ec;
-  impl_->stream->Socket().receive(asio::buffer(&c, 1), asio::socket_base::message_peek, ec);
-  return ec != asio::error::would_block && ec != asio::error::try_again;
+  const auto r = ::recv(impl_->stream->Socket().native_handle(), &c, 1, MSG_PEEK | MSG_DONTWAIT);
+  return r >= 0 || !WouldBlock(errno);
 }
 
 std::optional<RpcError> RpcClient::SendLocked(const std::string& bytes, Clock::time_point deadline) {
@@ -196,14 +226,15 @@ std::optional<RpcError> RpcClient::SendLocked(const std::string& bytes, Clock::t
   asio::error_code ec;
   // A plain call mostly fits the socket's buffer at once; only the rest waits on the loop.
   std::size_t sent = 0;
-  if (!im.stream->Secure()) {
-    sent = im.stream->Socket().write_some(asio::buffer(bytes), ec);
-    if (ec && ec != asio::error::would_block && ec != asio::error::try_again) {
+  const bool plain = !im.stream->Secure();
+  if (plain) {
+    const auto r = ::send(im.stream->Socket().native_handle(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (r < 0 && !WouldBlock(errno) && errno != EINTR) {
       im.Drop();
       return RpcError{kErrConnectionLost, kLostText};
     }
+    sent = r > 0 ? static_cast<std::size_t>(r) : 0;
     if (sent == bytes.size()) return std::nullopt;
-    ec = {};
   }
   bool done = false;
   asio::async_write(*im.stream, asio::buffer(bytes.data() + sent, bytes.size() - sent),
@@ -216,6 +247,7 @@ std::optional<RpcError> RpcClient::SendLocked(const std::string& bytes, Clock::t
     im.Drop();
     return RpcError{kErrConnectionLost, kLostText};
   }
+  if (plain) im.stream->Socket().native_non_blocking(false, ec);  // the answer's read waits in the socket again
   return std::nullopt;
 }
 
@@ -231,32 +263,32 @@ RpcResponse RpcClient::Call(const std::string& method, const db::VariantList& pa
 RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantList& params,
                                   const RpcPartHandler& onPart) {
   auto& im = *impl_;
-  RpcRequest request;
-  request.msgid = nextMsgid_++;
-  request.method = method;
-  request.params = params;
-  const std::string bytes = EncodeRequest(request);
-  if (bytes.size() > options_.maxMessage)
+  const std::uint32_t msgid = nextMsgid_++;
+  EncodeCall(msgid, method, params, im.outgoing);
+  const bool tooLarge = im.outgoing.size() > options_.maxMessage;
+  auto deadline = Clock::now() + options_.callTimeout;
+  const auto failed = tooLarge ? std::nullopt : SendLocked(im.outgoing, deadline);
+  if (im.outgoing.capacity() > kKeptOutgoing) std::string().swap(im.outgoing);
+  if (tooLarge)
     return RpcResponse::Failure(kErrRequestTooLarge, "A chamada de " + method +
                                                          " excede o tamanho máximo de mensagem (" +
                                                          std::to_string(options_.maxMessage) + " bytes).");
-  auto deadline = Clock::now() + options_.callTimeout;
-  if (auto err = SendLocked(bytes, deadline)) return RpcResponse::Failure(err->code, err->message);
+  if (failed) return RpcResponse::Failure(failed->code, failed->message);
 
   for (;;) {
     std::string_view message;
     switch (im.framer.Next(message)) {
       case MessageFramer::Status::Message: {
-        auto response = DecodeResponse(message);
+        auto response = DecodeFramedResponse(message);
         if (response) im.framer.Release();
         if (!response) {
-          const auto in = DecodeIncoming(message);
+          const auto in = DecodeFramedIncoming(message);
           if (in.request.notification && in.request.method == kRefusedNotice && !in.request.params.empty() &&
               in.request.params[0].Type() == db::VarType::String) {
             im.Drop();
             return RpcResponse::Failure(kErrConnectFailed, in.request.params[0].AsString());
           }
-          if (IsPartOf(in, request.msgid)) {
+          if (IsPartOf(in, msgid)) {
             if (!onPart) {
               im.Drop();
               return RpcResponse::Failure(kErrInvalidResponse,
@@ -276,7 +308,7 @@ RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantLi
           im.Drop();
           return RpcResponse::Failure(kErrInvalidResponse, kInvalidText);
         }
-        if (response->msgid != request.msgid) continue;  // an answer to an abandoned call
+        if (response->msgid != msgid) continue;  // an answer to an abandoned call
         return std::move(*response);
       }
       case MessageFramer::Status::TooLarge:
@@ -296,23 +328,42 @@ std::optional<RpcError> RpcClient::ReceiveLocked(Clock::time_point deadline) {
   asio::error_code ec;
   std::size_t n = 0;
   if (!im.stream->Secure()) {
-    // A plain socket is waited on directly: one poll and one read, with no trip through the loop.
+    // A plain socket is waited on directly, with no trip through the loop: the read itself waits
+    // while the receive timeout ends before the deadline, else one poll and one read.
     const int fd = im.stream->Socket().native_handle();
+    bool readWaits = im.receiveTimeout.count() > 0;
     for (;;) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      pollfd ready{fd, POLLIN, 0};
-      const int r = left > 0 ? ::poll(&ready, 1, static_cast<int>(std::min<long long>(left, 1 << 30))) : 0;
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) {
-        im.Drop();
-        return RpcError{kErrConnectionLost, kLostText};
+      const auto left = deadline - Clock::now();
+      readWaits = readWaits && left >= im.receiveTimeout + kTimeoutTick;
+      if (!readWaits) {
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        pollfd ready{fd, POLLIN, 0};
+        const int r = ms > 0 ? ::poll(&ready, 1, static_cast<int>(std::min<long long>(ms, 1 << 30))) : 0;
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+          im.Drop();
+          return RpcError{kErrConnectionLost, kLostText};
+        }
+        if (r == 0) {
+          im.Drop();
+          return RpcError{kErrTimeout, kTimeoutText};
+        }
       }
-      if (r == 0) {
-        im.Drop();
-        return RpcError{kErrTimeout, kTimeoutText};
+      const auto got = ::recv(fd, im.readBuffer.data(), im.readBuffer.size(), readWaits ? 0 : MSG_DONTWAIT);
+      if (got > 0) {
+        n = static_cast<std::size_t>(got);
+        break;
       }
-      n = im.stream->Socket().read_some(asio::buffer(im.readBuffer), ec);
-      if (ec != asio::error::would_block && ec != asio::error::try_again) break;
+      if (got == 0) {
+        ec = asio::error::eof;
+        break;
+      }
+      if (errno == EINTR) continue;
+      if (!WouldBlock(errno)) {
+        ec = asio::error_code(errno, asio::system_category());
+        break;
+      }
+      readWaits = false;  // the receive timeout ran out, or the socket does not block: poll the rest
     }
   } else {
     bool done = false;
@@ -334,11 +385,8 @@ std::optional<RpcError> RpcClient::ReceiveLocked(Clock::time_point deadline) {
 std::optional<RpcError> RpcClient::Notify(const std::string& method, const db::VariantList& params) {
   std::lock_guard lock(mutex_);
   auto& im = *impl_;
-  RpcRequest request;
-  request.notification = true;
-  request.method = method;
-  request.params = params;
-  const std::string bytes = EncodeRequest(request);
+  std::string bytes;
+  EncodeNotification(method, params, bytes);
   if (bytes.size() > options_.maxMessage)
     return RpcError{kErrRequestTooLarge, "A chamada de " + method + " excede o tamanho máximo de mensagem (" +
                                              std::to_string(options_.maxMessage) + " bytes)."};

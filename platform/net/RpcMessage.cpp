@@ -121,6 +121,31 @@ RpcError ReadError(MsgPackReader& r, const MsgPackItem& item) {
   return e;
 }
 
+// Empties `out`, keeping its room, which is at least a small message's.
+void Restart(std::string& out) {
+  out.clear();
+  if (out.capacity() < kSmallMessage) out.reserve(kSmallMessage);
+}
+
+// A call with its msgid, or a notification without one.
+void PackRequest(const std::uint32_t* msgid, std::string_view method, const db::VariantList& params,
+                 std::string& out) {
+  Restart(out);
+  StringSink sink{out};
+  Packer pk(sink);
+  if (!msgid) {
+    pk.pack_array(3);
+    pk.pack_uint8(2);
+  } else {
+    pk.pack_array(4);
+    pk.pack_uint8(0);
+    pk.pack_uint32(*msgid);
+  }
+  PackStr(pk, method);
+  pk.pack_array(static_cast<std::uint32_t>(params.size()));
+  for (const auto& p : params) PackValue(pk, out, p);
+}
+
 }  // namespace
 
 RpcResponse RpcResponse::Failure(int code, std::string message) {
@@ -129,28 +154,28 @@ RpcResponse RpcResponse::Failure(int code, std::string message) {
   return r;
 }
 
+void EncodeCall(std::uint32_t msgid, std::string_view method, const db::VariantList& params, std::string& out) {
+  PackRequest(&msgid, method, params, out);
+}
+
+void EncodeNotification(std::string_view method, const db::VariantList& params, std::string& out) {
+  PackRequest(nullptr, method, params, out);
+}
+
 std::string EncodeRequest(const RpcRequest& request) {
   std::string out;
-  out.reserve(kSmallMessage);
-  StringSink sink{out};
-  Packer pk(sink);
-  if (request.notification) {
-    pk.pack_array(3);
-    pk.pack_uint8(2);
-  } else {
-    pk.pack_array(4);
-    pk.pack_uint8(0);
-    pk.pack_uint32(request.msgid);
-  }
-  PackStr(pk, request.method);
-  pk.pack_array(static_cast<std::uint32_t>(request.params.size()));
-  for (const auto& p : request.params) PackValue(pk, out, p);
+  PackRequest(request.notification ? nullptr : &request.msgid, request.method, request.params, out);
   return out;
 }
 
 std::string EncodeResponse(const RpcResponse& response) {
   std::string out;
-  out.reserve(kSmallMessage);
+  EncodeResponse(response, out);
+  return out;
+}
+
+void EncodeResponse(const RpcResponse& response, std::string& out) {
+  Restart(out);
   StringSink sink{out};
   Packer pk(sink);
   pk.pack_array(4);
@@ -163,7 +188,7 @@ std::string EncodeResponse(const RpcResponse& response) {
     PackStr(pk, "message");
     PackStr(pk, response.error->message);
     pk.pack_nil();
-    return out;
+    return;
   }
   pk.pack_nil();
   pk.pack_map(2);
@@ -177,7 +202,6 @@ std::string EncodeResponse(const RpcResponse& response) {
     pk.pack_uint32(pos);
     PackValue(pk, out, value);
   }
-  return out;
 }
 
 std::string EncodePartHead(std::uint32_t msgid, std::size_t size) {
@@ -193,12 +217,10 @@ std::string EncodePartHead(std::uint32_t msgid, std::size_t size) {
   return out;
 }
 
-IncomingMessage DecodeIncoming(std::string_view message) {
+namespace {
+
+IncomingMessage ReadIncoming(std::string_view message) {
   IncomingMessage in;
-  if (!WellFormed(message)) {
-    in.problem = "mensagem MessagePack inválida";
-    return in;
-  }
   MsgPackReader r(message);
   const MsgPackItem top = r.Next();
   const MsgPackItem kind = top.kind == MsgPackItem::Array && top.size > 0 ? r.Next() : MsgPackItem{};
@@ -266,8 +288,7 @@ IncomingMessage DecodeIncoming(std::string_view message) {
   return in;
 }
 
-std::optional<RpcResponse> DecodeResponse(std::string_view message) {
-  if (!WellFormed(message)) return std::nullopt;
+std::optional<RpcResponse> ReadResponse(std::string_view message) {
   MsgPackReader r(message);
   const MsgPackItem top = r.Next();
   if (top.kind != MsgPackItem::Array || top.size != 4) return std::nullopt;
@@ -308,6 +329,38 @@ std::optional<RpcResponse> DecodeResponse(std::string_view message) {
   if (!result) return std::nullopt;
   std::sort(resp.refs.begin(), resp.refs.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   return resp;
+}
+
+}  // namespace
+
+IncomingMessage DecodeIncoming(std::string_view message) {
+  if (WellFormed(message)) return DecodeFramedIncoming(message);
+  IncomingMessage in;
+  in.problem = "mensagem MessagePack inválida";
+  return in;
+}
+
+IncomingMessage DecodeFramedIncoming(std::string_view message) {
+  try {
+    return ReadIncoming(message);
+  } catch (const db::EPacketError&) {
+    IncomingMessage in;
+    in.problem = "mensagem MessagePack inválida";
+    return in;
+  }
+}
+
+std::optional<RpcResponse> DecodeResponse(std::string_view message) {
+  if (!WellFormed(message)) return std::nullopt;
+  return DecodeFramedResponse(message);
+}
+
+std::optional<RpcResponse> DecodeFramedResponse(std::string_view message) {
+  try {
+    return ReadResponse(message);
+  } catch (const db::EPacketError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace net

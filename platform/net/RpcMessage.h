@@ -87,9 +87,15 @@ struct IncomingMessage {
 
 // Encodes a request (or a notification) as one MessagePack-RPC message.
 std::string EncodeRequest(const RpcRequest& request);
+// The same from its parts, written over `out`: a caller need not copy its arguments into an
+// RpcRequest, and the room `out` has is used again.
+void EncodeCall(std::uint32_t msgid, std::string_view method, const db::VariantList& params, std::string& out);
+void EncodeNotification(std::string_view method, const db::VariantList& params, std::string& out);
 // Encodes a response; the result is the map {"result", "refs"} (refs: [[position, value], ...]),
 // or nil beside an error object.
 std::string EncodeResponse(const RpcResponse& response);
+// The same written over `out`, using the room it has.
+void EncodeResponse(const RpcResponse& response, std::string& out);
 // The bytes of a part notification to `msgid` up to the body of its bin of `size` bytes: the
 // notification is these bytes followed by the part's own.
 std::string EncodePartHead(std::uint32_t msgid, std::size_t size);
@@ -99,5 +105,9 @@ IncomingMessage DecodeIncoming(std::string_view message);
 // Decodes one complete message sent to a client. Nothing when it is not a response of this
 // protocol; never throws.
 std::optional<RpcResponse> DecodeResponse(std::string_view message);
+// The same for a message a MessageFramer handed out, which it already found one well-formed
+// object, so it is not walked twice.
+IncomingMessage DecodeFramedIncoming(std::string_view message);
+std::optional<RpcResponse> DecodeFramedResponse(std::string_view message);
 
 }  // namespace net

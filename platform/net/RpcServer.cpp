@@ -143,6 +143,7 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
  private:
   using Clock = std::chrono::steady_clock;
   static constexpr Clock::time_point kNever = Clock::time_point::max();
+  static constexpr std::size_t kKeptOutput = 64 * 1024;
 
   // Closes the connection at `when` unless the deadline is moved first. The timer is set again only
   // when it would ring too late; ringing early it looks again, so a deadline moved on with every
@@ -193,7 +194,7 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
         case MessageFramer::Status::Message: messageBegan_.reset(); break;
       }
       NoDeadline();
-      IncomingMessage in = DecodeIncoming(message);
+      IncomingMessage in = DecodeFramedIncoming(message);
       if (in.kind == IncomingMessage::Kind::Invalid) return Close();
       if (in.kind == IncomingMessage::Kind::Response) continue;
       if (in.request.notification) {
@@ -293,11 +294,11 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
   // next message); else the write's completion goes on.
   bool Answer(const RpcRequest& request, RpcResponse response) {
     response.msgid = request.msgid;
-    output_ = EncodeResponse(response);
+    EncodeResponse(response, output_);
     if (output_.size() > server_.options_.maxAnswer) {
       auto tooLarge = TooLarge(request);
       tooLarge.msgid = request.msgid;
-      output_ = EncodeResponse(tooLarge);
+      EncodeResponse(tooLarge, output_);
     }
     // A plain answer mostly fits the socket's buffer: written here, it needs no trip through the loop.
     std::size_t sent = 0;
@@ -310,18 +311,23 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
       }
     }
     if (sent == output_.size()) {
-      output_ = std::string();
+      LetOutputGo();
       return true;
     }
     CloseAt(Clock::now() + server_.options_.limits.sendDeadline);
     asio::async_write(socket_, asio::buffer(output_.data() + sent, output_.size() - sent),
                       [self = shared_from_this()](asio::error_code ec, std::size_t) {
                         if (ec) return self->Close();
-                        self->output_ = std::string();  // the memory goes with the answer
+                        self->LetOutputGo();
                         self->NoDeadline();
                         self->Process();
                       });
     return false;
+  }
+
+  // A small answer's room is used again by the next; a large one's memory goes with it.
+  void LetOutputGo() {
+    if (output_.capacity() > kKeptOutput) std::string().swap(output_);
   }
 
   // The handler's answer; nothing when the call must wait and is on a loop, from where it goes to a

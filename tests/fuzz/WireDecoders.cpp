@@ -123,6 +123,18 @@ void ResponseRoundTrip(std::string_view bytes) {
   if (!second || net::EncodeResponse(*second) != once) Broken("a response changes on a second round trip");
 }
 
+// A message the framer cut decodes alike whether or not the decoder walks it for well-formedness.
+void FramedDecodesAlike(std::string_view message) {
+  const auto whole = net::DecodeIncoming(message), framed = net::DecodeFramedIncoming(message);
+  if (whole.kind != framed.kind || whole.problem != framed.problem || whole.problemCode != framed.problemCode ||
+      net::EncodeRequest(whole.request) != net::EncodeRequest(framed.request))
+    Broken("a framed message decodes otherwise as a request");
+  const auto response = net::DecodeResponse(message), framedResponse = net::DecodeFramedResponse(message);
+  if (response.has_value() != framedResponse.has_value() ||
+      (response && net::EncodeResponse(*response) != net::EncodeResponse(*framedResponse)))
+    Broken("a framed message decodes otherwise as a response");
+}
+
 struct Framed {
   std::vector<std::string> messages;
   net::MessageFramer::Status end = net::MessageFramer::Status::NeedMore;
@@ -144,7 +156,7 @@ Framed Frame(std::string_view stream, const std::vector<std::size_t>& pieces) {
     while ((out.end = framer.Next(message)) == net::MessageFramer::Status::Message) {
       if (!net::MessageFramer::IsWellFormed(message)) Broken("the framer cut a message that is not one object");
       out.messages.emplace_back(message);
-      net::DecodeIncoming(message);
+      FramedDecodesAlike(message);
     }
     if (out.end != net::MessageFramer::Status::NeedMore) break;
   }

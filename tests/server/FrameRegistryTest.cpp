@@ -32,6 +32,7 @@ TEST(FrameRegistry, FindsNamesWithoutRegardToCaseAndReplacesInAnyCase) {
 
   EXPECT_TRUE(r.Unregister("getsitconcok"));
   EXPECT_FALSE(r.Unregister("getsitconcok"));
+  EXPECT_FALSE(r.Find("GetSitConcOK"));
   EXPECT_EQ(r.Names(), std::vector<std::string>{"GetUp_Lote"});
 }
 

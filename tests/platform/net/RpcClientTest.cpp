@@ -78,6 +78,25 @@ TEST_F(RpcClientTest, CallToAServerThatNeverAnswersEndsWithinItsTimeout) {
   EXPECT_EQ(client.Call("Echo", {"next"}).result, db::Variant("next"));
 }
 
+// The wait for an answer keeps the call timeout after the timeout is shortened on an open
+// connection, and after a call too large for the socket's buffer went out in pieces.
+TEST_F(RpcClientTest, TheCallTimeoutHoldsAfterItChangesAndAfterALargeCall) {
+  net::RpcClient client(Options(5s));
+  const std::string large(4 * 1024 * 1024, 'x');
+  EXPECT_EQ(client.Call("Echo", {large}).result, db::Variant(large));
+  auto options = client.Options();
+  options.callTimeout = 300ms;
+  client.SetOptions(options);
+  ASSERT_TRUE(client.IsConnected());
+  const auto start = Clock::now();
+  const auto r = client.Call("Hold", {});
+  const auto took = Clock::now() - start;
+  ASSERT_TRUE(r.error);
+  EXPECT_EQ(r.error->code, net::kErrTimeout);
+  EXPECT_GE(took, 300ms);
+  EXPECT_LT(took, 2s);
+}
+
 TEST_F(RpcClientTest, ReconnectsOnTheNextCallAfterTheServerWentAway) {
   net::RpcClient client(Options());
   ASSERT_EQ(client.Call("Echo", {1}).result, db::Variant(1));
