@@ -147,7 +147,7 @@ AppServer::AppServer(AppServerOptions options)
     : options_(std::move(options)), sessions_(options_.sessionIdle, options_.sessionClock) {
   if (options_.threads < 1) options_.threads = 1;
   if (options_.waitingThreads < 1) options_.waitingThreads = 1;
-  if (options_.longThreads < 1) options_.longThreads = std::max(2, UsableCores() / 2);
+  if (options_.longThreads < 1) options_.longThreads = std::max(2, UsableCores());
   RegisterOperations(operations_);
 }
 

@@ -32,7 +32,7 @@ struct AppServerOptions {
   double demoAnchorDay = 0;                          // the demo plant's "today" as a day count; 0: today at noon
   int threads = 4;                                   // event loops serving connections; one database connection each
   // Threads of the calls that take long (whole lists, logins), one database connection each;
-  // 0: half the cores the process may run on, at least 2.
+  // 0: one per core the process may run on, at least 2 (they yield the processor to the loops).
   int longThreads = 0;
   // Threads where a write that found the write lock taken waits for it, one database connection each.
   int waitingThreads = 2;
