@@ -1,6 +1,7 @@
 #include "server/Checkpointer.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/WalCheckpointGate.h"
 
 namespace server {
 
@@ -8,13 +9,13 @@ namespace {
 
 // SQLite's automatic checkpoint starts at this length: past it, the log is made to start again.
 constexpr int kRestartPages = 1000;
-// The longest writers are held up for the rest of a long log's copy: a save takes well under this.
-constexpr int kWriterWaitMs = 20;
 
 }  // namespace
 
 Checkpointer::Checkpointer(const std::string& path, std::chrono::milliseconds period)
-    : db_(db::TSqlConnection::OpenSqlite(path, kWriterWaitMs)), period_(period), thread_([this] { Run(); }) {}
+    : db_(db::TSqlConnection::OpenSqlite(path, db::WalCheckpointGate::kWriterWaitMs)),
+      period_(period),
+      thread_([this] { Run(); }) {}
 
 Checkpointer::~Checkpointer() {
   {

@@ -7,13 +7,6 @@
 
 namespace db {
 
-namespace {
-
-// Writers are held up while the log is emptied: a save takes well under this.
-constexpr int kWriterWaitMs = 20;
-
-}  // namespace
-
 std::shared_ptr<WalCheckpointGate> WalCheckpointGate::Of(const std::string& file) {
   static std::mutex mutex;
   static std::map<std::string, std::weak_ptr<WalCheckpointGate>> gates;

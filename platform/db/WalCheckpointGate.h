@@ -20,6 +20,8 @@ class WalCheckpointGate {
   static constexpr int kLimitPages = 16384;
   // The longest a read waits for the others to end.
   static constexpr std::chrono::seconds kLongestWait{2};
+  // The longest writers are held up while a log is copied to its end: a save takes well under this.
+  static constexpr int kWriterWaitMs = 20;
 
   // The gate of the database file (by its full name), made at the first call.
   static std::shared_ptr<WalCheckpointGate> Of(const std::string& file);

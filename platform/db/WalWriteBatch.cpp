@@ -1,4 +1,5 @@
 #include "platform/db/WalWriteBatch.h"
+#include "platform/db/ReusedBuffer.h"
 
 #include <sqlite3.h>
 
@@ -17,8 +18,6 @@ constexpr int kFrameHeaderBytes = 24;
 // A long transaction's frames go out whenever this much is gathered; the default VFS writes at most
 // 128 KiB less a byte per call, so what is gathered goes out in pieces no longer than this.
 constexpr std::size_t kMostGathered = std::size_t{64} << 10;
-// What a connection's log file keeps between transactions.
-constexpr std::size_t kKeptCapacity = std::size_t{64} << 10;
 
 bool IsCommitHeader(const void* data) {
   const auto* b = static_cast<const unsigned char*>(data);
@@ -49,8 +48,7 @@ int WriteOut(LogFile* f) {
     rc = f->real->pMethods->xWrite(f->real, g.bytes.data() + done, static_cast<int>(piece),
                                    g.at + static_cast<sqlite3_int64>(done));
   }
-  if (g.bytes.capacity() > kKeptCapacity) std::string().swap(g.bytes);
-  else g.bytes.clear();
+  db::EmptyForReuse(g.bytes);
   g.pageExpected = false;
   return rc;
 }

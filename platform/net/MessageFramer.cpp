@@ -1,6 +1,7 @@
 #include "platform/net/MessageFramer.h"
 
 #include "platform/db/MsgPackReader.h"
+#include "platform/db/ReusedBuffer.h"
 
 namespace net {
 
@@ -70,10 +71,7 @@ void MessageFramer::Release() {
   delivered_ = 0;
   if (start_ < buffer_.size()) return;
   start_ = 0;
-  if (buffer_.capacity() > kKeptCapacity)
-    std::string().swap(buffer_);
-  else
-    buffer_.clear();
+  db::EmptyForReuse(buffer_);
 }
 
 MessageFramer::Status MessageFramer::Next(std::string_view& message) {

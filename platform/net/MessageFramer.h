@@ -25,7 +25,7 @@ class MessageFramer {
   // after TooLarge or Invalid the stream cannot be resynchronised and every later call repeats it.
   Status Next(std::string_view& message);
   // Done with the message handed out: its bytes go, and when nothing else is buffered so does a
-  // buffer grown past kKeptCapacity, so a large answer is not held for the connection's life.
+  // buffer grown past db::kReusedBufferRoom, so a large answer is not held for the connection's life.
   void Release();
   // Bytes received and not yet handed out as messages.
   std::size_t Buffered() const { return buffer_.size() - start_; }
@@ -34,8 +34,6 @@ class MessageFramer {
   static bool IsWellFormed(std::string_view bytes);
 
  private:
-  static constexpr std::size_t kKeptCapacity = 64 * 1024;
-
   std::size_t maxMessage_;
   std::string buffer_;
   std::size_t start_ = 0;               // first byte of the message being framed

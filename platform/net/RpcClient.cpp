@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/db/Errors.h"
+#include "platform/db/ReusedBuffer.h"
 #include "platform/net/MessageFramer.h"
 #include "platform/net/Transport.h"
 
@@ -27,9 +28,6 @@ const char* kInvalidText = "Resposta inválida do servidor de aplicação.";
 constexpr std::chrono::milliseconds kTimeoutTick{10};
 
 bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
-
-// A call's bytes keep their room for the next call up to this; a large save's are let go.
-constexpr std::size_t kKeptOutgoing = 64 * 1024;
 
 // A part of the answer to `msgid`: parts of an abandoned call are passed over like any notification.
 bool IsPartOf(const IncomingMessage& in, std::uint32_t msgid) {
@@ -268,7 +266,7 @@ RpcResponse RpcClient::CallLocked(const std::string& method, const db::VariantLi
   const bool tooLarge = im.outgoing.size() > options_.maxMessage;
   auto deadline = Clock::now() + options_.callTimeout;
   const auto failed = tooLarge ? std::nullopt : SendLocked(im.outgoing, deadline);
-  if (im.outgoing.capacity() > kKeptOutgoing) std::string().swap(im.outgoing);
+  db::EmptyForReuse(im.outgoing);  // a large save's bytes are let go
   if (tooLarge)
     return RpcResponse::Failure(kErrRequestTooLarge, "A chamada de " + method +
                                                          " excede o tamanho máximo de mensagem (" +

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/db/ReusedBuffer.h"
 #include "platform/net/AnswerParts.h"
 #include "platform/net/MessageFramer.h"
 #include "platform/net/Transport.h"
@@ -143,7 +144,6 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
  private:
   using Clock = std::chrono::steady_clock;
   static constexpr Clock::time_point kNever = Clock::time_point::max();
-  static constexpr std::size_t kKeptOutput = 64 * 1024;
 
   // Closes the connection at `when` unless the deadline is moved first. The timer is set again only
   // when it would ring too late; ringing early it looks again, so a deadline moved on with every
@@ -311,23 +311,18 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
       }
     }
     if (sent == output_.size()) {
-      LetOutputGo();
+      db::EmptyForReuse(output_);  // a large answer's memory goes with it
       return true;
     }
     CloseAt(Clock::now() + server_.options_.limits.sendDeadline);
     asio::async_write(socket_, asio::buffer(output_.data() + sent, output_.size() - sent),
                       [self = shared_from_this()](asio::error_code ec, std::size_t) {
                         if (ec) return self->Close();
-                        self->LetOutputGo();
+                        db::EmptyForReuse(self->output_);
                         self->NoDeadline();
                         self->Process();
                       });
     return false;
-  }
-
-  // A small answer's room is used again by the next; a large one's memory goes with it.
-  void LetOutputGo() {
-    if (output_.capacity() > kKeptOutput) std::string().swap(output_);
   }
 
   // The handler's answer; nothing when the call must wait and is on a loop, from where it goes to a
