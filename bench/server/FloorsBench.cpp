@@ -6,7 +6,8 @@
 //   arrive, as the module takes it, and as the one answer a client that asks for no parts gets;
 // - a trivial call in a read and in a write transaction against a raw loopback echo of its bytes;
 // - decoding and loading the answer against msgpack-cxx unpacking the same bytes;
-// - one request save (SetAuditoria of an edited reference text) against the trivial write call;
+// - one request save (SetAuditoria of an edited reference text) against the trivial write call,
+//   and the engine's share of it and of the write call: the fastest either could be here;
 // - the client's memory for the loaded list against the packet, measured in a client process of
 //   its own (this program started again), so the server's allocations are not counted;
 // - the module's default filter (statuses 1 and 2, a tenth of the bulk requests) in the server
@@ -36,6 +37,7 @@
 #include "platform/db/DataPacket.h"
 #include "platform/db/TClientDataSet.h"
 #include "platform/net/RpcMessage.h"
+#include "server/AuditTrail.h"
 
 // The client process counts the bytes it holds on the heap, and their peak, through every
 // allocation of the program; the server's process leaves the count off.
@@ -73,7 +75,11 @@ using bench::Median;
 using bench::ListArguments;
 using bench::Seconds;
 
+// A measure that only shows where the time goes has no goal.
+constexpr double kNoGoal = 0;
+
 void PrintRatio(double ratio, double goal) {
+  if (goal == kNoGoal) return (void)std::printf("%5.2fx\n", ratio);
   std::printf("%5.2fx (meta <= %.1fx)%s\n", ratio, goal, ratio <= goal ? "" : "  acima da meta");
 }
 
@@ -83,20 +89,80 @@ void Print(const char* path, double seconds, const char* floor, double floorSeco
 }
 
 // The path against its floor timed back to back, `calls` of each in a row per run.
-void PrintBackToBack(int runs, int calls, const char* path, const std::function<void()>& call, const char* floor,
-                     const std::function<void()>& floorCall, double goal) {
+bench::BackToBack PrintBackToBack(int runs, int calls, const char* path, const std::function<void()>& call,
+                                  const char* floor, const std::function<void()>& floorCall, double goal) {
   const bench::BackToBack t = bench::TimeBackToBack(runs, calls, call, floorCall);
   std::printf("%-44s %9.3f ms | %-44s %9.3f ms | ", path, t.path * 1000, floor, t.floor * 1000);
   PrintRatio(t.ratio, goal);
+  return t;
 }
 
 // Small calls are timed over this many in a row, so each timing is milliseconds long.
 constexpr int kSmallCalls = 200;
 
-void PrintSmallCalls(int runs, const char* path, const std::function<void()>& call, const char* floor,
-                     const std::function<void()>& floorCall, double goal) {
-  PrintBackToBack(runs, kSmallCalls, path, call, floor, floorCall, goal);
+bench::BackToBack PrintSmallCalls(int runs, const char* path, const std::function<void()>& call, const char* floor,
+                                  const std::function<void()>& floorCall, double goal) {
+  return PrintBackToBack(runs, kSmallCalls, path, call, floor, floorCall, goal);
 }
+
+// A save's statements on a connection of this process, made as the server makes its own (the
+// trail's triggers, who writes, checkpoints left to the server's thread), without the server: the
+// stored row read by its key, the update of its reference text with the trail's line, the commit;
+// and an empty write transaction.
+class BareSave {
+ public:
+  BareSave(const std::string& path, const std::string& branch, const std::string& number)
+      : conn_(db::TSqlConnection::OpenSqlite(path)) {
+    conn_->LeaveCheckpointsToOthers();
+    server::InstallAuditTrail(*conn_);
+    server::SetAuditContext(*conn_, "BENCH", "SetAuditoria", 46000.0);
+    for (auto& [stmt, sql] :
+         {std::pair{&begin_, "BEGIN IMMEDIATE"},
+          {&commit_, "COMMIT"},
+          {&select_, "SELECT * FROM AUDITORIA WHERE CDFILIAL = ?1 AND NRAUDITORIA = ?2"},
+          {&update_, "UPDATE AUDITORIA SET DSREFEAUDIT = ?3 WHERE CDFILIAL = ?1 AND NRAUDITORIA = ?2"}})
+      if (sqlite3_prepare_v3(conn_->Handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(conn_->Handle()));
+    for (sqlite3_stmt* stmt : {select_, update_}) {
+      sqlite3_bind_text(stmt, 1, branch.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(stmt, 2, number.c_str(), -1, SQLITE_TRANSIENT);
+    }
+  }
+  ~BareSave() {
+    for (sqlite3_stmt* stmt : {begin_, commit_, select_, update_}) sqlite3_finalize(stmt);
+  }
+  BareSave(const BareSave&) = delete;
+  BareSave& operator=(const BareSave&) = delete;
+
+  void Empty() {
+    Run(begin_);
+    Run(commit_);
+  }
+
+  void Save() {
+    Run(begin_);
+    if (sqlite3_step(select_) != SQLITE_ROW) throw std::runtime_error("the saved request is gone");
+    for (int c = 0; c < sqlite3_column_count(select_); ++c)
+      if (sqlite3_column_type(select_, c) == SQLITE_TEXT) benchmark::DoNotOptimize(sqlite3_column_text(select_, c));
+    sqlite3_reset(select_);
+    const std::string reference = "Medição " + std::to_string(++saves_);
+    sqlite3_bind_text(update_, 3, reference.c_str(), -1, SQLITE_TRANSIENT);
+    Run(update_);
+    if (sqlite3_changes(conn_->Handle()) != 1) throw std::runtime_error("the save changed no request");
+    Run(commit_);
+  }
+
+ private:
+  void Run(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(conn_->Handle()));
+  }
+
+  std::unique_ptr<db::TSqlConnection> conn_;
+  sqlite3_stmt *begin_ = nullptr, *commit_ = nullptr, *select_ = nullptr, *update_ = nullptr;
+  int saves_ = 0;
+};
 
 // The client process: one list call on its own connection, decoded and loaded into cdsAuditoria.
 // The dataset's bytes are what is held with it loaded less what is held once it is emptied; what
@@ -204,8 +270,9 @@ int main(int argc, char** argv) {
   };
   PrintSmallCalls(runs, "chamada trivial, transação de leitura", [&] { call("EchoRead"); },
                   "eco TCP local dos mesmos bytes", [&] { echo.RoundTrip(); }, 1.3);
-  PrintSmallCalls(runs, "chamada trivial, transação de escrita", [&] { call("Echo"); },
-                  "eco TCP local dos mesmos bytes", [&] { echo.RoundTrip(); }, 1.5);
+  const bench::BackToBack trivialWrite =
+      PrintSmallCalls(runs, "chamada trivial, transação de escrita", [&] { call("Echo"); },
+                      "eco TCP local dos mesmos bytes", [&] { echo.RoundTrip(); }, 1.5);
 
   // Decoding and loading the same answer against unpacking it.
   const double unpacking =
@@ -215,9 +282,25 @@ int main(int argc, char** argv) {
 
   // One request saved against the trivial write call, one after the other on the same connection.
   const db::DataPacket list = db::DecodeDataPacket(answer);
-  bench::RequestSave save(list, bench::RequestSave::EditableRows(list, 1)[0], "BENCH");
-  PrintSmallCalls(runs, "gravar um pedido (SetAuditoria)", [&] { save.Save(client); }, "chamada trivial de escrita",
-                  [&] { call("Echo"); }, 1.6);
+  const std::vector<std::size_t> editable = bench::RequestSave::EditableRows(list, 2);
+  bench::RequestSave save(list, editable[0], "BENCH");
+  const bench::BackToBack saved = PrintSmallCalls(runs, "gravar um pedido (SetAuditoria)", [&] { save.Save(client); },
+                                                  "chamada trivial de escrita", [&] { call("Echo"); }, 1.6);
+
+  // The engine's own share of those two: a write call cannot take less than the echo and an empty
+  // write transaction, nor a save less than the trivial write call and what its statements add to
+  // that transaction; the ratios of those sums are the lowest any server could reach here.
+  const auto text = [&](std::size_t row, const char* field) {
+    return list.rows[row][static_cast<std::size_t>(list.IndexOf(field))].AsString();
+  };
+  BareSave engineOnly(all.Path(), text(editable[1], "CDFILIAL"), text(editable[1], "NRAUDITORIA"));
+  const bench::BackToBack engine =
+      PrintSmallCalls(runs, "o SQLite da gravação, no processo", [&] { engineOnly.Save(); },
+                      "transação de escrita vazia, no processo", [&] { engineOnly.Empty(); }, kNoGoal);
+  Print("a escrita trivial mais rápida possível aqui", trivialWrite.floor + engine.floor,
+        "eco TCP local dos mesmos bytes", trivialWrite.floor, 1.5);
+  Print("a gravação mais rápida possível aqui", saved.floor + engine.path - engine.floor,
+        "chamada trivial de escrita", saved.floor, 1.6);
   answer = {};
   cdsAuditoria.Close();
 
