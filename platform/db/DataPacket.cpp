@@ -474,6 +474,29 @@ DataPacket DecodeDataPacket(const std::string& bytes) {
   return p;
 }
 
+void DataPacketJoin::Add(const std::string& packet) {
+  WalkDataPacket(
+      packet,
+      [&](const std::vector<FieldDef>& fields) {
+        if (!writer_) {
+          fields_ = fields;
+          writer_.emplace(fields_);
+        } else if (fields != fields_) {
+          Malformed("parte com campos diferentes dos da primeira");
+        }
+      },
+      [&](Reader& r, const std::vector<FieldDef>& fields, std::uint64_t count) {
+        const unsigned char* first = r.Pos();
+        for (std::uint64_t i = 0; i < count; ++i) {
+          const Item row = r.Next();
+          if (row.kind != Item::Array || row.size != fields.size()) Malformed("linha com número errado de valores");
+          r.SkipElements(row);
+        }
+        writer_->out_.append(reinterpret_cast<const char*>(first), static_cast<std::size_t>(r.Pos() - first));
+        writer_->rows_ += static_cast<std::uint32_t>(count);
+      });
+}
+
 void DecodeDataPacketInto(const std::string& bytes, DataPacketTarget& target) {
   PacketLayout layout;
   // Whether the slots rise with the packet's fields, so a row is packed as it is read; else each

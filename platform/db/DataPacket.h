@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,10 +97,29 @@ class DataPacketWriter {
   std::string Finish();
 
  private:
+  friend class DataPacketJoin;
+
   std::uint32_t fieldCount_;
   std::string out_;
   std::size_t rowsAt_ = 0;  // where the header of the row list goes
   std::uint32_t rows_ = 0;
+};
+
+// The rows of packets of the same fields, one packet after the other, as one packet: a list that
+// came in parts, for a caller that takes it whole. The rows' bytes are copied as they are.
+class DataPacketJoin {
+ public:
+  // Throws EPacketError on a malformed packet or one whose fields are not the first one's.
+  void Add(const std::string& packet);
+  bool IsEmpty() const { return !writer_; }
+  // The joined packet's bytes so far.
+  std::size_t Size() const { return writer_ ? writer_->Size() : 0; }
+  // The joined packet; call it once, last, after an Add.
+  std::string Finish() { return writer_->Finish(); }
+
+ private:
+  std::vector<FieldDef> fields_;
+  std::optional<DataPacketWriter> writer_;
 };
 
 }  // namespace db

@@ -1,12 +1,24 @@
 #include "platform/lib/TNetConnection.h"
 
 #include <chrono>
+#include <stdexcept>
 
 #include "platform/lib/Zelmora.h"
 #include "platform/net/RpcClient.h"
 #include "platform/ui/Waiting.h"
 
 namespace lib {
+
+namespace {
+
+// A list taken whole that grew past the answer limit, as the client says of a whole answer.
+struct EAnswerTooLarge : std::runtime_error {
+  EAnswerTooLarge(const std::string& method, std::size_t limit)
+      : std::runtime_error("A resposta de " + method + " excede o tamanho máximo de mensagem (" +
+                           std::to_string(limit) + " bytes).") {}
+};
+
+}  // namespace
 
 TServerResult TServerResult::FromValue(db::Variant value) {
   TServerResult r;
@@ -151,15 +163,30 @@ TServerResult TNetConnection::InvokeOnce(const std::string& operation, const std
   params.reserve(args.size());
   for (const auto& a : args) params.push_back(a.Value());
   const std::string method = ServerName.empty() ? operation : ServerName + "." + operation;
-  net::RpcPartHandler onPart;
-  if (list)
-    onPart = [list](const db::Variant& part) {
-      if (part.Type() != db::VarType::Bytes) throw db::EPacketError("Uma parte da lista não é um pacote de dados.");
-      list->Add(part.Bytes());
-    };
+  // A caller that takes the answer whole gets a list sent in parts as one packet, bound by the
+  // answer limit as any whole answer is.
+  db::DataPacketJoin whole;
+  const std::size_t limit = options.maxAnswer;
+  const net::RpcPartHandler onPart = [list, &whole, limit, &method](const db::Variant& part) {
+    if (part.Type() != db::VarType::Bytes) throw db::EPacketError("Uma parte da lista não é um pacote de dados.");
+    if (list) return list->Add(part.Bytes());
+    whole.Add(part.Bytes());
+    if (whole.Size() > limit) throw EAnswerTooLarge(method, limit);
+  };
   // The screen keeps drawing while the answer is on its way; the call stays synchronous here.
   net::RpcResponse response;
-  ui::WhileWaiting([&] { response = client_->Call(method, params, onPart); });
+  try {
+    ui::WhileWaiting([&] { response = client_->Call(method, params, onPart); });
+    if (!response.error && !whole.IsEmpty()) {
+      if (response.result.Type() != db::VarType::Bytes)
+        throw db::EPacketError("O fim da lista não é um pacote de dados.");
+      whole.Add(response.result.Bytes());
+      if (whole.Size() > limit) throw EAnswerTooLarge(method, limit);
+      response.result = db::Variant::FromBytes(whole.Finish());
+    }
+  } catch (const EAnswerTooLarge& e) {
+    return Fail(net::kErrInvalidResponse, e.what());
+  }
   if (response.error) return Fail(response.error->code, std::move(response.error->message));
   for (const auto& [pos, value] : response.refs)
     if (pos < args.size()) args[pos].WriteBack(value);

@@ -92,7 +92,8 @@ class TAppServer {
   explicit TAppServer(TNetConnection& connection) : connection_(connection) {}
 
   // Call("GetPesqResp", cdInspecao, Ref(classe)): values and Ref(variable) in the operation's order.
-  // An operation whose answer may come in parts (GetAuditoria) is called through CallInto.
+  // An answer that comes in parts (GetAuditoria) arrives here as one packet of all its rows, held
+  // whole and bound by the answer limit; CallInto loads a dataset with it as it arrives instead.
   template <class... A>
   TServerResult Call(const std::string& operation, A&&... args) const {
     return CallArgs(operation, {TCallArg(std::forward<A>(args))...});
@@ -119,7 +120,7 @@ class TAppServer {
 // whose certificate that CA did not sign or that names another host, before anything is sent.
 // When the server has ended the session, the host is asked to log in again (Zelmora::Reautentica)
 // and the call is made once more. Every connection asks the server for long lists in parts
-// (AnswersInParts), which CallInto takes. Runs on the caller's thread; calls wait at most Timeout,
+// (AnswersInParts), which CallInto takes as they come and Call joins. Runs on the caller's thread; calls wait at most Timeout,
 // a list in parts at most Timeout from one part to the next.
 class TNetConnection {
  public:

@@ -145,6 +145,41 @@ TEST(DataPacket, WriterGivesTheBytesOfTheWholePacket) {
   }
 }
 
+// A list in parts joined: the rows in order whatever the parts held, the header of the row list
+// growing with the count, byte for byte what one packet of them all would be.
+TEST(DataPacket, PartsJoinedAreThePacketOfAllTheirRows) {
+  const DataPacket sample = Sample();
+  const auto part = [&](std::initializer_list<std::size_t> rows) {
+    DataPacket p{sample.fields, {}};
+    for (std::size_t r : rows) p.rows.push_back(sample.rows[r]);
+    return p;
+  };
+  const std::vector<std::vector<DataPacket>> cases = {
+      {part({0, 1}), part({}), part({2})},
+      {part({})},
+      std::vector<DataPacket>(10, part({1, 0})),
+  };
+  for (const auto& parts : cases) {
+    DataPacketJoin join;
+    DataPacket all{sample.fields, {}};
+    for (const DataPacket& p : parts) {
+      join.Add(EncodeDataPacket(p));
+      all.rows.insert(all.rows.end(), p.rows.begin(), p.rows.end());
+    }
+    EXPECT_EQ(join.Finish(), EncodeDataPacket(all)) << all.rows.size() << " rows";
+  }
+
+  DataPacket otherFields = part({0});
+  otherFields.fields[1].size = 60;
+  DataPacket shortRow = part({0});
+  shortRow.rows[0].pop_back();
+  for (const DataPacket& refused : {otherFields, shortRow}) {
+    DataPacketJoin join;
+    join.Add(EncodeDataPacket(part({1})));
+    EXPECT_THROW(join.Add(EncodeDataPacket(refused)), EPacketError);
+  }
+}
+
 // What another MessagePack library may write: keys in another order, keys of its own (skipped at any
 // depth), and the compact integer and float32 forms.
 TEST(DataPacket, DecodesPacketsOfOtherWriters) {

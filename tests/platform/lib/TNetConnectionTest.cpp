@@ -233,6 +233,21 @@ TEST_F(ListInParts, AListOverTheAnswerLimitLoadsInPartsAndIsRefusedToAClientThat
   EXPECT_EQ(whole.error->code, net::kErrMessageTooLarge);
 }
 
+TEST_F(ListInParts, ACallThatTakesTheListWholeGetsItsPartsInOnePacket) {
+  std::vector<lib::TCallArg> args;
+  for (const auto& v : Arguments(600)) args.emplace_back(v);
+  const auto joined = Net.AppServer().CallArgs("GetAuditoria", args);
+  ASSERT_FALSE(joined.IsError()) << joined.ErrorMessage();
+  ASSERT_GT(joined.Value().Bytes().size(), 64u * 1024) << "only parts can bring it past the server's limit";
+
+  db::TClientDataSet::PartLoad list(cdsAuditoria);
+  Consiste::CheckResultServ(Fetch(list, 600), list, false);
+  db::TClientDataSet whole("whole");
+  whole.LoadData(joined.Value().Bytes());
+  EXPECT_EQ(whole.RecordCount(), 600);
+  EXPECT_EQ(whole.Data(), cdsAuditoria.Data());
+}
+
 TEST_F(ListInParts, AFailureAfterSomePartsIsShownAndLeavesTheListAsItWas) {
   {
     db::TClientDataSet::PartLoad list(cdsAuditoria);
