@@ -242,10 +242,15 @@ Variant ValueOf(const Item& it, TFieldType type) {
     case Item::Nil: return {};
     case Item::Bool: return Variant(it.boolean);
     case Item::Int: {
-      const auto i = static_cast<std::int64_t>(it.bits);
-      if (type == TFieldType::Float) return Variant(static_cast<double>(i));
-      if (type == TFieldType::DateTime) return Variant::FromDateTime(static_cast<double>(i));
-      return Variant(i);
+      // Writers give a whole real past the signed range (as 1e19) as an unsigned integer; only a
+      // real field holds it, read as unsigned.
+      const bool pastSigned = it.nonNegative && it.bits > static_cast<std::uint64_t>(INT64_MAX);
+      const double real =
+          pastSigned ? static_cast<double>(it.bits) : static_cast<double>(static_cast<std::int64_t>(it.bits));
+      if (type == TFieldType::Float) return Variant(real);
+      if (type == TFieldType::DateTime) return Variant::FromDateTime(real);
+      if (pastSigned) Malformed("número fora do intervalo de um campo inteiro");
+      return Variant(static_cast<std::int64_t>(it.bits));
     }
     case Item::Float:
       if (type == TFieldType::DateTime) return Variant::FromDateTime(it.real);

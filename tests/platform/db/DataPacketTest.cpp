@@ -6,6 +6,7 @@
 
 #include "platform/db/DateTime.h"
 #include "platform/db/Errors.h"
+#include "platform/db/PackedRow.h"
 
 namespace db {
 namespace {
@@ -143,6 +144,35 @@ TEST(DataPacket, WriterGivesTheBytesOfTheWholePacket) {
     EXPECT_EQ(bytes, EncodeDataPacket(p)) << count << " rows";
     EXPECT_EQ(DecodeDataPacket(bytes).rows.size(), count);
   }
+}
+
+// Whole reals travel as integers, and those past the signed range as unsigned ones: they come back
+// as the same reals; an integer field cannot hold one and refuses it.
+TEST(DataPacket, WholeRealsPastTheSignedRangeComeBackAsTheyWent) {
+  DataPacket p;
+  p.fields = {{"QTPRODLOTE", TFieldType::Float}, {"DTINCLAUDIT", TFieldType::DateTime}};
+  p.rows = {{Variant(1.8e19), Variant::FromDateTime(1e19)}, {Variant(-9e18), Variant::FromDateTime(-42)}};
+  const std::string bytes = EncodeDataPacket(p);
+  EXPECT_EQ(DecodeDataPacket(bytes), p);
+
+  struct Into final : DataPacketTarget {
+    PacketLayout Layout(const std::vector<FieldDef>&) override {
+      return {2, {{0, TFieldType::Float}, {1, TFieldType::DateTime}}};
+    }
+    void Reserve(std::size_t) override {}
+    void Add(std::string_view row) override { first.push_back(PackedRow(reinterpret_cast<const std::uint8_t*>(row.data())).Value(0).AsFloat()); }
+    std::vector<double> first;
+  } into;
+  DecodeDataPacketInto(bytes, into);
+  EXPECT_EQ(into.first, (std::vector<double>{1.8e19, -9e18}));
+
+  msgpack::sbuffer out;
+  msgpack::packer<msgpack::sbuffer> pk(out);
+  pk.pack_map(2);
+  pk.pack("fields"), pk.pack_array(1), pk.pack_map(2), pk.pack("name"), pk.pack("NRSEQ"), pk.pack("type"),
+      pk.pack("integer");
+  pk.pack("rows"), pk.pack_array(1), pk.pack_array(1), pk.pack_uint64(std::uint64_t{1} << 63);
+  EXPECT_THROW(DecodeDataPacket(std::string(out.data(), out.size())), EPacketError);
 }
 
 // A list in parts joined: the rows in order whatever the parts held, the header of the row list
