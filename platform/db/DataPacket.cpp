@@ -208,7 +208,8 @@ std::vector<FieldDef> DecodeFields(Reader& r, const unsigned char* at) {
     } catch (const EDatabaseError& e) {
       Malformed(e.what());
     }
-    if (seen[2] && v[2].kind == Item::Int && v[2].nonNegative) f.size = static_cast<int>(v[2].bits);
+    if (seen[2] && v[2].kind == Item::Int && v[2].nonNegative && v[2].bits <= INT32_MAX)
+      f.size = static_cast<int>(v[2].bits);
     if (seen[3] && v[3].kind == Item::Bool) f.required = v[3].boolean;
     if (seen[4] && v[4].kind == Item::Int && v[4].nonNegative) f.providerFlags = static_cast<TProviderFlags>(v[4].bits);
     fields.push_back(std::move(f));

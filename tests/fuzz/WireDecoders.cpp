@@ -69,6 +69,21 @@ void DataPacketRoundTrip(const std::string& bytes) {
   if (acceptedInto != accepted || (accepted && into.rows.size() != packet.rows.size()))
     Broken("decoding into rows of another layout reads another packet");
   if (!accepted) return;
+  // A part that decodes is taken by a join after a packet of its fields, and adds its rows as they
+  // are (the join looks at the rows' shape only: what it takes may still fail to decode).
+  db::DataPacketJoin join;
+  join.Add(once);
+  try {
+    join.Add(bytes);
+  } catch (const db::Exception&) {
+    Broken("a join refuses a part that decodes");
+  }
+  const db::DataPacket both = db::DecodeDataPacket(join.Finish());
+  if (both.rows.size() != 2 * packet.rows.size()) Broken("a join loses or adds rows");
+  const auto half = both.rows.begin() + static_cast<std::ptrdiff_t>(packet.rows.size());
+  if (db::EncodeDataPacket({both.fields, {both.rows.begin(), half}}) != once ||
+      db::EncodeDataPacket({both.fields, {half, both.rows.end()}}) != once)
+    Broken("a joined part reads another packet");
   const std::size_t width = packet.fields.size();
   for (std::size_t r = 0; r < packet.rows.size(); ++r)
     for (std::size_t c = 0; c < width; ++c)

@@ -175,6 +175,19 @@ TEST(DataPacket, WholeRealsPastTheSignedRangeComeBackAsTheyWent) {
   EXPECT_THROW(DecodeDataPacket(std::string(out.data(), out.size())), EPacketError);
 }
 
+// A size no field can have is ignored, as a negative one is, instead of wrapping round.
+TEST(DataPacket, AFieldSizeBeyondTheIntRangeIsIgnored) {
+  for (const std::uint64_t size : {std::uint64_t{1} << 31, ~std::uint64_t{0}}) {
+    msgpack::sbuffer out;
+    msgpack::packer<msgpack::sbuffer> pk(out);
+    pk.pack_map(2);
+    pk.pack("fields"), pk.pack_array(1), pk.pack_map(3), pk.pack("name"), pk.pack("DSOBS"), pk.pack("type"),
+        pk.pack("memo"), pk.pack("size"), pk.pack_uint64(size);
+    pk.pack("rows"), pk.pack_array(0);
+    EXPECT_EQ(DecodeDataPacket(std::string(out.data(), out.size())).fields.at(0).size, 0) << size;
+  }
+}
+
 // A list in parts joined: the rows in order whatever the parts held, the header of the row list
 // growing with the count, byte for byte what one packet of them all would be.
 TEST(DataPacket, PartsJoinedAreThePacketOfAllTheirRows) {
