@@ -57,13 +57,25 @@ std::size_t PackedBound(const Row& row) {
   return n;
 }
 
+// A real as msgpack writes it, a whole number as an integer (the packets' compact form), but for
+// 2^64 itself: the packer's test of whether it is whole converts it past an integer's range
+// (undefined), so its float64 bytes are appended as they are.
+void PackReal(Packer& pk, double d) {
+  if (d != 0x1p64) return (void)pk.pack_double(d);
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  char bytes[9] = {static_cast<char>(0xcb)};
+  for (int i = 0; i < 8; ++i) bytes[1 + i] = static_cast<char>(bits >> (56 - 8 * i));
+  pk.pack_str_body(bytes, sizeof bytes);
+}
+
 void PackValue(Packer& pk, const Variant& v) {
   switch (v.Type()) {
     case VarType::Null: pk.pack_nil(); break;
     case VarType::Bool: v.AsBool() ? pk.pack_true() : pk.pack_false(); break;
     case VarType::Int: pk.pack_int64(v.AsInt()); break;
     case VarType::Float:
-    case VarType::DateTime: pk.pack_double(v.AsFloat()); break;
+    case VarType::DateTime: PackReal(pk, v.AsFloat()); break;
     case VarType::String: {
       const std::string_view s = v.TextView();
       pk.pack_str(static_cast<uint32_t>(s.size()));
@@ -388,7 +400,8 @@ void DataPacketWriter::Int(std::int64_t v) {
 
 void DataPacketWriter::Float(double v) {
   StringSink sink{out_};
-  Packer(sink).pack_double(v);
+  Packer pk(sink);
+  PackReal(pk, v);
 }
 
 void DataPacketWriter::Text(std::string_view v) {

@@ -151,7 +151,10 @@ TEST(DataPacket, WriterGivesTheBytesOfTheWholePacket) {
 TEST(DataPacket, WholeRealsPastTheSignedRangeComeBackAsTheyWent) {
   DataPacket p;
   p.fields = {{"QTPRODLOTE", TFieldType::Float}, {"DTINCLAUDIT", TFieldType::DateTime}};
-  p.rows = {{Variant(1.8e19), Variant::FromDateTime(1e19)}, {Variant(-9e18), Variant::FromDateTime(-42)}};
+  // 2^64 is where the packer's own test of wholeness would leave an integer's range.
+  p.rows = {{Variant(1.8e19), Variant::FromDateTime(1e19)},
+            {Variant(-9e18), Variant::FromDateTime(-42)},
+            {Variant(0x1p64), Variant::FromDateTime(0x1p64)}};
   const std::string bytes = EncodeDataPacket(p);
   EXPECT_EQ(DecodeDataPacket(bytes), p);
 
@@ -164,7 +167,7 @@ TEST(DataPacket, WholeRealsPastTheSignedRangeComeBackAsTheyWent) {
     std::vector<double> first;
   } into;
   DecodeDataPacketInto(bytes, into);
-  EXPECT_EQ(into.first, (std::vector<double>{1.8e19, -9e18}));
+  EXPECT_EQ(into.first, (std::vector<double>{1.8e19, -9e18, 0x1p64}));
 
   msgpack::sbuffer out;
   msgpack::packer<msgpack::sbuffer> pk(out);
