@@ -34,6 +34,7 @@ void CivilFromDays(long z, int& y, int& m, int& d) {
 }
 
 const long kEpochOffset = DaysFromCivil(1899, 12, 30);  // day 0 in days since 1970
+constexpr double kLongestDayCount = 1e9;
 
 int DaysInMonth(int y, int m) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -68,6 +69,9 @@ double EncodeTime(int hour, int minute, int second, int millisecond) {
 
 DateParts DecodeDateTime(double dayCount) {
   DateParts p;
+  // Past some million years the day arithmetic leaves its integers' range; such a value, or one
+  // that is no number, is no moment at all and reads as the zero date.
+  if (!(std::fabs(dayCount) < kLongestDayCount)) return p;
   double whole = std::floor(dayCount);
   // Round to the millisecond so that 14:07 stored as a binary fraction does not read as 14:06:59.999.
   long long ms = std::llround((dayCount - whole) * 86400000.0);

@@ -12,7 +12,7 @@ struct DateParts {
 
 double EncodeDate(int year, int month, int day);  // assumes a valid date (see IsValidDate)
 double EncodeTime(int hour, int minute, int second = 0, int millisecond = 0);
-DateParts DecodeDateTime(double dayCount);
+DateParts DecodeDateTime(double dayCount);  // a NaN, an infinity or a billion days or more: the zero date
 bool IsValidDate(int year, int month, int day);
 bool IsValidTime(int hour, int minute, int second = 0);
 double DateOf(double dayCount);  // the date part (whole days)

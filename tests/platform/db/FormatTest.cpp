@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/db/DateTime.h"
 #include "platform/db/NumberFormat.h"
 
@@ -64,6 +66,15 @@ TEST(DateTime, DayCountIsDaysSince18991230) {
   EXPECT_EQ(p.hour, 14);
   EXPECT_EQ(p.minute, 7);
   EXPECT_EQ(p.second, 0);
+}
+
+// What no moment can be (a packet may carry it) reads as the zero date, not as arithmetic gone past
+// its integers.
+TEST(DateTime, AValueThatIsNoMomentReadsAsTheZeroDate) {
+  const std::string zero = FormatDateTime("dd/mm/yyyy hh:nn:ss", 0);
+  for (const double d : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e19, -1e19, 1e9})
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", d), zero) << d;
+  EXPECT_EQ(DecodeDateTime(-693593).year, 1) << "the first day of year 1 still reads as itself";
 }
 
 TEST(DateTime, FormatsAndParsesBrazilianTexts) {
