@@ -5,13 +5,6 @@
 
 namespace server {
 
-namespace {
-
-// SQLite's automatic checkpoint starts at this length: past it, the log is made to start again.
-constexpr int kRestartPages = 1000;
-
-}  // namespace
-
 Checkpointer::Checkpointer(const std::string& path, std::chrono::milliseconds period)
     : db_(db::TSqlConnection::OpenSqlite(path, db::WalCheckpointGate::kWriterWaitMs)),
       period_(period),
@@ -41,7 +34,8 @@ void Checkpointer::Run() {
 
 void Checkpointer::Checkpoint() noexcept {
   try {
-    db_->CheckpointLog(kRestartPages);
+    // Past SQLite's own length for a checkpoint, the log is made to start again.
+    db_->CheckpointLog(db::WalCheckpointGate::kAutomaticPages);
   } catch (const db::Exception&) {
     // Another connection is checkpointing, or the file is in trouble: the calls will say so.
   }

@@ -10,6 +10,7 @@
 
 #include "platform/db/Errors.h"
 #include "platform/db/FieldValue.h"
+#include "platform/db/MsgPackFloat64.h"
 #include "platform/db/MsgPackReader.h"
 #include "platform/db/PackedRowWriter.h"
 
@@ -62,11 +63,8 @@ std::size_t PackedBound(const Row& row) {
 // (undefined), so its float64 bytes are appended as they are.
 void PackReal(Packer& pk, double d) {
   if (d != 0x1p64) return (void)pk.pack_double(d);
-  std::uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  char bytes[9] = {static_cast<char>(0xcb)};
-  for (int i = 0; i < 8; ++i) bytes[1 + i] = static_cast<char>(bits >> (56 - 8 * i));
-  pk.pack_str_body(bytes, sizeof bytes);
+  const auto bytes = Float64Bytes(d);
+  pk.pack_str_body(bytes.data(), bytes.size());
 }
 
 void PackValue(Packer& pk, const Variant& v) {
@@ -299,10 +297,16 @@ void PackStored(Reader& r, TFieldType packetType, TFieldType stored, PackedRowWr
   }
 }
 
-// A row at the reader: an array of exactly one value per field.
-Row ReadRow(Reader& r, const std::vector<FieldDef>& fields) {
+// The head of a row at the reader, an array of exactly one value per field; its values follow.
+Item RowHead(Reader& r, std::size_t fieldCount) {
   const Item it = r.Next();
-  if (it.kind != Item::Array || it.size != fields.size()) Malformed("linha com número errado de valores");
+  if (it.kind != Item::Array || it.size != fieldCount) Malformed("linha com número errado de valores");
+  return it;
+}
+
+// A row at the reader.
+Row ReadRow(Reader& r, const std::vector<FieldDef>& fields) {
+  RowHead(r, fields.size());
   Row row;
   row.reserve(fields.size());
   for (const auto& f : fields) row.push_back(ReadValue(r, f.type));
@@ -506,11 +510,7 @@ void DataPacketJoin::Add(const std::string& packet) {
       },
       [&](Reader& r, const std::vector<FieldDef>& fields, std::uint64_t count) {
         const unsigned char* first = r.Pos();
-        for (std::uint64_t i = 0; i < count; ++i) {
-          const Item row = r.Next();
-          if (row.kind != Item::Array || row.size != fields.size()) Malformed("linha com número errado de valores");
-          r.SkipElements(row);
-        }
+        for (std::uint64_t i = 0; i < count; ++i) r.SkipElements(RowHead(r, fields.size()));
         writer_->out_.append(reinterpret_cast<const char*>(first), static_cast<std::size_t>(r.Pos() - first));
         writer_->rows_ += static_cast<std::uint32_t>(count);
       });
@@ -541,8 +541,7 @@ void DecodeDataPacketInto(const std::string& bytes, DataPacketTarget& target) {
         target.Reserve(count);
         PackedRowWriter row, values;
         for (std::uint64_t i = 0; i < count; ++i) {
-          const Item it = r.Next();
-          if (it.kind != Item::Array || it.size != fields.size()) Malformed("linha com número errado de valores");
+          RowHead(r, fields.size());
           row.Begin(layout.width);
           if (inOrder) {
             for (std::size_t c = 0; c < fields.size(); ++c) {

@@ -36,8 +36,6 @@ int WalCheckpointGate::AfterCommitOnlyReport(void* context, sqlite3*, const char
 }
 
 int WalCheckpointGate::AfterCommit(void* context, sqlite3* db, const char* schema, int pages) {
-  // SQLite's own automatic checkpoint starts at this length.
-  constexpr int kAutomaticPages = 1000;
   if (pages < kAutomaticPages) return SQLITE_OK;
   static_cast<WalCheckpointGate*>(context)->Report(pages);
   // As SQLite's own: it copies what no read pins, and all of it when none is under way.

@@ -20,6 +20,8 @@ class WalCheckpointGate {
   static constexpr int kLimitPages = 16384;
   // The longest a read waits for the others to end.
   static constexpr std::chrono::seconds kLongestWait{2};
+  // SQLite's own automatic checkpoint starts at this length of the log, in pages.
+  static constexpr int kAutomaticPages = 1000;
   // The longest writers are held up while a log is copied to its end: a save takes well under this.
   static constexpr int kWriterWaitMs = 20;
 

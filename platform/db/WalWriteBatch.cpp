@@ -1,5 +1,4 @@
 #include "platform/db/WalWriteBatch.h"
-#include "platform/db/ReusedBuffer.h"
 
 #include <sqlite3.h>
 
@@ -7,6 +6,8 @@
 #include <mutex>
 #include <string>
 #include <type_traits>
+
+#include "platform/db/ReusedBuffer.h"
 
 namespace db {
 
@@ -48,7 +49,7 @@ int WriteOut(LogFile* f) {
     rc = f->real->pMethods->xWrite(f->real, g.bytes.data() + done, static_cast<int>(piece),
                                    g.at + static_cast<sqlite3_int64>(done));
   }
-  db::EmptyForReuse(g.bytes);
+  EmptyForReuse(g.bytes);
   g.pageExpected = false;
   return rc;
 }

@@ -166,12 +166,13 @@ TServerResult TNetConnection::InvokeOnce(const std::string& operation, const std
   // A caller that takes the answer whole gets a list sent in parts as one packet, bound by the
   // answer limit as any whole answer is.
   db::DataPacketJoin whole;
-  const std::size_t limit = options.maxAnswer;
-  const net::RpcPartHandler onPart = [list, &whole, limit, &method](const db::Variant& part) {
-    if (part.Type() != db::VarType::Bytes) throw db::EPacketError("Uma parte da lista não é um pacote de dados.");
-    if (list) return list->Add(part.Bytes());
-    whole.Add(part.Bytes());
+  const auto join = [&whole, limit = options.maxAnswer, &method](const std::string& packet) {
+    whole.Add(packet);
     if (whole.Size() > limit) throw EAnswerTooLarge(method, limit);
+  };
+  const net::RpcPartHandler onPart = [list, &join](const db::Variant& part) {
+    if (part.Type() != db::VarType::Bytes) throw db::EPacketError("Uma parte da lista não é um pacote de dados.");
+    list ? list->Add(part.Bytes()) : join(part.Bytes());
   };
   // The screen keeps drawing while the answer is on its way; the call stays synchronous here.
   net::RpcResponse response;
@@ -180,8 +181,7 @@ TServerResult TNetConnection::InvokeOnce(const std::string& operation, const std
     if (!response.error && !whole.IsEmpty()) {
       if (response.result.Type() != db::VarType::Bytes)
         throw db::EPacketError("O fim da lista não é um pacote de dados.");
-      whole.Add(response.result.Bytes());
-      if (whole.Size() > limit) throw EAnswerTooLarge(method, limit);
+      join(response.result.Bytes());
       response.result = db::Variant::FromBytes(whole.Finish());
     }
   } catch (const EAnswerTooLarge& e) {

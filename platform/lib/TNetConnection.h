@@ -120,8 +120,8 @@ class TAppServer {
 // whose certificate that CA did not sign or that names another host, before anything is sent.
 // When the server has ended the session, the host is asked to log in again (Zelmora::Reautentica)
 // and the call is made once more. Every connection asks the server for long lists in parts
-// (AnswersInParts), which CallInto takes as they come and Call joins. Runs on the caller's thread; calls wait at most Timeout,
-// a list in parts at most Timeout from one part to the next.
+// (AnswersInParts), which CallInto takes as they come and Call joins. Runs on the caller's thread;
+// calls wait at most Timeout, a list in parts at most Timeout from one part to the next.
 class TNetConnection {
  public:
   TNetConnection();

@@ -6,6 +6,7 @@
 #include <msgpack.hpp>
 
 #include "platform/db/Errors.h"
+#include "platform/db/MsgPackFloat64.h"
 #include "platform/db/MsgPackReader.h"
 #include "platform/db/Utf8.h"
 
@@ -28,21 +29,18 @@ void PackStr(Packer& pk, std::string_view s) {
   pk.pack_str_body(s.data(), static_cast<std::uint32_t>(s.size()));
 }
 
-// msgpack's pack_double writes a whole number as an integer; a real always goes as float64 here.
-void PackFloat64(std::string& out, double d) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  out.push_back(static_cast<char>(0xcb));
-  for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<char>((bits >> shift) & 0xff));
-}
-
 void PackValue(Packer& pk, std::string& out, const db::Variant& v) {
   switch (v.Type()) {
     case db::VarType::Null: pk.pack_nil(); break;
     case db::VarType::Bool: v.AsBool() ? pk.pack_true() : pk.pack_false(); break;
     case db::VarType::Int: pk.pack_int64(v.AsInt()); break;
     case db::VarType::Float:
-    case db::VarType::DateTime: PackFloat64(out, v.AsFloat()); break;
+    case db::VarType::DateTime: {
+      // A real always goes as float64 here, never in msgpack's compact integer form.
+      const auto bytes = db::Float64Bytes(v.AsFloat());
+      out.append(bytes.data(), bytes.size());
+      break;
+    }
     case db::VarType::String: PackStr(pk, v.AsString()); break;
     case db::VarType::Bytes: {
       const auto& b = v.Bytes();

@@ -22,31 +22,12 @@
 #include "server/Passwords.h"
 #include "server/Schema.h"
 #include "tests/platform/db/EmbeddedFirebird.h"
+#include "tests/platform/db/TempFolder.h"
 #include "tests/server/SqlScript.h"
 
 namespace servertest {
 
-// A new folder under the system's temporary folder, removed with its contents at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mxt04400-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
-
- private:
-  std::string path_;
-};
+using dbtest::TempFolder;
 
 // The database the server tests run on: a SQLite file, or a Firebird database on the embedded
 // engine when the suites run on Firebird.

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "platform/db/TSqlConnection.h"
+#include "tests/platform/db/TempFolder.h"
 
 namespace {
 
@@ -19,10 +18,6 @@ using db::Variant;
 class WalWriteBatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mxt-walbatch-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    file_ = (folder_ / "lote.db").string();
     auto conn = TSqlConnection::OpenSqlite(file_);
     conn->Exec(
         "CREATE TABLE A (K INTEGER PRIMARY KEY, V TEXT); CREATE TABLE B (K INTEGER PRIMARY KEY, V BLOB);"
@@ -30,8 +25,6 @@ class WalWriteBatchTest : public ::testing::Test {
   }
   void TearDown() override {
     if (other_) sqlite3_close(other_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
   // The other program's view: the text of A's row `k` and the length of B's, "" when missing.
   std::string OtherReads(int k) {
@@ -58,8 +51,8 @@ class WalWriteBatchTest : public ::testing::Test {
     conn.Commit();
   }
 
-  std::filesystem::path folder_;
-  std::string file_;
+  dbtest::TempFolder folder_;
+  const std::string file_ = folder_.File("lote.db");
   sqlite3* other_ = nullptr;
 };
 
