@@ -6,19 +6,12 @@
 #include "platform/db/NumberFormat.h"
 #include "platform/db/Utf8.h"
 #include "platform/lib/Consiste.h"
+#include "platform/rules/InspectionRules.h"
 #include "request/Cli_MXT04400.h"
 
 namespace {
 
 using Consiste::EmptyString;
-
-// The range kind holds the value: "=" both bounds included, ">" and "<" strictly past the upper bound.
-bool NaFaixa(const std::string& kind, double value, double lower, double upper) {
-  if (kind == "=") return lower <= value && value <= upper;
-  if (kind == ">") return value > upper;
-  if (kind == "<") return value < upper;
-  return false;
-}
 
 }  // namespace
 
@@ -73,16 +66,16 @@ void TfrmPedidoInsp::Vd_Resultado() {
   const double v = valor.AsFloat();
   // The first answer in the delivered order wins where ranges overlap.
   for (respostas.First(); !respostas.Eof(); respostas.Next()) {
-    if (!NaFaixa(Lookups->cdsResultadoIDFAIXRESINS.AsString(), v, Lookups->cdsResultadoVRINIFAIXRES.AsFloat(),
-                 Lookups->cdsResultadoVRFINFAIXRES.AsFloat()))
+    if (!rules::InRange(Lookups->cdsResultadoIDFAIXRESINS.AsString(), v, Lookups->cdsResultadoVRINIFAIXRES.AsFloat(),
+                        Lookups->cdsResultadoVRFINFAIXRES.AsFloat()))
       continue;
     CopiaValor(item.FieldByName("IDFAIXRESINS"), Lookups->cdsResultadoIDFAIXRESINS);
     CopiaValor(item.FieldByName("VRINIFAIXRES"), Lookups->cdsResultadoVRINIFAIXRES);
     CopiaValor(item.FieldByName("VRFINFAIXRES"), Lookups->cdsResultadoVRFINFAIXRES);
     CopiaValor(item.FieldByName("CDRESPINSPEC"), Lookups->cdsResultadoCDRESPINSPEC);
     CopiaValor(item.FieldByName("NMRESPINSPEC"), Lookups->cdsResultadoNMRESPINSPEC);
-    const bool errado = std::lround(Lookups->cdsResultadoVRPONTRESINS.AsFloat()) >= 2;
-    item.FieldByName("IDOPCACEITIN").SetAsString(errado ? "N" : "S");
+    item.FieldByName("IDOPCACEITIN")
+        .SetAsString(std::string(rules::ScoreAcceptance(Lookups->cdsResultadoVRPONTRESINS.AsFloat())));
     return;
   }
   semResposta();
@@ -99,10 +92,10 @@ void TfrmPedidoInsp::Vd_Resultado_Plano() {
     FocaItem("VRRESPINSAUD");
     Report("Valor>Amostra");
   }
-  const bool aceito = v <= Lookups->cdsPesqPlanoQTNCONFACEIT.AsFloat();
+  const std::string aceite(rules::PlanAcceptance(v, Lookups->cdsPesqPlanoQTNCONFACEIT.AsFloat()));
   // The score class names the scores of the answers that fit the outcome.
-  std::string classe = aceito ? "01" : "2";
-  item.FieldByName("IDOPCACEITIN").SetAsString(aceito ? "S" : "N");
+  std::string classe = aceite == "S" ? "01" : "2";
+  item.FieldByName("IDOPCACEITIN").SetAsString(aceite);
   const std::vector<lib::TCallArg> args{lib::TCallArg(db::Variant(item.FieldByName("CDINSPECAO").AsString())),
                                         lib::Ref(classe)};
   db::TClientDataSet& resposta = Lookups->cdsPesqResp;

@@ -7,6 +7,7 @@
 #include "platform/lib/Zelmora.h"
 #include "request/Cli_MXT04400.h"
 #include "request/PedidoInspRotinas.h"
+#include "platform/rules/StatusRules.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void TfrmPedidoInsp::cdsInspecAuditNewRecord(db::TDataSet& ds) {
 
 void TfrmPedidoInsp::cdsInspecAuditBeforeInsert(db::TDataSet&) {
   Cli_MXT04400::boIdInsert = true;
-  if (cdsAuditoria.FieldByName("IDSTATUSAUDI").AsString() == "3") throw db::EAbort();
+  if (rules::IsCancelled(cdsAuditoria.FieldByName("IDSTATUSAUDI").AsString())) throw db::EAbort();
   if (!TemCINS()) throw db::EAbort();
   FocaInspecAudit("CDARVINSPEC");
 }
@@ -124,7 +125,7 @@ void TfrmPedidoInsp::cdsInspecAuditBeforeInsert(db::TDataSet&) {
 void TfrmPedidoInsp::cdsInspecAuditBeforeEdit(db::TDataSet&) {
   Cli_MXT04400::boIdInsert = false;
   if (!Cli_MXT04400::boControle) return;
-  if (cdsAuditoria.FieldByName("IDSTATUSAUDI").AsString() == "3") throw db::EAbort();
+  if (rules::IsCancelled(cdsAuditoria.FieldByName("IDSTATUSAUDI").AsString())) throw db::EAbort();
   // The conclusion column has its own check of the right, and the save checks it again.
   const db::TField* column = dbgInspecAudit.SelectedField();
   const bool conclusao = column && column->FieldName == "DTFINRINSAUD";
@@ -132,7 +133,7 @@ void TfrmPedidoInsp::cdsInspecAuditBeforeEdit(db::TDataSet&) {
 }
 
 void TfrmPedidoInsp::cdsInspecAuditBeforeDelete(db::TDataSet&) {
-  if (cdsAuditoria.FieldByName("IDSTATUSAUDI").AsString() == "3") throw db::EAbort();
+  if (rules::IsCancelled(cdsAuditoria.FieldByName("IDSTATUSAUDI").AsString())) throw db::EAbort();
 }
 
 void TfrmPedidoInsp::cdsInspecAuditBeforePost(db::TDataSet& ds) {

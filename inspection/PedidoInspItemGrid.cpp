@@ -7,6 +7,8 @@
 #include "platform/lib/Zelmora.h"
 #include "request/Cli_MXT04400.h"
 #include "request/PedidoInspRotinas.h"
+#include "platform/rules/InspectionRules.h"
+#include "platform/rules/StatusRules.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ void TfrmPedidoInsp::dbgItemExit(ui::TComponent&) {
 
 void TfrmPedidoInsp::qryItemInsAuditAfterScroll(db::TDataSet& ds) {
   const bool medido = ds.FieldByName("IDTPRESPINSP").AsString() == "VALR";
-  const bool cancelado = cdsAuditoria.FieldByName("IDSTATUSAUDI").AsString() == "3";
+  const bool cancelado = rules::IsCancelled(cdsAuditoria.FieldByName("IDSTATUSAUDI").AsString());
   GridCells::ColumnButton(dbgItem, "CDRESPINSPEC", !medido && !cancelado);
   dbgItemColEnter(dbgItem);
 }
@@ -114,7 +116,8 @@ void TfrmPedidoInsp::dbgItemEditButtonClick(ui::TComponent&) {
             &Lookups->qryRespostaIDFAIXRESINS, &Lookups->qryRespostaVRINIFAIXRES, &Lookups->qryRespostaVRFINFAIXRES})
         CopiaValor(item.FieldByName(from->FieldName), *from);
       if (!EmptyString(item.FieldByName("CDRESPINSPEC").AsString()))
-        item.FieldByName("IDOPCACEITIN").SetAsString(item.FieldByName("VRPONTRESINS").AsFloat() > 1 ? "N" : "S");
+        item.FieldByName("IDOPCACEITIN")
+            .SetAsString(std::string(rules::ScoreAcceptance(item.FieldByName("VRPONTRESINS").AsFloat())));
     }
   }
   if (field == "CDOPERADOR") {

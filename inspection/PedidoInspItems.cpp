@@ -10,12 +10,16 @@
 #include "platform/lib/Tabvalid.h"
 #include "platform/lib/Zelmora.h"
 #include "request/Cli_MXT04400.h"
+#include "platform/rules/InspectionRules.h"
+#include "platform/rules/StatusRules.h"
 
 namespace {
 
 using Consiste::EmptyString;
 
-bool Cancelado(const db::TDataSet& request) { return request.FieldByName("IDSTATUSAUDI").AsString() == "3"; }
+bool Cancelado(const db::TDataSet& request) {
+  return rules::IsCancelled(request.FieldByName("IDSTATUSAUDI").AsString());
+}
 
 bool SemMomento(const db::TField& field) { return field.IsNull() || field.AsDateTime() == 0; }
 
@@ -111,7 +115,8 @@ void TfrmPedidoInsp::Vd_Resposta() {
         &Lookups->qryVdRespostaVRFINFAIXRES, &Lookups->qryVdRespostaNMRESPINSPEC, &Lookups->qryVdRespostaVRPONTRESINS})
     CopiaValor(item.FieldByName(from->FieldName), *from);
   if (!EmptyString(code.AsString()))
-    item.FieldByName("IDOPCACEITIN").SetAsString(item.FieldByName("VRPONTRESINS").AsFloat() > 1 ? "N" : "S");
+    item.FieldByName("IDOPCACEITIN")
+        .SetAsString(std::string(rules::ScoreAcceptance(item.FieldByName("VRPONTRESINS").AsFloat())));
 }
 
 // --- the record's events

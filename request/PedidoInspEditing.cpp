@@ -12,6 +12,7 @@
 #include "platform/lib/Zelmora.h"
 #include "request/Cli_MXT04400.h"
 #include "request/PedidoInspRotinas.h"
+#include "platform/rules/StatusRules.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ bool SemHora(const ui::TMaskEdit& edit) {
   const std::string t = db::Trim(edit.Text());
   return t.empty() || t == ":";
 }
-
-bool Concluido(const std::string& status) { return status == "4" || status == "5"; }
 
 }  // namespace
 
@@ -104,7 +103,8 @@ void TfrmPedidoInsp::sbtExcluirClick(ui::TComponent&) {
 }
 
 void TfrmPedidoInsp::cdsAuditoriaBeforeDelete(db::TDataSet& ds) {
-  if (Concluido(ds.FieldByName("IDSTATUSAUDI").AsString()) || !EmptyString(ds.FieldByName("NRORDPROD").AsString()))
+  if (rules::IsConcluded(ds.FieldByName("IDSTATUSAUDI").AsString()) ||
+      !EmptyString(ds.FieldByName("NRORDPROD").AsString()))
     throw db::EAbort();
 }
 
@@ -140,16 +140,18 @@ void TfrmPedidoInsp::cdsAuditoriaBeforePost(db::TDataSet& ds) {
     Vd_Fornecedor();
 
     // No way back to pending, none out of cancelled, and a conclusion only as the inspections allow.
-    if (editing && oldStatus != "1" && newStatus == "1") fail(dbcSit, "Sit_nPend");
-    if (editing && oldStatus == "3" && newStatus != "3") fail(dbcSit, "Situ_NAnda");
-    if (Concluido(newStatus)) {
-      const std::string number = ds.FieldByName("NRAUDITORIA").AsString();
-      LoadFromServer(cdsSitPend, "GetSitPend", {branch, number});
-      if (!cdsSitPend.IsEmpty()) fail(dbcSit, "Sit_nconc");
-      LoadFromServer(cdsSitConcOK, "GetSitConcOK", {branch, number});
-      if (cdsSitConcOK.IsEmpty() && newStatus == "4") fail(dbcSit, "Sit_ncOK");
-      if (!cdsSitConcOK.IsEmpty() && newStatus == "5") fail(dbcSit, "Sit_ncNaoOK");
-    }
+    const std::string number = ds.FieldByName("NRAUDITORIA").AsString();
+    const rules::ConclusionFacts facts{[&] {
+                                         LoadFromServer(cdsSitPend, "GetSitPend", {branch, number});
+                                         return !cdsSitPend.IsEmpty();
+                                       },
+                                       [&] {
+                                         LoadFromServer(cdsSitConcOK, "GetSitConcOK", {branch, number});
+                                         return !cdsSitConcOK.IsEmpty();
+                                       }};
+    if (const auto refusal =
+            rules::CheckStatus(editing ? rules::Saving::Existing : rules::Saving::New, oldStatus, newStatus, facts))
+      fail(dbcSit, std::string(rules::MessageKey(*refusal)));
 
     // Date and time are required; a forecast needs both its date and its time.
     Vd_Hora(medHora);
@@ -191,7 +193,7 @@ void TfrmPedidoInsp::cdsAuditoriaBeforePost(db::TDataSet& ds) {
   }
 
   // A concluded request takes its conclusion and time spent from its inspections.
-  if (Concluido(newStatus)) {
+  if (rules::IsConcluded(newStatus)) {
     LoadFromServer(cdsDtAudit, "GetDtAudit", {branch, ds.FieldByName("NRAUDITORIA").AsString()});
     db::TField& dataConc = cdsDtAudit.FieldByName("DATACONC");
     db::TField& dataIni = cdsDtAudit.FieldByName("DATAINI");

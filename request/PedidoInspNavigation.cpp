@@ -3,6 +3,7 @@
 #include "platform/lib/Consiste.h"
 #include "request/Cli_MXT04400.h"
 #include "request/PedidoInspRotinas.h"
+#include "platform/rules/StatusRules.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ void TfrmPedidoInsp::dtsPadraoStateChange(db::TDataSource& sender) {
     const bool itemsEditing = cdsInspecAudit.Editing() || cdsItemInsAudit.Editing();
     tshPadrao.SetEnabled(!itemsEditing);
     tshDados.SetEnabled(!itemsEditing);
-    const bool cancelled = cdsAuditoria.Active() && cdsAuditoria.FieldByName("IDSTATUSAUDI").AsString() == "3";
+    const bool cancelled =
+        cdsAuditoria.Active() && rules::IsCancelled(cdsAuditoria.FieldByName("IDSTATUSAUDI").AsString());
     if (cancelled) {
       sbtIncluir.SetEnabled(false);
       sbtAlterar.SetEnabled(false);

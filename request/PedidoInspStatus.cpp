@@ -3,6 +3,9 @@
 #include "filter/Cli_MXT04401.h"
 #include "platform/lib/Consiste.h"
 #include "platform/lib/Zelmora.h"
+#include "platform/rules/InspectionRules.h"
+#include "platform/rules/LotRules.h"
+#include "platform/rules/StatusRules.h"
 #include "request/Cli_MXT04400.h"
 #include "request/PedidoInspRotinas.h"
 
@@ -20,20 +23,11 @@ void TfrmPedidoInsp::SitConc() {
   Cli_MXT04400::inTotal = static_cast<int>(cdsContador.FieldByName("CONTADOR").AsInteger());
   LoadFromServer(cdsPesqItemInsAudit, "GetPesqItemInsAudit", {branch, number, inspection});
 
-  int nao = 0, sim = 0, pendentes = 0;
-  if (!cdsPesqItemInsAudit.IsEmpty()) {
-    for (cdsPesqItemInsAudit.First(); !cdsPesqItemInsAudit.Eof(); cdsPesqItemInsAudit.Next()) {
-      const std::string aceite = Campo(cdsPesqItemInsAudit, "IDOPCACEITIN");
-      if (aceite == "N") ++nao;
-      if (aceite == "S") ++sim;
-      if (aceite == "P") ++pendentes;
-    }
-  }
-  if (!cdsPesqItemInsAudit.IsEmpty() && pendentes == 0) {
-    std::string situacao;
-    if (sim == Cli_MXT04400::inTotal) situacao = "S";
-    if (nao > 0) situacao = "N";
-    cdsInspecAudit.FieldByName("IDINSPCONC").SetAsString(situacao);
+  rules::ItemTally itens;
+  for (cdsPesqItemInsAudit.First(); !cdsPesqItemInsAudit.Eof(); cdsPesqItemInsAudit.Next())
+    itens.Add(Campo(cdsPesqItemInsAudit, "IDOPCACEITIN"));
+  if (const auto situacao = rules::SitConc(itens, Cli_MXT04400::inTotal)) {
+    cdsInspecAudit.FieldByName("IDINSPCONC").SetAsString(*situacao);
     return;
   }
   dbgInspecAudit.SetFocus();
@@ -60,12 +54,12 @@ void TfrmPedidoInsp::Verifica_Conclusao() {
   LoadFromServer(cdsSitPend, "GetSitPend", {branch, number});
   if (cdsSitPend.IsEmpty()) {
     LoadFromServer(cdsSitConcOK, "GetSitConcOK", {branch, number});
-    stConclusao = cdsSitConcOK.IsEmpty() ? "5" : "4";
+    stConclusao = std::string(rules::ExpectedConclusion(!cdsSitConcOK.IsEmpty()));
     Cli_MXT04400::boControle = false;
     try {
       auto liberaOuRejeita = [&] {
         LoadFromServer(cdsVerifItemAudit, "GetVerifItemAudit", {branch, number});
-        std::string situacao = cdsVerifItemAudit.IsEmpty() || stConclusao == "4" ? "A" : "R";
+        std::string situacao(rules::LotWhenConcluded(stConclusao, !cdsVerifItemAudit.IsEmpty()));
         upLote(lib::Ref(situacao));
       };
       if (!lot.empty()) {
@@ -93,7 +87,8 @@ void TfrmPedidoInsp::LotePorItens() {
                  {Campo(cdsAuditoria, "CDFILIAL"), Campo(cdsAuditoria, "NRAUDITORIA")});
   if (Campo(cdsAuditoria, "NRLOTEESTQ").empty() || !Consiste::EmptyString(Campo(cdsAuditoria, "NRORDPROD"))) return;
   Consiste::CheckResultServ(
-      NetPedidoInsp.AppServer().Call("GetUp_Lote", db::Variant(cdsVerifItemAudit.IsEmpty() ? "A" : "I"),
+      NetPedidoInsp.AppServer().Call("GetUp_Lote",
+                                     db::Variant(std::string(rules::LotWhileOpen(!cdsVerifItemAudit.IsEmpty()))),
                                      Zelmora::FiliProc(), Campo(cdsAuditoria, "NRLOTEESTQ"),
                                      Campo(cdsAuditoria, "NRSUBLOTE"), Campo(cdsAuditoria, "CDPRODUTO")),
       true, 0);

@@ -1,7 +1,7 @@
 #include "server/AuditoriaSaveOperations.h"
 
 #include <algorithm>
-#include <array>
+#include <cmath>
 #include <optional>
 
 #include "platform/db/Errors.h"
@@ -9,6 +9,9 @@
 #include "server/FirstRows.h"
 #include "server/PacketQuery.h"
 #include "server/StockTransfer.h"
+#include "platform/rules/StatusRules.h"
+#include "server/InspectionVerdicts.h"
+#include "server/RowSave.h"
 #include "server/StoredValues.h"
 
 namespace server {
@@ -19,24 +22,6 @@ using db::Row;
 using db::Variant;
 
 constexpr std::int64_t kLastNumber = 9999999999;  // ten digits
-
-// The stored columns of a request besides its key, as the change packet names them. Joined names and
-// the split fields (DATA, HORA, DATAPREVFIM, HORAPREVFIM, OP_SUBOP) are neither compared nor written.
-using Column = StoredColumn;
-constexpr Column kColumns[] = {
-    {"IDORIGAUDIT", false},       {"IDSTATUSAUDI", false},      {"IDTPAUDITADO", false}, {"DTINCLAUDIT", true, true},
-    {"DTFINPREVAUD", true, true}, {"DTFINREALAUD", true, true}, {"QTHRAUDIT", true},     {"CDOPEINCAUDI", false},
-    {"DSREFEAUDIT", false},       {"CDPRODUTO", false},         {"CDPRODANTE", false},   {"NRLOTEESTQ", false},
-    {"NRSUBLOTE", false},         {"CDFILIALNF", false},        {"NRORDPROD", false},    {"NRSUBORDPROD", false},
-    {"CDETAPAPROD", false},       {"CDEQUIPPRO", false},        {"VRAPRPRODAUD", true},  {"CDSETEXECAUD", false},
-    {"CDFORNECED", false},        {"IDLIBERAUDIT", false},
-};
-constexpr std::size_t kStatus = 1;  // IDSTATUSAUDI in kColumns
-constexpr std::size_t kOrder = 14;  // NRORDPROD in kColumns
-static_assert(std::string_view(kColumns[kStatus].name) == "IDSTATUSAUDI");
-static_assert(std::string_view(kColumns[kOrder].name) == "NRORDPROD");
-
-bool IsCode(const std::string& status) { return status.size() == 1 && status[0] >= '1' && status[0] <= '5'; }
 
 std::string Pad(std::int64_t n, std::size_t width) {
   std::string s = std::to_string(n);
@@ -60,17 +45,41 @@ void CheckHandedOut(db::TSqlConnection& db, const std::string& branch, const std
                       "; peça um número novo. Nada foi gravado.");
 }
 
+// The request table's write policy, column by column (docs/protocol.md, SetAuditoria). Joined names
+// and the split fields (DATA, HORA, DATAPREVFIM, HORAPREVFIM, OP_SUBOP) are neither compared nor written.
+constexpr const char* kRequestKey[] = {"CDFILIAL", "NRAUDITORIA"};
+constexpr SavedColumn kRequestColumns[] = {
+    {"IDORIGAUDIT", Write::Fixed, Kind::Text, 3},      // the origin, when made ("QUA" by default)
+    {"IDSTATUSAUDI", Write::Checked, Kind::Text, 1},   // the status rules, on what the items give
+    {"IDTPAUDITADO", Write::Checked, Kind::Text, 1},   // "M", "P", "E", "A" or none
+    {"DTINCLAUDIT", Write::Checked, Kind::Moment},     // required
+    {"DTFINPREVAUD", Write::Checked, Kind::Moment},    // later than the request's moment
+    {"DTFINREALAUD", Write::Derived, Kind::Moment},    // concluded: its inspections' last conclusion, else now
+    {"QTHRAUDIT", Write::Derived, Kind::Real},         // concluded: hours from the first start to the conclusion
+    {"CDOPEINCAUDI", Write::Derived, Kind::Text, 12},  // the session's operator, when made
+    {"DSREFEAUDIT", Write::Checked, Kind::Text, 60},   // required
+    {"CDPRODUTO", Write::Fixed, Kind::Text, 10},       // a registered product, the lot's when there is one
+    {"CDPRODANTE", Write::Checked, Kind::Text, 10},    // a registered product
+    {"NRLOTEESTQ", Write::Fixed, Kind::Text, 20},      // a lot of the product in the session's branch
+    {"NRSUBLOTE", Write::Fixed, Kind::Text, 4},        // a sub-lot of that lot
+    {"CDFILIALNF", Write::Derived, Kind::Text, 4},     // the session's branch, when made
+    {"NRORDPROD", Write::Fixed, Kind::Text, 10},       // a production order of the session's branch
+    {"NRSUBORDPROD", Write::Fixed, Kind::Text, 1},     // a sub-order of that order
+    {"CDETAPAPROD", Write::Fixed, Kind::Text, 10},     // a registered production step
+    {"CDEQUIPPRO", Write::Checked, Kind::Text, 10},    // registered equipment
+    {"VRAPRPRODAUD", Write::Fixed, Kind::Real},        // carried, not edited
+    {"CDSETEXECAUD", Write::Checked, Kind::Text, 4},   // a registered sector
+    {"CDFORNECED", Write::Checked, Kind::Text, 21},    // the supplier its registration number names
+    {"IDLIBERAUDIT", Write::AsSent, Kind::Text, 1},    // the release flag
+};
+constexpr SavedTable kRequestTable{"AUDITORIA", kRequestKey, kRequestColumns};
+
 using Key = RequestKey;
 
-// The status texts of the window's catalogue, so a refusal reads as the window's would.
-constexpr const char* kBackToPending = "Situação não pode voltar para Pendente.";
-constexpr const char* kCancelledStays = "Situação está cancelada, não pode ser alterada.";
-constexpr const char* kPendingInspections =
-    "Situação não pode ser concluída. Existe uma ou mais inspeções não realizadas.";
-constexpr const char* kNotConcludedOk = "Situação não pode ser Concluído Ok.";
-constexpr const char* kNotConcludedNotOk = "Situação não pode ser Concluído Não Ok.";
+[[noreturn]] void Refuse(rules::StatusRefusal refusal) { throw ENotAllowed(std::string(rules::MessageText(refusal))); }
 
-bool Concluded(const std::string& status) { return status == "4" || status == "5"; }
+// A day count cut to its whole minute, as the window dates a conclusion.
+double ToTheMinute(double moment) { return std::floor(moment * 24 * 60 + 1e-6) / (24 * 60); }
 
 // Applies the changes of one change packet of the request list, refusing any change whose row was
 // changed or removed by someone else since the client read it.
@@ -98,12 +107,9 @@ class RequestSave {
 
  private:
   const Variant& Field(const Row& row, const char* name) const { return fields_.Of(row, name); }
-  const Variant& Field(const Row& row, const Column& c) const {
-    return PacketFields::At(row, columnAt_[&c - kColumns]);
-  }
-  bool Carries(const char* name) const { return fields_.Carries(name); }
-  bool Carries(const Column& c) const { return columnAt_[&c - kColumns] >= 0 || (IsSupplier(c) && carriesNumber_); }
-  static bool IsSupplier(const Column& c) { return std::string_view(c.name) == "CDFORNECED"; }
+  Variant& At(Row& row, const char* column) const { return row[rows_.At(column)]; }
+  const Variant& At(const Row& row, const char* column) const { return row[rows_.At(column)]; }
+  std::string Text(const Row& row, const char* column) const { return db::Trim(At(row, column).AsString()); }
 
   // A row's own key; the key values beside the packet when the row has none.
   Key KeyOf(const Row& row) const {
@@ -137,14 +143,6 @@ class RequestSave {
     return OfSessionBranch(key);
   }
 
-  std::optional<Row> Stored(const Key& key) const {
-    static const std::string sql =
-        "SELECT " + ColumnList(kColumns) + " FROM AUDITORIA WHERE CDFILIAL = ? AND NRAUDITORIA = ?";
-    auto rows = db_.Query(sql, {key.branch, key.number});
-    if (rows.empty()) return std::nullopt;
-    return std::move(rows[0]);
-  }
-
   std::string SupplierNumber(const Variant& code) const {
     if (IsBlank(code)) return {};
     const auto rows = db_.Query("SELECT NRINSJURFORN FROM FORNECEDOR WHERE CDFORNECED = ?", {code});
@@ -156,7 +154,7 @@ class RequestSave {
   // leaves the old code behind: the number decides.
   std::optional<Variant> Supplier(const Row* original, const Row& current) const {
     const Variant& code = Field(current, "CDFORNECED");
-    if (!Carries("NRINSJURFORN")) return ToStored(code, false);
+    if (!fields_.Carries("NRINSJURFORN")) return ToStored(code, false);
     const Variant& typed = Field(current, "NRINSJURFORN");
     if (original != nullptr && SameStored(Field(*original, "NRINSJURFORN"), typed, false) &&
         SameStored(Field(*original, "CDFORNECED"), code, false))
@@ -169,41 +167,86 @@ class RequestSave {
     return rows[0][0];
   }
 
-  // The value to store in the column; nothing when it is to stay as stored.
-  // Whoever the packet names, a written operator column records the session's operator.
-  std::optional<Variant> NewValue(const Column& c, const Row* original, const Row& current) const {
-    if (IsSupplier(c)) return Supplier(original, current);
-    if (std::string_view(c.name) == "CDOPEINCAUDI") {
-      if (original && SameStored(Field(*original, c), Field(current, c), false)) return std::nullopt;
-      return Variant(ctx_.Operator());
-    }
-    return ToStored(Field(current, c), c);
+  // A code the save changes must be registered where the query looks (its parameters after the code).
+  void Registered(const Row& next, const Row* stored, const char* column, const char* sql, const char* what,
+                  db::VariantList more = {}) const {
+    const std::string code = Text(next, column);
+    if (code.empty() || (stored && SameStored(At(*stored, column), At(next, column), false))) return;
+    db::VariantList params{Variant(code)};
+    params.insert(params.end(), more.begin(), more.end());
+    if (db_.Query(sql, params).empty())
+      throw ENotAllowed(std::string(what) + " " + code + " não cadastrado" +
+                        (more.empty() ? "" : " na filial " + ctx_.Branch()) + "; o pedido não foi gravado.");
   }
 
-  // The status rules of the request window, on the status a change leaves: from and to, and a
-  // conclusion only as the request's inspections allow it.
-  void CheckTransition(const Key& key, const std::string& from, const std::string& to) const {
-    if (from != to && from != "1" && to == "1") throw ENotAllowed(kBackToPending);
-    if (from == "3" && to != "3") throw ENotAllowed(kCancelledStays);
-    if (!Concluded(to)) return;
-    const db::VariantList k = {Variant(key.branch), Variant(key.number)};
-    if (!db_.Query("SELECT 1 FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND IDINSPCONC = 'P'" +
-                       FirstRows(db_),
-                   k)
-             .empty())
-      throw ENotAllowed(kPendingInspections);
-    const auto counts = db_.Query(
-        "SELECT COUNT(*), COALESCE(SUM(CASE WHEN IDINSPCONC = 'S' THEN 1 ELSE 0 END), 0)"
+  // The checked columns of the row the save leaves; codes only where the save changes them.
+  void Check(const Key& key, const Row* stored, const Row& next) const {
+    const Variant branch(key.branch);
+    if (At(next, "DTINCLAUDIT").IsNull())
+      throw db::EDatabaseError("O pedido " + db::Trim(key.number) + " não tem data; nada foi gravado.");
+    auto changed = [&](const char* c) { return !stored || !SameStored(At(*stored, c), At(next, c), true); };
+    if (!At(next, "DTFINPREVAUD").IsNull() && At(next, "DTFINPREVAUD").AsFloat() <= At(next, "DTINCLAUDIT").AsFloat() &&
+        (changed("DTFINPREVAUD") || changed("DTINCLAUDIT")))
+      throw ENotAllowed("Dt. pedido deve ser menor que a Dt. previsão; o pedido não foi gravado.");
+    if (Text(next, "DSREFEAUDIT").empty()) throw ENotAllowed("Descrição deve ser informada; o pedido não foi gravado.");
+    const std::string process = Text(next, "IDTPAUDITADO");
+    if (!process.empty() && (process.size() > 1 || std::string_view("MPEA").find(process) == std::string_view::npos))
+      throw ENotAllowed("Processo \"" + process + "\" inválido (use M, P, E ou A); o pedido não foi gravado.");
+    Registered(next, stored, "CDPRODUTO", "SELECT 1 FROM PRODUTO WHERE CDPRODUTO = ?", "Produto");
+    Registered(next, stored, "CDPRODANTE", "SELECT 1 FROM PRODUTO WHERE CDPRODUTO = ?", "Produto");
+    Registered(next, stored, "CDEQUIPPRO", "SELECT 1 FROM EQUIPAPROD WHERE CDEQUIPPRO = ?", "Equipamento");
+    Registered(next, stored, "CDSETEXECAUD", "SELECT 1 FROM SETOR WHERE CDSETOR = ?", "Setor");
+    Registered(next, stored, "CDETAPAPROD", "SELECT 1 FROM ETAPAPROD WHERE CDETAPAPROD = ?", "Etapa de produção");
+    Registered(next, stored, "NRORDPROD", "SELECT 1 FROM ORDPROD WHERE NRORDPROD = ? AND CDFILIAL = ?",
+               "Ordem de produção", {branch});
+    Registered(next, stored, "NRSUBORDPROD",
+               "SELECT 1 FROM SUBORDPROD WHERE NRSUBORDPROD = ? AND CDFILIAL = ? AND NRORDPROD = ?",
+               "Sub-ordem de produção", {branch, At(next, "NRORDPROD")});
+    if (Text(next, "NRLOTEESTQ").empty()) return;
+    if (Text(next, "CDPRODUTO").empty()) throw ENotAllowed("Produto deve ser informado; o pedido não foi gravado.");
+    Registered(next, stored, "NRLOTEESTQ",
+               "SELECT 1 FROM LOTEESTQ WHERE NRLOTEESTQ = ? AND CDFILIAL = ? AND CDPRODUTO = ?", "Lote do produto",
+               {branch, At(next, "CDPRODUTO")});
+    Registered(next, stored, "NRSUBLOTE",
+               "SELECT 1 FROM SUBLOTE WHERE NRSUBLOTE = ? AND CDFILIAL = ? AND NRLOTEESTQ = ? AND CDPRODUTO = ?",
+               "Sub-lote", {branch, At(next, "NRLOTEESTQ"), At(next, "CDPRODUTO")});
+  }
+
+  // The status rules on what the request's inspections and their items say.
+  void CheckStatus(const Key& key, rules::Saving saving, const std::string& from, const std::string& to) const {
+    if (!rules::IsStatus(to))
+      throw db::EDatabaseError("Situação do pedido inválida: \"" + to + "\"; o pedido não foi gravado.");
+    std::optional<RequestVerdict> verdict;
+    auto facts = [&]() -> const RequestVerdict& {
+      if (!verdict) verdict = RequestVerdictOf(InspectionVerdicts(db_, key.branch, key.number));
+      return *verdict;
+    };
+    if (const auto refusal = rules::CheckStatus(
+            saving, from, to, {[&] { return facts().anyPending; }, [&] { return facts().allAccepted; }}))
+      Refuse(*refusal);
+  }
+
+  // A concluded request takes its conclusion and time spent from its inspections, as the window does.
+  void DeriveConclusion(const Key& key, Row& next) const {
+    if (!rules::IsConcluded(Text(next, "IDSTATUSAUDI"))) return;
+    const auto dates = db_.Query(
+        "SELECT CASE WHEN COUNT(*) > 0 AND COUNT(DTFINRINSAUD) = COUNT(*)"
+        " AND SUM(CASE WHEN IDINSPCONC = 'P' THEN 1 ELSE 0 END) = 0"
+        " THEN MAX(DTFINRINSAUD) END, MIN(DTINIRINSAUD)"
         " FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ?",
-        k)[0];
-    const bool allOk = counts[0].AsInt() > 0 && counts[0].AsInt() == counts[1].AsInt();
-    if (to == "4" && !allOk) throw ENotAllowed(kNotConcludedOk);
-    if (to == "5" && allOk) throw ENotAllowed(kNotConcludedNotOk);
+        {key.branch, key.number})[0];
+    if (dates[0].IsNull() && ctx_.Now() == 0) return;
+    const double conclusion = dates[0].IsNull() ? ToTheMinute(ctx_.Now()) : dates[0].AsFloat();
+    At(next, "DTFINREALAUD") = Variant(conclusion);
+    At(next, "QTHRAUDIT") =
+        dates[1].IsNull()
+            ? Variant()
+            : Variant(static_cast<double>(std::llround((conclusion - dates[1].AsFloat()) * 24 * 60)) / 60);
   }
 
-  void CheckStatus(const Variant& status) const {
-    const std::string s = db::Trim(status.AsString());
-    if (!IsCode(s)) throw db::EDatabaseError("Situação do pedido inválida: \"" + s + "\"; o pedido não foi gravado.");
+  std::string Fixed(const Key& key, const SavedColumn& c) const {
+    return "O campo " + std::string(c.name) + " do pedido " + db::Trim(key.number) +
+           " é dado quando o pedido é incluído e não muda; nada foi gravado.";
   }
 
   [[noreturn]] static void Gone(const Key& key) {
@@ -213,74 +256,55 @@ class RequestSave {
   // Every stored column the client read must still hold what it read; the supplier is compared by its
   // registration number, which is what the client shows and keeps.
   void CheckUnchanged(const Key& key, const Row& original, const Row& stored) const {
-    for (std::size_t i = 0; i < std::size(kColumns); ++i) {
-      const Column& c = kColumns[i];
-      if (!Carries(c)) continue;
-      const bool same = IsSupplier(c) && Carries("NRINSJURFORN")
-                            ? db::TrimRight(Field(original, "NRINSJURFORN").AsString()) == SupplierNumber(stored[i])
-                            : SameStored(Field(original, c), stored[i], c.real);
-      if (!same)
-        throw db::EDatabaseError("O pedido " + key.number +
-                                 " foi alterado por outro usuário. Atualize a lista e tente de novo.");
+    const std::size_t supplier = rows_.At("CDFORNECED");
+    rows_.CheckUnchanged(
+        original, stored,
+        "O pedido " + key.number + " foi alterado por outro usuário. Atualize a lista e tente de novo.",
+        [&](std::size_t i) -> std::optional<bool> {
+          if (i != supplier || !fields_.Carries("NRINSJURFORN")) return std::nullopt;
+          return db::TrimRight(Field(original, "NRINSJURFORN").AsString()) == SupplierNumber(stored[i]);
+        });
+  }
+
+  Row NextRow(const Key& key, const Row* stored, const Row* original, const Row& current) const {
+    Row next = rows_.Next(stored, current, [&](const SavedColumn& c) { return Fixed(key, c); });
+    if (rows_.Carries(rows_.At("CDFORNECED")) || fields_.Carries("NRINSJURFORN")) {
+      auto v = Supplier(original, current);
+      At(next, "CDFORNECED") = v ? *v : stored ? At(*stored, "CDFORNECED") : Variant();
     }
+    return next;
   }
 
   void Insert(const Row& current) {
     const Key key = InsertKey(current);
     CheckBranch(db_, key.branch);
-    if (Stored(key)) throw db::EDatabaseError("O pedido " + key.number + " já existe na filial " + key.branch + ".");
-    if (ToStored(Field(current, "DTINCLAUDIT"), true).IsNull())
-      throw db::EDatabaseError("O pedido " + key.number + " não tem data; nada foi gravado.");
-    if (!IsBlank(Field(current, "IDSTATUSAUDI"))) {
-      CheckStatus(Field(current, "IDSTATUSAUDI"));
-      if (db::Trim(Field(current, "IDSTATUSAUDI").AsString()) != "1")
-        throw ENotAllowed("Um pedido novo fica Pendente; o pedido " + db::Trim(key.number) + " não foi gravado.");
-    }
-    std::string columns = "CDFILIAL, NRAUDITORIA";
-    db::VariantList values = {Variant(key.branch), Variant(key.number)};
+    if (rows_.Read({key.branch, key.number}))
+      throw db::EDatabaseError("O pedido " + key.number + " já existe na filial " + key.branch + ".");
+    Row next = NextRow(key, nullptr, nullptr, current);
     // Columns without a value are left out, so the table's defaults (origin, status) apply.
-    for (const Column& c : kColumns) {
-      if (!Carries(c)) continue;
-      auto v = NewValue(c, nullptr, current);
-      if (!v || v->IsNull()) continue;
-      columns += std::string(", ") + c.name;
-      values.push_back(std::move(*v));
-    }
+    const std::string status = Text(next, "IDSTATUSAUDI");
+    CheckStatus(key, rules::Saving::New, {}, status.empty() ? "1" : status);
+    Check(key, nullptr, next);
+    At(next, "CDOPEINCAUDI") = Variant(ctx_.Operator());
+    At(next, "CDFILIALNF") = Variant(key.branch);
     CheckHandedOut(db_, key.branch, key.number);
-    db_.Execute("INSERT INTO AUDITORIA (" + columns + ") VALUES (" + Placeholders(values.size()) + ")", values);
+    rows_.Insert({key.branch, key.number}, next);
   }
 
   void Modify(const Row& original, const Row& current) {
     const Key key = KeyOf(original);
     ctx_.RequireRight("CINS",
                       "Operador sem direito \"CINS\": o pedido " + db::Trim(key.number) + " não pode ser alterado.");
-    const auto stored = Stored(key);
+    const auto stored = rows_.Read({key.branch, key.number});
     if (!stored) Gone(key);
     CheckUnchanged(key, original, *stored);
-    const std::string from = db::Trim((*stored)[kStatus].AsString());
-    std::string to = from;
-    std::string sets;
-    db::VariantList values;
-    for (std::size_t i = 0; i < std::size(kColumns); ++i) {
-      const Column& c = kColumns[i];
-      if (!Carries(c)) continue;
-      auto v = NewValue(c, &original, current);
-      if (!v || SameStored(*v, (*stored)[i], c.real)) continue;
-      if (i == kStatus) {
-        CheckStatus(*v);
-        to = db::Trim(v->AsString());
-      }
-      if (std::string_view(c.name) == "DTINCLAUDIT" && v->IsNull())
-        throw db::EDatabaseError("O pedido " + key.number + " não pode ficar sem data; nada foi gravado.");
-      sets += std::string(sets.empty() ? "" : ", ") + c.name + " = ?";
-      values.push_back(std::move(*v));
-    }
+    Row next = NextRow(key, &*stored, &original, current);
+    const std::string from = Text(*stored, "IDSTATUSAUDI"), to = Text(next, "IDSTATUSAUDI");
     // The conclusion checks run on every save of a concluded request, as in the window.
-    CheckTransition(key, from, to);
-    if (sets.empty()) return;
-    values.emplace_back(key.branch);
-    values.emplace_back(key.number);
-    db_.Execute("UPDATE AUDITORIA SET " + sets + " WHERE CDFILIAL = ? AND NRAUDITORIA = ?", values);
+    CheckStatus(key, rules::Saving::Existing, from, to);
+    Check(key, &*stored, next);
+    DeriveConclusion(key, next);
+    rows_.Update({key.branch, key.number}, *stored, next);
     if (to == "4" && from != "4") {
       concludedOk_ = true;
       concludedKey_ = key;
@@ -289,28 +313,22 @@ class RequestSave {
 
   void Delete(const Row& original) {
     const Key key = KeyOf(original);
-    const auto stored = Stored(key);
+    const auto stored = rows_.Read({key.branch, key.number});
     if (!stored) Gone(key);
     CheckUnchanged(key, original, *stored);
-    if (Concluded(db::Trim((*stored)[kStatus].AsString())))
+    if (rules::IsConcluded(Text(*stored, "IDSTATUSAUDI")))
       throw ENotAllowed("O pedido " + db::Trim(key.number) + " está concluído e não pode ser excluído.");
-    if (!IsBlank((*stored)[kOrder]))
+    if (!Text(*stored, "NRORDPROD").empty())
       throw ENotAllowed("O pedido " + db::Trim(key.number) + " tem ordem de produção e não pode ser excluído.");
     // Its inspections and their items go with it.
-    db_.Execute("DELETE FROM AUDITORIA WHERE CDFILIAL = ? AND NRAUDITORIA = ?", {key.branch, key.number});
+    rows_.Delete({key.branch, key.number});
   }
 
   const CallContext& ctx_;
   db::TSqlConnection& db_;
   const db::DeltaPacket& delta_;
   const PacketFields fields_{delta_.fields};
-  // Where the packet holds each stored column, looked up once: every row compares and writes them all.
-  const std::array<int, std::size(kColumns)> columnAt_ = [this] {
-    std::array<int, std::size(kColumns)> at{};
-    for (std::size_t i = 0; i < at.size(); ++i) at[i] = fields_.IndexOf(kColumns[i].name);
-    return at;
-  }();
-  const bool carriesNumber_ = fields_.Carries("NRINSJURFORN");
+  const RowSave rows_{db_, kRequestTable, fields_};
   std::string branch_, number_;
   bool concludedOk_ = false;
   Key concludedKey_;
@@ -348,9 +366,6 @@ db::Variant SetAuditoria(CallContext& ctx, Args& args) {
     t.number = key.number;
     t.operatorCode = ctx.Operator();
     t.moment = ctx.Now();
-    t.product = stored[0].AsString();
-    t.lot = stored[1].AsString();
-    t.subLot = stored[2].AsString();
     t.reference = args.Str(6);
     t.originMissing = args.Str(8);
     t.destinationMissing = args.Str(9);

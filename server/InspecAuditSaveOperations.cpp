@@ -1,5 +1,7 @@
 #include "server/InspecAuditSaveOperations.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/db/Errors.h"
@@ -7,6 +9,9 @@
 #include "server/InspecAuditLoadOperations.h"
 #include "server/PacketQuery.h"
 #include "server/RequestInspectionRows.h"
+#include "platform/rules/StatusRules.h"
+#include "server/InspectionVerdicts.h"
+#include "server/RowSave.h"
 #include "server/StoredValues.h"
 
 namespace server {
@@ -16,21 +21,33 @@ namespace {
 using db::Row;
 using db::Variant;
 
-// The stored columns of a request inspection besides its key, as the change packet names them. Joined
-// names (CDARVINSPEC, NMINSPECAO, NMOPERADOR) and the client's TEMPO are neither compared nor written.
-using Column = StoredColumn;
-constexpr Column kColumns[] = {
-    {"CDINSPECAO", false},        {"DSINSPECAUDI", false},      {"IDNOVAAMOSTR", false},
-    {"DTINIRINSAUD", true, true}, {"DTFINRINSAUD", true, true}, {"IDINSPCONC", false},
-    {"QTHRINSAUD", true},         {"CDOPECONCINS", false},      {"CDOPERADOR", false},
+// The request inspection table's write policy, column by column (docs/protocol.md, SetInspecAudit).
+// Joined names (CDARVINSPEC, NMINSPECAO, NMOPERADOR) and the client's TEMPO are neither compared nor written.
+constexpr const char* kInspectionKey[] = {"CDFILIAL", "NRAUDITORIA", "NRINSPECAUDI"};
+constexpr SavedColumn kInspectionColumns[] = {
+    {"CDINSPECAO", Write::Fixed, Kind::Text, 10},      // a registered inspection, when the row is made
+    {"DSINSPECAUDI", Write::AsSent, Kind::Text, 60},   // the free description
+    {"IDNOVAAMOSTR", Write::AsSent, Kind::Text, 1},    // the new-sample flag
+    {"DTINIRINSAUD", Write::Checked, Kind::Moment},    // not before the request, not past the server's clock
+    {"DTFINRINSAUD", Write::Checked, Kind::Moment},    // with a start, not before it, not past the server's clock
+    {"IDINSPCONC", Write::Verdict, Kind::Text, 1},     // "P" without a conclusion, else what its items give
+    {"QTHRINSAUD", Write::Derived, Kind::Real},        // hours from start to conclusion, to the minute
+    {"CDOPECONCINS", Write::Derived, Kind::Text, 12},  // the session's operator when it concludes; none while open
+    {"CDOPERADOR", Write::Derived, Kind::Text, 12},    // the session's operator when the row is made
 };
+constexpr SavedTable kInspectionTable{"INSPECAUDIT", kInspectionKey, kInspectionColumns};
+
+// A conclusion moment may run ahead of the server's clock by this much (a desk's clock, a slow save).
+constexpr double kClockTolerance = 10.0 / (24 * 60);
 
 struct Key {
   std::string branch, request, number;
+  db::VariantList Values() const { return {branch, request, number}; }
 };
 
 // Applies one change packet of a request's inspections, refusing any change whose row was changed or
-// removed by someone else since the client read it.
+// removed by someone else since the client read it, any change of a cancelled request's inspections, and
+// a conclusion situation its items do not give.
 class InspectionSave {
  public:
   InspectionSave(const CallContext& ctx, const db::DeltaPacket& delta, Key subject, SamplingLabels plan,
@@ -59,19 +76,8 @@ class InspectionSave {
 
  private:
   const Variant& Field(const Row& row, const char* name) const { return fields_.Of(row, name); }
-  bool Carries(const char* name) const { return fields_.Carries(name); }
-
-  // The value to store: a moment the client named as left empty, or the empty day count 0, is no moment.
-  // A written operator column records the session's operator.
-  Variant NewValue(const Column& c, const Row& current) const {
-    Variant v = ToStored(Field(current, c.name), c);
-    if (c.moment && (v.IsNull() || v.AsFloat() == 0 || emptyStart_ == c.name || emptyEnd_ == c.name)) return {};
-    if (IsOperator(c) && !IsBlank(v)) return Variant(ctx_.Operator());
-    return v;
-  }
-  static bool IsOperator(const Column& c) {
-    return std::string_view(c.name) == "CDOPECONCINS" || std::string_view(c.name) == "CDOPERADOR";
-  }
+  Variant& At(Row& row, const char* column) const { return row[rows_.At(column)]; }
+  const Variant& At(const Row& row, const char* column) const { return row[rows_.At(column)]; }
 
   Key KeyOf(const Row& row) const {
     Key key{Field(row, "CDFILIAL").AsString(), Field(row, "NRAUDITORIA").AsString(),
@@ -89,48 +95,128 @@ class InspectionSave {
     return key;
   }
 
-  // The save every item save makes, which needs no right: the inspection back to pending, its start
-  // set when it had none, its conclusion cleared; nothing else but the time spent changes.
-  static bool Reopens(const std::vector<std::pair<const Column*, Variant>>& changes, const Row& stored) {
-    for (const auto& [c, v] : changes) {
-      const std::string_view name = c->name;
-      const bool allowed = (name == "DTINIRINSAUD" && stored[static_cast<std::size_t>(c - kColumns)].IsNull()) ||
-                           (name == "DTFINRINSAUD" && v.IsNull()) ||
-                           (name == "IDINSPCONC" && db::Trim(v.AsString()) == "P") ||
-                           (name == "CDOPECONCINS" && v.IsNull()) || name == "QTHRINSAUD";
-      if (!allowed) return false;
+  // The request's moment; refused when it is not stored or is cancelled: a cancelled request's
+  // inspections stay as they are.
+  Variant RequestMoment(const Key& key) const {
+    const auto rows =
+        db_.Query("SELECT IDSTATUSAUDI, DTINCLAUDIT FROM AUDITORIA WHERE CDFILIAL = ? AND NRAUDITORIA = ?",
+                  {key.branch, key.request});
+    if (rows.empty())
+      throw db::EDatabaseError("O pedido " + key.request + " não existe na filial " + key.branch +
+                               "; a inspeção não foi gravada.");
+    if (rules::IsCancelled(db::Trim(rows[0][0].AsString())))
+      throw ENotAllowed("O pedido " + db::Trim(key.request) +
+                        " está cancelado: suas inspeções não podem ser incluídas, alteradas nem excluídas." +
+                        " A inspeção não foi gravada.");
+    return rows[0][1];
+  }
+
+  // The save every item save makes, which needs no right: the inspection back to pending (no
+  // conclusion), its start set when it had none; the rest follows from that (situation "P", no
+  // concluding operator, the time spent).
+  bool Reopens(const Row& stored, const Row& next) const {
+    if (!At(next, "DTFINRINSAUD").IsNull()) return false;
+    for (std::size_t i = 0; i < std::size(kInspectionColumns); ++i) {
+      const SavedColumn& c = kInspectionColumns[i];
+      if (c.write == Write::Derived || c.write == Write::Verdict ||
+          SameStored(next[i], stored[i], c.kind != Kind::Text))
+        continue;
+      const std::string_view name = c.name;
+      if (!(name == "DTFINRINSAUD" || (name == "DTINIRINSAUD" && stored[i].IsNull()))) return false;
     }
     return true;
   }
 
-  static const std::string& SelectStored() {
-    static const std::string sql = "SELECT " + ColumnList(kColumns) +
-                                   " FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ?";
-    return sql;
-  }
-
-  std::optional<Row> Stored(const Key& key) const {
-    auto rows = db_.Query(SelectStored(), {key.branch, key.request, key.number});
-    if (rows.empty()) return std::nullopt;
-    return std::move(rows[0]);
+  // A packet that changes nothing the client writes, nor the situation it holds: a save of what is stored.
+  bool SameRow(const Row& stored, const Row& next, const Row& current) const {
+    for (std::size_t i = 0; i < std::size(kInspectionColumns); ++i)
+      if (kInspectionColumns[i].write != Write::Derived && kInspectionColumns[i].write != Write::Verdict &&
+          !SameStored(next[i], stored[i], kInspectionColumns[i].kind != Kind::Text))
+        return false;
+    const std::size_t verdict = rows_.At("IDINSPCONC");
+    return !rows_.Carries(verdict) || SameStored(rows_.Sent(current, verdict), stored[verdict], false);
   }
 
   static std::string Name(const Key& key) { return "A inspeção " + key.number + " do pedido " + key.request; }
 
-  // Every stored column the client read must still hold what it read.
-  void CheckUnchanged(const Key& key, const Row& original, const Row& stored) const {
-    for (std::size_t i = 0; i < std::size(kColumns); ++i) {
-      const Column& c = kColumns[i];
-      if (Carries(c.name) && !SameStored(Field(original, c.name), stored[i], c.real))
-        throw db::EDatabaseError(Name(key) + " foi alterada por outro usuário. Atualize a lista e tente de novo.");
-    }
+  // The stored row a modify or delete is about, as the client read it.
+  Row CheckedStored(const Key& key, const Row& original) const {
+    auto stored = rows_.Read(key.Values());
+    if (!stored) throw db::EDatabaseError(Name(key) + " foi excluída por outro usuário. Atualize a lista.");
+    rows_.CheckUnchanged(original, *stored,
+                         Name(key) + " foi alterada por outro usuário. Atualize a lista e tente de novo.");
+    return std::move(*stored);
   }
 
-  Row CheckedStored(const Key& key, const Row& original) const {
-    auto stored = Stored(key);
-    if (!stored) throw db::EDatabaseError(Name(key) + " foi excluída por outro usuário. Atualize a lista.");
-    CheckUnchanged(key, original, *stored);
-    return std::move(*stored);
+  // The row a change leaves, before its checks: a moment the client named as left empty, or the empty
+  // day count 0, is no moment.
+  Row NextRow(const Key& key, const Row* stored, const Row& current) const {
+    Row next = rows_.Next(stored, current, [&](const SavedColumn&) {
+      return Name(key) + " não pode trocar de inspeção; inclua uma nova.";
+    });
+    for (const char* moment : {"DTINIRINSAUD", "DTFINRINSAUD"}) {
+      Variant& v = At(next, moment);
+      if (!v.IsNull() && (v.AsFloat() == 0 || emptyStart_ == moment || emptyEnd_ == moment)) v = Variant();
+    }
+    return next;
+  }
+
+  // The moments' rules, checked where the save changes them.
+  void CheckMoments(const Key& key, const Row* stored, const Row& next, const Variant& requestMoment) const {
+    const Variant &start = At(next, "DTINIRINSAUD"), &end = At(next, "DTFINRINSAUD");
+    auto changed = [&](const char* c) { return !stored || !SameStored(At(*stored, c), At(next, c), true); };
+    auto refuse = [&](const std::string& why) { throw ENotAllowed(Name(key) + ": " + why + " Nada foi gravado."); };
+    if (!end.IsNull() && start.IsNull()) refuse("Dt. início deve ser informado.");
+    if (!end.IsNull() && start.AsFloat() > end.AsFloat())
+      refuse("Data de início deve ser menor ou igual a data de conclusão.");
+    if (changed("DTINIRINSAUD") && !start.IsNull() && !requestMoment.IsNull() &&
+        start.AsFloat() < requestMoment.AsFloat() - 1e-8)
+      refuse("Data início deve ser maior ou igual a data do pedido.");
+    const double now = ctx_.Now();
+    for (const char* c : {"DTINIRINSAUD", "DTFINRINSAUD"})
+      if (now != 0 && changed(c) && !At(next, c).IsNull() && At(next, c).AsFloat() > now + kClockTolerance)
+        refuse(std::string(c == std::string_view("DTINIRINSAUD") ? "o início" : "a conclusão") +
+               " não pode ser depois do momento atual do servidor.");
+  }
+
+  // The derived columns and the verdict: the conclusion situation is "P" while there is no conclusion,
+  // else what the stored items give; a sent one that disagrees is refused, naming the item.
+  void Derive(const Key& key, const Row* stored, Row& next, const Row& current) const {
+    const Variant &start = At(next, "DTINIRINSAUD"), &end = At(next, "DTFINRINSAUD");
+    std::string situation = "P";
+    if (!end.IsNull()) {
+      const auto verdicts = InspectionVerdicts(db_, key.branch, key.request);
+      const auto own = std::find_if(verdicts.begin(), verdicts.end(), [&](const InspectionVerdict& v) {
+        return db::Trim(v.number) == db::Trim(key.number);
+      });
+      if (own == verdicts.end() || !own->fromItems) {
+        const auto pending = ItemNamed(db_, key.branch, key.request, key.number, "P");
+        throw ENotAllowed(Name(key) + " não pode ser concluída: " +
+                          (pending ? "o item " + *pending + " não foi realizado." : "ela não tem itens.") +
+                          " Nada foi gravado.");
+      }
+      situation = *own->fromItems;
+    }
+    const std::size_t verdict = rows_.At("IDINSPCONC");
+    const std::string sent = db::Trim(rows_.Sent(current, verdict).AsString());
+    if (rows_.Carries(verdict) && sent != situation) {
+      const auto notAccepted = ItemNamed(db_, key.branch, key.request, key.number, "N");
+      const auto pending = ItemNamed(db_, key.branch, key.request, key.number, "P");
+      const std::string why = situation == "N" && notAccepted ? "o item " + *notAccepted + " não foi aceito"
+                              : pending                       ? "o item " + *pending + " não foi realizado"
+                              : situation == "P"              ? "ela não tem data de conclusão"
+                                                              : "seus itens a concluem como \"" + situation + "\"";
+      throw ENotAllowed(Name(key) + " não pode ficar \"" + sent + "\": " + why + ". Nada foi gravado.");
+    }
+    At(next, "IDINSPCONC") = Variant(situation);
+    At(next, "QTHRINSAUD") =
+        Variant(start.IsNull() || end.IsNull()
+                    ? 0.0
+                    : static_cast<double>(std::llround((end.AsFloat() - start.AsFloat()) * 24 * 60)) / 60);
+    const bool concludes = !end.IsNull() && (!stored || !SameStored(At(*stored, "DTFINRINSAUD"), end, true));
+    if (end.IsNull()) At(next, "CDOPECONCINS") = Variant();
+    else if (concludes) At(next, "CDOPECONCINS") = Variant(ctx_.Operator());
+    if (!stored) At(next, "CDOPERADOR") = Variant(ctx_.Operator());
   }
 
   void Insert(const Row& current) {
@@ -141,68 +227,54 @@ class InspectionSave {
     OfSessionBranch(key);
     ctx_.RequireRight(
         "CINS", "Operador sem direito \"CINS\": a inspeção não foi incluída no pedido " + db::Trim(key.request) + ".");
-    if (db_.Query("SELECT 1 FROM AUDITORIA WHERE CDFILIAL = ? AND NRAUDITORIA = ?", {key.branch, key.request}).empty())
-      throw db::EDatabaseError("O pedido " + key.request + " não existe na filial " + key.branch +
-                               "; a inspeção não foi gravada.");
-    const std::string inspection = db::Trim(Field(current, "CDINSPECAO").AsString());
+    const Variant requestMoment = RequestMoment(key);
+    Row next = NextRow(key, nullptr, current);
+    const std::string inspection = db::Trim(At(next, "CDINSPECAO").AsString());
     if (inspection.empty()) throw db::EDatabaseError("A inspeção nova não tem inspeção; nada foi gravado.");
+    At(next, "CDINSPECAO") = Variant(inspection);
     CheckInspectionRegistered(db_, inspection);
+    CheckMoments(key, nullptr, next, requestMoment);
     key.number = NextInspectionNumber(db_, key.branch, key.request);
-    std::string columns = "CDFILIAL, NRAUDITORIA, NRINSPECAUDI";
-    db::VariantList values = {Variant(key.branch), Variant(key.request), Variant(key.number)};
-    for (const Column& c : kColumns) {
-      if (!Carries(c.name)) continue;
-      Variant v = std::string_view(c.name) == "CDINSPECAO" ? Variant(inspection) : NewValue(c, current);
-      if (v.IsNull()) continue;
-      columns += std::string(", ") + c.name;
-      values.push_back(std::move(v));
-    }
-    db_.Execute("INSERT INTO INSPECAUDIT (" + columns + ") VALUES (" + Placeholders(values.size()) + ")", values);
+    // Made open: its items are made with it, all pending, so it cannot be concluded yet.
+    const Variant end = At(next, "DTFINRINSAUD");
+    At(next, "DTFINRINSAUD") = Variant();
+    Derive(key, nullptr, next, current);
+    rows_.Insert(key.Values(), next);
     AddInspectionItems(db_, key.branch, key.request, key.number, inspection, &plan_);
+    if (!end.IsNull()) {
+      const Row made = next;
+      At(next, "DTFINRINSAUD") = end;
+      Derive(key, &made, next, current);
+      rows_.Update(key.Values(), made, next);
+    }
   }
 
   void Modify(const Row& original, const Row& current) {
     const Key key = KeyOf(original);
+    const Variant requestMoment = RequestMoment(key);
     const Row stored = CheckedStored(key, original);
-    std::vector<std::pair<const Column*, Variant>> changes;
-    for (std::size_t i = 0; i < std::size(kColumns); ++i) {
-      const Column& c = kColumns[i];
-      if (!Carries(c.name)) continue;
-      Variant v = NewValue(c, current);
-      if (SameStored(v, stored[i], c.real)) continue;
-      // Its items were made for its inspection.
-      if (std::string_view(c.name) == "CDINSPECAO")
-        throw db::EDatabaseError(Name(key) + " não pode trocar de inspeção; inclua uma nova.");
-      changes.emplace_back(&c, std::move(v));
-    }
-    if (changes.empty()) return;
-    if (!Reopens(changes, stored))
+    Row next = NextRow(key, &stored, current);
+    if (!Reopens(stored, next) && !SameRow(stored, next, current))
       ctx_.RequireRight("CINS", "Operador sem direito \"CINS\": " + Name(key) + " não foi alterada.");
-    std::string sets;
-    db::VariantList values;
-    for (auto& [c, v] : changes) {
-      sets += std::string(sets.empty() ? "" : ", ") + c->name + " = ?";
-      values.push_back(std::move(v));
-    }
-    values.emplace_back(key.branch);
-    values.emplace_back(key.request);
-    values.emplace_back(key.number);
-    db_.Execute("UPDATE INSPECAUDIT SET " + sets + " WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ?",
-                values);
+    CheckMoments(key, &stored, next, requestMoment);
+    Derive(key, &stored, next, current);
+    rows_.Update(key.Values(), stored, next);
   }
 
   void Delete(const Row& original) {
     const Key key = KeyOf(original);
+    RequestMoment(key);
     CheckedStored(key, original);
-    const db::VariantList k = {Variant(key.branch), Variant(key.request), Variant(key.number)};
+    const db::VariantList k = key.Values();
     db_.Execute("DELETE FROM ITEMINSAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ?", k);
-    db_.Execute("DELETE FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ?", k);
+    rows_.Delete(k);
   }
 
   const CallContext& ctx_;
   db::TSqlConnection& db_;
   const db::DeltaPacket& delta_;
   const PacketFields fields_{delta_.fields};
+  const RowSave rows_{db_, kInspectionTable, fields_};
   Key subject_;
   SamplingLabels plan_;
   std::string emptyStart_, emptyEnd_;

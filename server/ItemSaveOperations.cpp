@@ -6,6 +6,9 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Text.h"
 #include "server/PacketQuery.h"
+#include "platform/rules/StatusRules.h"
+#include "server/ItemAcceptance.h"
+#include "server/RowSave.h"
 #include "server/StoredValues.h"
 
 namespace server {
@@ -15,30 +18,29 @@ namespace {
 using db::Row;
 using db::Variant;
 
-// The stored columns of an item besides its key, as the change packet names them. Names, answer type,
-// sample type, description, score and range come from joins and are neither compared nor written; the
-// limit description is the inspection's unless a new item brings its own.
-constexpr StoredColumn kColumns[] = {
-    {"CDRESPINSPEC", false}, {"CDOPERADOR", false},   {"IDOPCACEITIN", false},
-    {"VRRESPINSAUD", true},  {"DSOBSINSAUDI", false},
+// The item table's write policy, column by column (docs/protocol.md, SetItemInsAudit). Names, answer
+// type, sample type, description, score and range come from joins and are neither compared nor written.
+constexpr const char* kItemKey[] = {"CDFILIAL", "NRAUDITORIA", "NRINSPECAUDI", "CDINSPECAO"};
+constexpr SavedColumn kItemColumns[] = {
+    {"CDRESPINSPEC", Write::Checked, Kind::Text, 5},  // an answer of the item's inspection
+    {"CDOPERADOR", Write::Checked, Kind::Text, 12},   // a registered operator: who answered, as chosen
+    {"IDOPCACEITIN", Write::Verdict, Kind::Text, 1},  // what the answer gives, judged as the items tab does
+    {"VRRESPINSAUD", Write::AsSent, Kind::Real},      // the measured value or the count
+    {"DSOBSINSAUDI", Write::AsSent, Kind::Text, 80},  // the informed text
+    {"DSLIMIINSP", Write::Derived, Kind::Text, 50},   // a new item's own, else its inspection's
 };
-
-constexpr const char* kWhereKey = " WHERE CDFILIAL = ? AND NRAUDITORIA = ? AND NRINSPECAUDI = ? AND CDINSPECAO = ?";
-
-// What a column stores: a text of blanks only is no value, so a cleared answer reads as pending.
-Variant StoredValue(const StoredColumn& c, const Variant& v) {
-  if (!c.real && IsBlank(v)) return {};
-  return ToStored(v, c.real, c.name);
-}
+constexpr SavedTable kItemTable{"ITEMINSAUDIT", kItemKey, kItemColumns};
 
 struct ItemKey {
   std::string branch, request, number, inspection;
   bool operator==(const ItemKey&) const = default;
+  db::VariantList Values() const { return {branch, request, number, inspection}; }
 };
 
 // Applies the changes of one change packet of the item grid, refusing any change whose row was changed
-// or removed by someone else since the client read it, and any item of a request inspection that is not
-// stored or of an inspection that does not lie directly under the request inspection's.
+// or removed by someone else since the client read it, any item of a request inspection that is not
+// stored or of an inspection that does not lie directly under the request inspection's, any item of a
+// cancelled request, and an acceptance its answer does not give.
 class ItemSave {
  public:
   ItemSave(const CallContext& ctx, const db::DeltaPacket& delta) : ctx_(ctx), db_(ctx.Db()), delta_(delta) {}
@@ -53,7 +55,6 @@ class ItemSave {
 
  private:
   const Variant& Field(const Row& row, const char* name) const { return fields_.Of(row, name); }
-  bool Carries(const char* name) const { return fields_.Carries(name); }
 
   ItemKey KeyOf(const Row& row) const {
     ItemKey key{db::TrimRight(Field(row, "CDFILIAL").AsString()), db::TrimRight(Field(row, "NRAUDITORIA").AsString()),
@@ -69,10 +70,6 @@ class ItemSave {
     return key;
   }
 
-  // The value to write. The item's operator is the one who answered, as the person chose it in the
-  // grid; who wrote it is the session's operator, which the audit trail records.
-  Variant ValueOf(const StoredColumn& c, const Row& current) const { return StoredValue(c, Field(current, c.name)); }
-
   // "Umidade (%)": the name of the item's inspection, or its code when it is not registered.
   std::string InspectionName(const ItemKey& key) const {
     const auto rows = db_.Query("SELECT NMINSPECAO FROM INSPECAO WHERE CDINSPECAO = ?", {key.inspection});
@@ -83,16 +80,21 @@ class ItemSave {
     return InspectionName(key) + " da inspeção " + key.number + " do pedido " + key.request;
   }
 
-  // The request inspection's own inspection: tree code, level and origin. Refused when it is not stored.
+  // The request inspection's own inspection: tree code, level and origin. Refused when it is not
+  // stored, or when its request is cancelled: a cancelled request's items stay as they are.
   Row RequestInspection(const ItemKey& key) const {
     auto rows = db_.Query(
-        "SELECT I.CDARVINSPEC, I.CDNVINSPECAO, I.IDORIGINSPEC FROM INSPECAUDIT IA"
+        "SELECT I.CDARVINSPEC, I.CDNVINSPECAO, I.IDORIGINSPEC, A.IDSTATUSAUDI FROM INSPECAUDIT IA"
         " JOIN INSPECAO I ON I.CDINSPECAO = IA.CDINSPECAO"
+        " JOIN AUDITORIA A ON A.CDFILIAL = IA.CDFILIAL AND A.NRAUDITORIA = IA.NRAUDITORIA"
         " WHERE IA.CDFILIAL = ? AND IA.NRAUDITORIA = ? AND IA.NRINSPECAUDI = ?",
         {key.branch, key.request, key.number});
     if (rows.empty())
       throw db::EDatabaseError("A inspeção " + key.number + " do pedido " + key.request +
                                " não existe; atualize a lista. O item não foi gravado.");
+    if (rules::IsCancelled(db::Trim(rows[0][3].AsString())))
+      throw ENotAllowed("O pedido " + key.request + " está cancelado: seus itens não podem ser incluídos, alterados" +
+                        " nem excluídos. O item não foi gravado.");
     return std::move(rows[0]);
   }
 
@@ -115,77 +117,68 @@ class ItemSave {
     return own[3];
   }
 
-  void CheckAcceptance(const ItemKey& key, const Variant& v) const {
-    const std::string code = db::Trim(v.AsString());
-    if (code != "P" && code != "S" && code != "N")
-      throw db::EDatabaseError("Situação \"" + code + "\" inválida para o item " + Named(key) +
-                               "; o item não foi gravado.");
-  }
-
-  void CheckAnswer(const ItemKey& key, const Variant& answer) const {
-    if (answer.IsNull()) return;
-    if (db_.Query("SELECT 1 FROM RESPOSINSPEC WHERE CDINSPECAO = ? AND CDRESPINSPEC = ?", {key.inspection, answer})
+  // The row's checked columns and its verdict: the acceptance is what its answer gives, and a sent one
+  // that disagrees is refused.
+  void Check(const ItemKey& key, Row& next, const Row& current) const {
+    // A text of blanks only is no value, so a cleared answer reads as pending.
+    for (const char* name : {"CDRESPINSPEC", "CDOPERADOR", "DSOBSINSAUDI"})
+      if (IsBlank(next[rows_.At(name)])) next[rows_.At(name)] = Variant();
+    const Variant& answer = next[rows_.At("CDRESPINSPEC")];
+    if (!answer.IsNull() &&
+        db_.Query("SELECT 1 FROM RESPOSINSPEC WHERE CDINSPECAO = ? AND CDRESPINSPEC = ?", {key.inspection, answer})
             .empty())
       throw db::EDatabaseError("A resposta " + answer.AsString() + " não é da inspeção do item " + Named(key) +
                                "; o item não foi gravado.");
-  }
-
-  // A value about to be written, checked by its column.
-  void CheckValue(const ItemKey& key, const StoredColumn& c, const Variant& v) const {
-    const std::string_view name = c.name;
-    if (name == "IDOPCACEITIN") CheckAcceptance(key, v);
-    if (name == "CDRESPINSPEC") CheckAnswer(key, v);
-    if (name == "CDOPERADOR") CheckOperator(key, v);
-  }
-
-  void CheckOperator(const ItemKey& key, const Variant& op) const {
-    if (op.IsNull()) return;
-    if (db_.Query("SELECT 1 FROM OPERADOR WHERE CDOPERADOR = ?", {op}).empty())
+    const Variant& op = next[rows_.At("CDOPERADOR")];
+    if (!op.IsNull() && db_.Query("SELECT 1 FROM OPERADOR WHERE CDOPERADOR = ?", {op}).empty())
       throw db::EDatabaseError("Operador " + op.AsString() + " não cadastrado para o item " + Named(key) +
                                "; o item não foi gravado.");
-  }
 
-  std::optional<Row> Stored(const ItemKey& key) const {
-    static const std::string sql = "SELECT " + ColumnList(kColumns) + " FROM ITEMINSAUDIT" + kWhereKey;
-    auto rows = db_.Query(sql, {key.branch, key.request, key.number, key.inspection});
-    if (rows.empty()) return std::nullopt;
-    return std::move(rows[0]);
+    const std::size_t acceptance = rows_.At("IDOPCACEITIN");
+    const ItemAnswer item{key.inspection, next[rows_.At("VRRESPINSAUD")], answer, next[rows_.At("DSOBSINSAUDI")]};
+    const auto expected = ExpectedAcceptance(db_, ItemRequestOf(db_, key.branch, key.request), item, Named(key));
+    const std::string sent = db::Trim(rows_.Sent(current, acceptance).AsString());
+    if (rows_.Carries(acceptance) && sent != "P" && sent != "S" && sent != "N")
+      throw db::EDatabaseError("Situação \"" + sent + "\" inválida para o item " + Named(key) +
+                               "; o item não foi gravado.");
+    if (!expected) {
+      // An answer type the items tab does not judge keeps the code it is given.
+      if (rows_.Carries(acceptance)) next[acceptance] = Variant(sent);
+      if (next[acceptance].IsNull()) next[acceptance] = Variant("P");
+      return;
+    }
+    if (rows_.Carries(acceptance) && sent != *expected)
+      throw ENotAllowed("O item " + Named(key) + " não pode ficar \"" + sent + "\": pela resposta gravada ele fica \"" +
+                        *expected + "\". O item não foi gravado.");
+    next[acceptance] = Variant(*expected);
   }
 
   // The stored item a modify or delete is about, as the client read it; refused when it is gone or changed.
   Row Unchanged(const ItemKey& key, const Row& original) const {
     RequestInspection(key);
-    auto stored = Stored(key);
+    auto stored = rows_.Read(key.Values());
     if (!stored)
       throw db::EDatabaseError("O item " + Named(key) + " foi excluído por outro usuário. Atualize a lista.");
-    for (std::size_t i = 0; i < std::size(kColumns); ++i) {
-      const StoredColumn& c = kColumns[i];
-      if (Carries(c.name) && !SameStored(Field(original, c.name), (*stored)[i], c.real))
-        throw db::EDatabaseError("O item " + Named(key) +
-                                 " foi alterado por outro usuário. Atualize a lista e tente de novo.");
-    }
+    rows_.CheckUnchanged(original, *stored,
+                         "O item " + Named(key) + " foi alterado por outro usuário. Atualize a lista e tente de novo.");
     return std::move(*stored);
+  }
+
+  std::string NotItsOwn(const ItemKey& key, const SavedColumn& c) const {
+    return "O campo " + std::string(c.name) + " do item " + Named(key) + " não muda; o item não foi gravado.";
   }
 
   void Insert(const Row& current) {
     const ItemKey key = KeyOf(current);
     const Variant defaultLimit = CheckPlace(key);
-    if (Stored(key)) throw db::EDatabaseError("O item " + Named(key) + " já existe; o item não foi gravado.");
-    std::string columns = "CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO";
-    db::VariantList values = {Variant(key.branch), Variant(key.request), Variant(key.number), Variant(key.inspection)};
-    for (const StoredColumn& c : kColumns) {
-      if (!Carries(c.name)) continue;
-      // Without a value the table's default applies: a new item is pending.
-      const Variant v = ValueOf(c, current);
-      if (v.IsNull()) continue;
-      CheckValue(key, c, v);
-      columns += std::string(", ") + c.name;
-      values.push_back(v);
-    }
-    const Variant limit = StoredValue({"DSLIMIINSP", false}, Field(current, "DSLIMIINSP"));
-    columns += ", DSLIMIINSP";
-    values.push_back(limit.IsNull() ? defaultLimit : limit);
-    db_.Execute("INSERT INTO ITEMINSAUDIT (" + columns + ") VALUES (" + Placeholders(values.size()) + ")", values);
+    if (rows_.Read(key.Values()))
+      throw db::EDatabaseError("O item " + Named(key) + " já existe; o item não foi gravado.");
+    Row next = rows_.Next(nullptr, current, [&](const SavedColumn& c) { return NotItsOwn(key, c); });
+    Check(key, next, current);
+    const std::size_t limit = rows_.At("DSLIMIINSP");
+    const Variant own = rows_.ToColumn(limit, rows_.Sent(current, limit));
+    next[limit] = IsBlank(own) ? defaultLimit : own;
+    rows_.Insert(key.Values(), next);
   }
 
   void Modify(const Row& original, const Row& current) {
@@ -193,33 +186,22 @@ class ItemSave {
     if (!(KeyOf(current) == key))
       throw db::EDatabaseError("O item " + Named(key) + " não pode mudar de inspeção; exclua-o e inclua outro.");
     const Row stored = Unchanged(key, original);
-    std::string sets;
-    db::VariantList values;
-    for (std::size_t i = 0; i < std::size(kColumns); ++i) {
-      const StoredColumn& c = kColumns[i];
-      if (!Carries(c.name)) continue;
-      const Variant v = ValueOf(c, current);
-      if (SameStored(v, stored[i], c.real)) continue;
-      CheckValue(key, c, v);
-      sets += std::string(sets.empty() ? "" : ", ") + c.name + " = ?";
-      values.push_back(v);
-    }
-    if (sets.empty()) return;
-    for (const std::string& part : {key.branch, key.request, key.number, key.inspection}) values.emplace_back(part);
-    db_.Execute("UPDATE ITEMINSAUDIT SET " + sets + kWhereKey, values);
+    Row next = rows_.Next(&stored, current, [&](const SavedColumn& c) { return NotItsOwn(key, c); });
+    Check(key, next, current);
+    rows_.Update(key.Values(), stored, next);
   }
 
   void Delete(const Row& original) {
     const ItemKey key = KeyOf(original);
     Unchanged(key, original);
-    db_.Execute(std::string("DELETE FROM ITEMINSAUDIT") + kWhereKey,
-                {key.branch, key.request, key.number, key.inspection});
+    rows_.Delete(key.Values());
   }
 
   const CallContext& ctx_;
   db::TSqlConnection& db_;
   const db::DeltaPacket& delta_;
   const PacketFields fields_{delta_.fields};
+  const RowSave rows_{db_, kItemTable, fields_};
 };
 
 // SetItemInsAudit(delta): the item grid's changes, all or nothing.

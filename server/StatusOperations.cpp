@@ -5,6 +5,9 @@
 
 #include "platform/db/Errors.h"
 #include "platform/db/Text.h"
+#include "platform/rules/LotRules.h"
+#include "platform/rules/StatusRules.h"
+#include "server/InspectionVerdicts.h"
 #include "server/PacketQuery.h"
 
 namespace server {
@@ -28,21 +31,22 @@ const std::vector<FieldDef>& RequestKeyFields() {
   return fields;
 }
 
-// GetSitPend(branch, request): one row per inspection of the request still open ("P").
+// GetSitPend(branch, request): one row per inspection of the request not concluded as its items say
+// (open, or holding a situation its items no longer give).
 db::Variant GetSitPend(CallContext& ctx, Args& args) {
-  return PacketResult(QueryPacket(ctx.Db(),
-                                  "SELECT CDFILIAL, NRAUDITORIA FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ?"
-                                  " AND IDINSPCONC = 'P' ORDER BY NRINSPECAUDI",
-                                  RequestKey(args), RequestKeyFields()));
+  db::DataPacket packet{RequestKeyFields(), {}};
+  for (const auto& v : InspectionVerdicts(ctx.Db(), args.Str(0), args.Str(1)))
+    if (!v.Concluded()) packet.rows.push_back({Variant(args.Str(0)), Variant(args.Str(1))});
+  return PacketResult(packet);
 }
 
-// GetSitConcOK(branch, request): the request's key when it has inspections and every one is "S"; no row otherwise.
+// GetSitConcOK(branch, request): the request's key when it has inspections and every one is concluded "S"
+// as its items say; no row otherwise.
 db::Variant GetSitConcOK(CallContext& ctx, Args& args) {
-  return PacketResult(QueryPacket(ctx.Db(),
-                                  "SELECT CDFILIAL, NRAUDITORIA FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ?"
-                                  " GROUP BY CDFILIAL, NRAUDITORIA"
-                                  " HAVING SUM(CASE WHEN IDINSPCONC = 'S' THEN 0 ELSE 1 END) = 0",
-                                  RequestKey(args), RequestKeyFields()));
+  db::DataPacket packet{RequestKeyFields(), {}};
+  if (RequestVerdictOf(InspectionVerdicts(ctx.Db(), args.Str(0), args.Str(1))).allAccepted)
+    packet.rows.push_back({Variant(args.Str(0)), Variant(args.Str(1))});
+  return PacketResult(packet);
 }
 
 // GetDtAudit(branch, request): one row; DATAINI the earliest start of its inspections, DATACONC the latest
@@ -110,10 +114,7 @@ db::Variant GetOrdProd(CallContext& ctx, Args& args) {
 std::set<std::string> LotSituationsOfRequests(db::TSqlConnection& db, const std::string& branch, const std::string& lot,
                                               const std::string& subLot, const std::string& product) {
   const auto rows = db.Query(R"(SELECT
-  EXISTS (SELECT 1 FROM INSPECAUDIT I WHERE I.CDFILIAL = A.CDFILIAL AND I.NRAUDITORIA = A.NRAUDITORIA AND I.IDINSPCONC = 'P'),
-  EXISTS (SELECT 1 FROM INSPECAUDIT I WHERE I.CDFILIAL = A.CDFILIAL AND I.NRAUDITORIA = A.NRAUDITORIA),
-  NOT EXISTS (SELECT 1 FROM INSPECAUDIT I WHERE I.CDFILIAL = A.CDFILIAL AND I.NRAUDITORIA = A.NRAUDITORIA
-                 AND COALESCE(I.IDINSPCONC, '') <> 'S'),
+  A.NRAUDITORIA,
   EXISTS (SELECT 1 FROM ITEMINSAUDIT T WHERE T.CDFILIAL = A.CDFILIAL AND T.NRAUDITORIA = A.NRAUDITORIA
              AND T.IDOPCACEITIN <> 'S'),
   TRIM(COALESCE(A.NRORDPROD, '')) <> '',
@@ -124,10 +125,11 @@ WHERE A.CDFILIAL = ? AND TRIM(A.NRLOTEESTQ) = TRIM(?) AND TRIM(COALESCE(A.NRSUBL
                              {branch, lot, subLot, product});
   std::set<std::string> out;
   for (const auto& r : rows) {
-    const bool pending = r[0].AsInt() != 0, any = r[1].AsInt() != 0, allOk = r[2].AsInt() != 0 && any;
-    const bool itemsOpen = r[3].AsInt() != 0, order = r[4].AsInt() != 0, orderActive = r[5].AsInt() != 0;
-    if (!pending && (!order || orderActive)) out.insert(!itemsOpen || allOk ? "A" : "R");
-    if ((pending || !any) && !order) out.insert(itemsOpen ? "I" : "A");
+    const RequestVerdict verdict = RequestVerdictOf(InspectionVerdicts(db, branch, r[0].AsString()));
+    const bool itemsOpen = r[1].AsInt() != 0, order = r[2].AsInt() != 0, orderActive = r[3].AsInt() != 0;
+    if (!verdict.anyPending && (!order || orderActive))
+      out.insert(std::string(rules::LotWhenConcluded(rules::ExpectedConclusion(verdict.allAccepted), itemsOpen)));
+    if ((verdict.anyPending || !verdict.any) && !order) out.insert(std::string(rules::LotWhileOpen(itemsOpen)));
   }
   return out;
 }

@@ -48,16 +48,17 @@ std::string RegisteredWarehouse(db::TSqlConnection& db, const std::string& branc
 
 void TransferConcludedLot(db::TSqlConnection& db, const ConclusionTransfer& t) {
   const auto request = db.Query(
-      "SELECT COALESCE(NULLIF(TRIM(CDFILIALNF), ''), CDFILIAL), CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, DTFINREALAUD"
+      "SELECT CDFILIAL, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, DTFINREALAUD"
       " FROM AUDITORIA WHERE CDFILIAL = ? AND NRAUDITORIA = ?",
       {t.branch, t.number});
   if (request.empty())
     throw db::EDatabaseError("O pedido " + t.number +
                              " não está gravado; a transferência de estoque não foi realizada.");
+  // The stock is the stored request's own: its branch (the session's), product, lot and sub-lot.
   const std::string stockBranch = request[0][0].AsString();
-  const std::string product = db::Trim(t.product).empty() ? request[0][1].AsString() : t.product;
-  const std::string lot = db::Trim(t.lot).empty() ? request[0][2].AsString() : t.lot;
-  const std::string subLot = db::Trim(t.lot).empty() ? request[0][3].AsString() : t.subLot;
+  const std::string product = request[0][1].AsString();
+  const std::string lot = request[0][2].AsString();
+  const std::string subLot = request[0][3].AsString();
   const bool wholeLot = db::Trim(subLot).empty();
 
   const auto warehouses = db.Query("SELECT CDALMOXMP, CDALMOXPRD FROM PRODUTO WHERE CDPRODUTO = ?", {product});

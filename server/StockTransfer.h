@@ -10,9 +10,6 @@ namespace server {
 struct ConclusionTransfer {
   std::string branch;              // the request's branch
   std::string number;              // the request's number
-  std::string product;             // blank: the stored request's product
-  std::string lot;                 // blank: the stored request's lot
-  std::string subLot;              // blank: the whole lot, every sub-lot of it
   std::string operatorCode;        // who concluded
   double moment = 0;               // the call's moment on the server's clock, as a day count
   std::string reference;           // the movement's reference, followed by the request number
@@ -23,8 +20,8 @@ struct ConclusionTransfer {
 
 // Moves the lot's whole stock from the product's raw-material warehouse to its production warehouse
 // in the caller's transaction, one movement per stock row, dated at the request's conclusion (the
-// call's moment, to the minute, when it has none). Throws db::EDatabaseError with the matching text, before anything is written,
-// when a warehouse is missing or there is no stock.
+// call's moment, to the minute, when it has none). Throws db::EDatabaseError with the matching text, before anything is
+// written, when a warehouse is missing or there is no stock.
 void TransferConcludedLot(db::TSqlConnection& db, const ConclusionTransfer& transfer);
 
 }  // namespace server

@@ -21,6 +21,7 @@ using servertest::PacketOf;
 using Table = std::vector<std::vector<Variant>>;
 
 const double kDay = db::EncodeDate(2026, 11, 3);
+const double kConcluded = kDay + 3 + db::EncodeTime(16, 40);  // when the fixture's inspections concluded
 const char* const kLancRef = "Lanc.Ref. Conclusão de inspeção. Nr Pedido: ";
 const char* const kOrigin = "Almoxarifado de matéria prima / insumos não cadastrado para produto.";
 const char* const kDestination = "Almoxarifado de matéria prima / insumos para produção não cadastrado para o produto.";
@@ -38,6 +39,7 @@ class SaveOperations : public servertest::ServerFixture {
     RunScript(*db, R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');
       INSERT INTO UNIDADE (SGUNIDADE, NMUNIDADE) VALUES ('KG', 'Quilograma');
+      INSERT INTO SETOR (CDSETOR, NMSETOR) VALUES ('0007', 'Qualidade');
       INSERT INTO ALMOXARIF (CDFILIAL, CDALMOXARIF, NMALMOXARIF, IDTPALMOX) VALUES
         ('0001', 'MP01', 'Matéria prima', 'M'), ('0001', 'PR01', 'Produção', 'P');
       INSERT INTO PRODUTO (CDPRODUTO, CDARVPROD, CDNVPROD, NMPRODUTO, SGUNIDADE, CDALMOXMP, CDALMOXPRD) VALUES
@@ -74,15 +76,20 @@ class SaveOperations : public servertest::ServerFixture {
   }
 
   // Every request gets one inspection concluded "S", so that it may be concluded OK.
+  // Every request with one inspection concluded "S" at kConcluded on its one accepted item.
   void InspectionsDone() {
     auto db = Test().OpenDatabase();
     if (db->Query("SELECT 1 FROM INSPECAO WHERE CDINSPECAO = 'G1'").empty())
       RunScript(*db,
                 "INSERT INTO INSPECAO (CDINSPECAO, IDORIGINSPEC, CDARVINSPEC, CDNVINSPECAO, NMINSPECAO)"
-                " VALUES ('G1', 'QUA', '0101', '2', 'Físico-química')");
+                " VALUES ('G1', 'QUA', '0101', '2', 'Físico-química'), ('G2', 'QUA', '010101', '3', 'Umidade')");
+    db->Execute(
+        "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC, DTFINRINSAUD)"
+        " SELECT CDFILIAL, NRAUDITORIA, '001', 'G1', 'S', ? FROM AUDITORIA",
+        {Variant(kConcluded)});
     RunScript(*db,
-        "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC)"
-        " SELECT CDFILIAL, NRAUDITORIA, '001', 'G1', 'S' FROM AUDITORIA");
+              "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN)"
+              " SELECT CDFILIAL, NRAUDITORIA, '001', 'G2', 'S' FROM AUDITORIA");
   }
 
   // The request as the client holds it: its row of the request list.
@@ -256,7 +263,8 @@ TEST_F(SaveOperations, StaleSaveIsRefusedAndChangesNothing) {
       {"blank_became_a_value", "UPDATE AUDITORIA SET CDEQUIPPRO = '0000000003' WHERE NRAUDITORIA = '0000000001'", false,
        changed},
       {"deleted", "DELETE FROM AUDITORIA WHERE NRAUDITORIA = '0000000001'", false, removed},
-      {"delete_after_a_change", "UPDATE AUDITORIA SET QTHRAUDIT = 2.5 WHERE NRAUDITORIA = '0000000001'", true, changed},
+      {"delete_after_a_change", "UPDATE AUDITORIA SET VRAPRPRODAUD = 2.5 WHERE NRAUDITORIA = '0000000001'", true,
+       changed},
       {"delete_after_a_delete", "DELETE FROM AUDITORIA WHERE NRAUDITORIA = '0000000001'", true, removed},
   };
   for (const auto& c : cases) {
@@ -277,9 +285,9 @@ TEST_F(SaveOperations, ChangesOutsideTheStoredColumnsAreNoConflict) {
   db::Row original = ClientRow("0000000001");
   db::Row edited = original;
   Set(edited, "DSREFEAUDIT", "Minha descrição");
-  RunScript(*Test().OpenDatabase(), 
-      "UPDATE PRODUTO SET NMPRODUTO = 'Farinha especial' WHERE CDPRODUTO = 'P1';"
-      "UPDATE AUDITORIA SET NRTAREFA = '000009' WHERE NRAUDITORIA = '0000000001'");
+  RunScript(*Test().OpenDatabase(),
+            "UPDATE PRODUTO SET NMPRODUTO = 'Farinha especial' WHERE CDPRODUTO = 'P1';"
+            "UPDATE AUDITORIA SET NRTAREFA = '000009' WHERE NRAUDITORIA = '0000000001'");
   // Split fields and names travel as the client shows them; they are not compared.
   Set(original, "HORA", Variant::FromDateTime(0.1));
   Set(original, "NMOPERADOR", "Outro nome");
@@ -356,6 +364,7 @@ TEST_F(SaveOperations, DeleteFormRemovesTheRequestWithItsInspectionsAndItems) {
 TEST_F(SaveOperations, ConclusionMovesTheLotStockToTheProductionWarehouse) {
   InspectionsDone();
   const double concluded = kDay + 3 + db::EncodeTime(16, 40);
+  ASSERT_NEAR(concluded, kConcluded, 1e-9);
   const auto r = Save(Edit("0000000001",
                            [&](db::Row& row) {
                              Set(row, "IDSTATUSAUDI", "4");
@@ -373,17 +382,23 @@ TEST_F(SaveOperations, ConclusionMovesTheLotStockToTheProductionWarehouse) {
                     "Lanc.Ref. Conclusão de inspeção. Nr Pedido: 0000000001", "000000000001", "0000000001"}}));
 }
 
-TEST_F(SaveOperations, ConclusionWithoutItsDateIsMovedAtTheServerClocksMinute) {
+// The conclusion moment is the server's to derive: a client that sends another, or none, changes nothing.
+TEST_F(SaveOperations, ConclusionIsDatedAtItsInspectionsLastConclusionWhateverTheClientSends) {
   InspectionsDone();
   Test().SetMoment(kDay + 4 + db::EncodeTime(9, 15, 42));
-  const auto r = Save(Edit("0000000001",
-                           [&](db::Row& row) {
-                             Set(row, "IDSTATUSAUDI", "4");
-                             Set(row, "DTFINREALAUD", Variant());
-                           }),
-                      "0000000001", true, "P1", "L1", " ");
-  ASSERT_FALSE(r.IsError()) << ErrorOf(r);
-  EXPECT_EQ(Query("SELECT DTMOVESTQ FROM MOVESTOQUE"), (Table{{kDay + 4 + db::EncodeTime(9, 15)}}));
+  for (const Variant& sent : {Variant(), Variant::FromDateTime(kDay + 9)}) {
+    SetUp();
+    InspectionsDone();
+    const auto r = Save(Edit("0000000001",
+                             [&](db::Row& row) {
+                               Set(row, "IDSTATUSAUDI", "4");
+                               Set(row, "DTFINREALAUD", sent);
+                             }),
+                        "0000000001", true, "P1", "L1", " ");
+    ASSERT_FALSE(r.IsError()) << ErrorOf(r);
+    EXPECT_EQ(Query("SELECT DTMOVESTQ FROM MOVESTOQUE"), (Table{{kConcluded}}));
+    EXPECT_EQ(Query("SELECT DTFINREALAUD FROM AUDITORIA WHERE NRAUDITORIA = '0000000001'"), (Table{{kConcluded}}));
+  }
 }
 
 TEST_F(SaveOperations, ConclusionOfAWholeLotMovesEverySubLotAndOfASubLotOnlyThatOne) {

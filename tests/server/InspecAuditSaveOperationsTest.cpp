@@ -148,6 +148,7 @@ TEST_F(InspecAuditSave, ThePlanFiguresNeedALotAndAPlanRowForItsQuantity) {
 
 TEST_F(InspecAuditSave, AModifyWritesTheMomentsAndStoresTheFieldsNamedEmptyAsEmpty) {
   ASSERT_EQ(ErrorOf(Save(Delta(db::ChangeKind::Insert, {}, NewRow("G1")))), "");
+  RunScript(*Test().OpenDatabase(), "UPDATE ITEMINSAUDIT SET IDOPCACEITIN = 'S'");
   db::Row original = Listed("001"), edited = original;
   Set(edited, "DTINIRINSAUD", Variant::FromDateTime(kDay + 0.375));
   Set(edited, "DTFINRINSAUD", Variant::FromDateTime(kDay + 0.5));

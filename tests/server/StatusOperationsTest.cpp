@@ -88,7 +88,8 @@ TEST_F(StatusOperations, RequestQuestionsFollowTheSituationsOfItsInspectionsAndI
       {2, 0, true, Variant::FromDateTime(At(2, 7)), Variant::FromDateTime(At(2, 15, 30)), {}},
       {3, 0, false, Variant(), Variant(), {}},
       {4, 0, false, Variant::FromDateTime(At(3, 6)), Variant::FromDateTime(At(3, 9)), {"N"}},
-      {5, 0, false, Variant::FromDateTime(At(4, 7)), Variant::FromDateTime(At(4, 7)), {}},
+      // Stored blank while its one item is accepted: a situation its items do not give is not a conclusion.
+      {5, 1, false, Variant::FromDateTime(At(4, 7)), Variant::FromDateTime(At(4, 7)), {}},
   };
   for (const auto& c : cases) {
     const db::VariantList key = {"0001", Nr(c.request)};

@@ -47,7 +47,7 @@ class Trust : public servertest::ServerFixture {
         ('0001', 'MP01', 'P1', 'L1', ' ', 100), ('0001', 'MP01', 'P2', 'L9', ' ', 40);
       INSERT INTO ORDPROD (CDFILIAL, NRORDPROD, CDPRODUTO, IDSITORDPROD) VALUES ('0001', '000101', 'P1', 'A');
       INSERT INTO INSPECAO (CDINSPECAO, IDORIGINSPEC, CDARVINSPEC, CDNVINSPECAO, NMINSPECAO)
-        VALUES ('G1', 'QUA', '0101', '2', 'Físico-química');
+        VALUES ('G1', 'QUA', '0101', '2', 'Físico-química'), ('G2', 'QUA', '010101', '3', 'Umidade');
     )");
     auto request = [&](const char* branch, int n, const char* status, const char* order) {
       db->Execute(
@@ -62,10 +62,15 @@ class Trust : public servertest::ServerFixture {
     request("0001", 4, "2", "000101");
     request("0001", 5, "3", nullptr);
     request("0002", 1, "2", nullptr);
-    RunScript(*db, 
-        "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC) VALUES"
-        " ('0001', '0000000001', '001', 'G1', 'S'), ('0001', '0000000002', '001', 'G1', 'P'),"
-        " ('0001', '0000000003', '001', 'G1', 'S')");
+    // Concluded "S" on one accepted item, or open on a pending one.
+    RunScript(*db,
+              "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC, DTINIRINSAUD,"
+              " DTFINRINSAUD) VALUES ('0001', '0000000001', '001', 'G1', 'S', NULL, 46331),"
+              " ('0001', '0000000002', '001', 'G1', 'P', 46330, NULL), ('0001', '0000000003', '001', 'G1', 'S', 46330, "
+              "46331);"
+              "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN) VALUES"
+              " ('0001', '0000000001', '001', 'G2', 'S'), ('0001', '0000000002', '001', 'G2', 'P'),"
+              " ('0001', '0000000003', '001', 'G2', 'S')");
   }
 
   static std::string Nr(int n) {
@@ -375,9 +380,11 @@ TEST_F(Trust, ARequestsHistoryTellsWhoWhenAndEachValueBeforeAndAfter) {
   const auto created = Save(Client(), Packet(db::ChangeKind::Insert, {}, row), "0000000010");
   ASSERT_FALSE(created.IsError()) << ErrorOf(created);
   ASSERT_FALSE(Save(Client(), Edit(10, [&](db::Row& r) { Set(r, "IDSTATUSAUDI", "2"); }), "0000000010").IsError());
-  RunScript(*Test().OpenDatabase(), 
-      "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC)"
-      " VALUES ('0001', '0000000010', '001', 'G1', 'S')");
+  RunScript(*Test().OpenDatabase(),
+            "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC, DTFINRINSAUD)"
+            " VALUES ('0001', '0000000010', '001', 'G1', 'S', 46340);"
+            "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN)"
+            " VALUES ('0001', '0000000010', '001', 'G2', 'S')");
   ASSERT_FALSE(Save(Client(), Edit(10, [&](db::Row& r) { Set(r, "IDSTATUSAUDI", "4"); }), "0000000010").IsError());
 
   const db::DataPacket h = PacketOf(Client().Call("GetHistorico", {"0001", "0000000010"}));
@@ -395,7 +402,8 @@ TEST_F(Trust, ARequestsHistoryTellsWhoWhenAndEachValueBeforeAndAfter) {
                        "A SetAuditoria 000000000001 Ana Qualidade IDSTATUSAUDI [1] -> [2]",
                        "A SetAuditoria 000000000001 Ana Qualidade IDSTATUSAUDI [2] -> [4]",
                    }));
-  EXPECT_THROW(RunScript(*Test().OpenDatabase(), "DELETE FROM HISTORICO"), db::EDatabaseError) << "the trail only grows";
+  EXPECT_THROW(RunScript(*Test().OpenDatabase(), "DELETE FROM HISTORICO"), db::EDatabaseError)
+      << "the trail only grows";
   EXPECT_EQ(ErrorOf(Client().Call("GetHistorico", {"0002", "0000000001"})),
             "A filial 0002 não é a filial da sessão (0001); GetHistorico não foi executada.");
 }
