@@ -27,10 +27,10 @@ namespace {
 std::optional<std::string> Measured(db::TSqlConnection& db, const ItemAnswer& item) {
   if (item.value.IsNull()) return "P";
   const double v = item.value.AsFloat();
-  for (const auto& a : db.Query(
-           "SELECT IDFAIXRESINS, VRINIFAIXRES, VRFINFAIXRES, VRPONTRESINS FROM RESPOSINSPEC WHERE CDINSPECAO = ?"
-           " ORDER BY CDRESPINSPEC",
-           {item.inspection}))
+  for (const auto& a :
+       db.Query("SELECT IDFAIXRESINS, VRINIFAIXRES, VRFINFAIXRES, VRPONTRESINS FROM RESPOSINSPEC WHERE CDINSPECAO = ?"
+                " ORDER BY CDRESPINSPEC",
+                {item.inspection}))
     if (rules::InRange(db::Trim(a[0].AsString()), v, a[1].IsNull() ? 0 : a[1].AsFloat(),
                        a[2].IsNull() ? 0 : a[2].AsFloat()))
       return std::string(rules::ScoreAcceptance(a[3].IsNull() ? 0 : a[3].AsFloat()));
@@ -48,8 +48,7 @@ std::optional<std::string> Standard(db::TSqlConnection& db, const ItemAnswer& it
 std::optional<std::string> Informed(db::TSqlConnection& db, const ItemRequest& request, const ItemAnswer& item,
                                     const std::string& sampleType, const std::string& named) {
   std::optional<SamplingPlanRow> plan;
-  if (!db::Trim(sampleType).empty() && !request.lot.empty())
-    plan = StoredPlanRow(db, sampleType, request.lotQuantity);
+  if (!db::Trim(sampleType).empty() && !request.lot.empty()) plan = StoredPlanRow(db, sampleType, request.lotQuantity);
   if (!plan) return IsBlank(item.informed) ? "P" : "S";
   if (item.value.IsNull()) return "S";
   const double count = item.value.AsFloat();
@@ -72,7 +71,10 @@ std::optional<std::string> ExpectedAcceptance(db::TSqlConnection& db, const Item
   if (type == "VALR") return Measured(db, item);
   if (type == "TEXT") return Standard(db, item);
   if (type == "NADA") return Informed(db, request, item, rows[0][1].AsString(), named);
-  return std::nullopt;
+  // An inspection without an answer type is judged by what it has: a standard answer by its score,
+  // else accepted once informed; a bare flag is never a result.
+  if (!IsBlank(item.answer)) return Standard(db, item);
+  return IsBlank(item.informed) ? "P" : "S";
 }
 
 }  // namespace server

@@ -24,8 +24,9 @@ ItemRequest ItemRequestOf(db::TSqlConnection& db, const std::string& branch, con
 
 // The acceptance ("S", "N" or "P") the items tab gives the answer: a measured value by the first
 // answer (in code order) whose range holds it, a standard answer by its score, an informed item as
-// accepted once it has its text or a plan, a counted one by the plan's accepted number. Nothing for an
-// answer type the tab does not judge. A count below 0 or above the plan's samples throws ENotAllowed
+// accepted once it has its text or a plan, a counted one by the plan's accepted number; an inspection
+// without answer type by its standard answer, else as informed. Nothing for an unregistered
+// inspection. A count below 0 or above the plan's samples throws ENotAllowed
 // with `named` in the message.
 std::optional<std::string> ExpectedAcceptance(db::TSqlConnection& db, const ItemRequest& request,
                                               const ItemAnswer& item, const std::string& named);

@@ -408,5 +408,140 @@ TEST_F(Trust, ARequestsHistoryTellsWhoWhenAndEachValueBeforeAndAfter) {
             "A filial 0002 não é a filial da sessão (0001); GetHistorico não foi executada.");
 }
 
+// A change of one row of a packet the server answered, as a hostile client sends it back.
+Variant ChangeOf(const db::DataPacket& list, db::ChangeKind kind, const db::Row& original, const db::Row& current) {
+  return Variant::FromBytes(db::EncodeDeltaPacket(db::DeltaPacket{list.fields, {{kind, original, current}}}));
+}
+
+// Request 2 has one inspection open on a pending item. Whatever a logged-in client sends, flags
+// alone never conclude it: the inspection, the item and the request each refuse what the stored
+// results do not give, and nothing moves.
+TEST_F(Trust, FlagsTheResultsDoNotGiveNeverConcludeARequestOrMoveItsLot) {
+  const Table before = Everything();
+  const db::DataPacket inspections = PacketOf(Client().Call("GetInspecAudit", {"0001", Nr(2)}));
+  ASSERT_EQ(inspections.rows.size(), 1u);
+  db::Row concluded = inspections.rows[0];
+  concluded[static_cast<std::size_t>(inspections.IndexOf("IDINSPCONC"))] = "S";
+  concluded[static_cast<std::size_t>(inspections.IndexOf("DTFINRINSAUD"))] = Variant::FromDateTime(kDay + 3);
+  EXPECT_EQ(ErrorOf(Client().Call("SetInspecAudit",
+                                  {ChangeOf(inspections, db::ChangeKind::Modify, inspections.rows[0], concluded), "",
+                                   "", "P1", "L1", 100.0, "0001", Nr(2), "", ""})),
+            "A inspeção 001 do pedido 0000000002 não pode ser concluída: o item \"Umidade\" não foi realizado. "
+            "Nada foi gravado.");
+
+  const db::DataPacket items = PacketOf(Client().Call("GetItemInsAudit", {"0001", Nr(2), "001"}));
+  ASSERT_EQ(items.rows.size(), 1u);
+  db::Row accepted = items.rows[0];
+  accepted[static_cast<std::size_t>(items.IndexOf("IDOPCACEITIN"))] = "S";
+  EXPECT_EQ(
+      ErrorOf(Client().Call("SetItemInsAudit", {ChangeOf(items, db::ChangeKind::Modify, items.rows[0], accepted)})),
+      "O item \"Umidade\" da inspeção 001 do pedido 0000000002 não pode ficar \"S\": pela resposta gravada ele "
+      "fica \"P\". O item não foi gravado.");
+
+  EXPECT_EQ(ErrorOf(Save(Client(), Edit(2, [&](db::Row& r) { Set(r, "IDSTATUSAUDI", "4"); }), Nr(2), true, "P1", "L1")),
+            "Situação não pode ser concluída. Existe uma ou mais inspeções não realizadas.");
+  EXPECT_EQ(Everything(), before);
+
+  // An inspection stored "S" whose item is no longer accepted is not a conclusion either.
+  RunScript(*Test().OpenDatabase(), "UPDATE ITEMINSAUDIT SET IDOPCACEITIN = 'N' WHERE NRAUDITORIA = '0000000001'");
+  const Table stale = Everything();
+  EXPECT_EQ(ErrorOf(Save(Client(), Edit(1, [&](db::Row& r) { Set(r, "IDSTATUSAUDI", "4"); }), Nr(1), true, "P1", "L1")),
+            "Situação não pode ser concluída. Existe uma ou mais inspeções não realizadas.");
+  EXPECT_EQ(Everything(), stale);
+}
+
+// A cancelled request's inspections and items stay as they are, on every path.
+TEST_F(Trust, ACancelledRequestsInspectionsAndItemsAreNeitherAddedChangedNorDeleted) {
+  RunScript(*Test().OpenDatabase(),
+            "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC)"
+            " VALUES ('0001', '0000000005', '001', 'G1', 'P');"
+            "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN)"
+            " VALUES ('0001', '0000000005', '001', 'G2', 'P')");
+  const Table before = Everything();
+  const db::DataPacket inspections = PacketOf(Client().Call("GetInspecAudit", {"0001", Nr(5)}));
+  const db::DataPacket items = PacketOf(Client().Call("GetItemInsAudit", {"0001", Nr(5), "001"}));
+  ASSERT_EQ(inspections.rows.size(), 1u);
+  ASSERT_EQ(items.rows.size(), 1u);
+  db::Row added = inspections.rows[0], described = inspections.rows[0], answered = items.rows[0];
+  added[static_cast<std::size_t>(inspections.IndexOf("NRINSPECAUDI"))] = Variant();
+  described[static_cast<std::size_t>(inspections.IndexOf("DSINSPECAUDI"))] = "Outra";
+  answered[static_cast<std::size_t>(items.IndexOf("DSOBSINSAUDI"))] = "Outra";
+  const std::string inspectionRefused =
+      "O pedido 0000000005 está cancelado: suas inspeções não podem ser incluídas, alteradas nem excluídas. "
+      "A inspeção não foi gravada.";
+  const std::string itemRefused =
+      "O pedido 0000000005 está cancelado: seus itens não podem ser incluídos, alterados nem excluídos. "
+      "O item não foi gravado.";
+  auto inspection = [&](db::ChangeKind kind, const db::Row& original, const db::Row& current) {
+    return ErrorOf(Client().Call("SetInspecAudit", {ChangeOf(inspections, kind, original, current), "", "", "P1", "L1",
+                                                    100.0, "0001", Nr(5), "", ""}));
+  };
+  auto item = [&](db::ChangeKind kind, const db::Row& original, const db::Row& current) {
+    return ErrorOf(Client().Call("SetItemInsAudit", {ChangeOf(items, kind, original, current)}));
+  };
+  EXPECT_EQ(inspection(db::ChangeKind::Insert, {}, added), inspectionRefused);
+  EXPECT_EQ(inspection(db::ChangeKind::Modify, inspections.rows[0], described), inspectionRefused);
+  EXPECT_EQ(inspection(db::ChangeKind::Delete, inspections.rows[0], {}), inspectionRefused);
+  EXPECT_EQ(item(db::ChangeKind::Modify, items.rows[0], answered), itemRefused);
+  EXPECT_EQ(item(db::ChangeKind::Delete, items.rows[0], {}), itemRefused);
+  EXPECT_EQ(Everything(), before);
+}
+
+// Each column a request save writes follows its policy: a forged value is refused with its message
+// and nothing written, or the server keeps its own value.
+TEST_F(Trust, ForgedRequestColumnsAreRefusedOrGiveWayToTheServersOwn) {
+  struct Case {
+    const char* name;
+    const char* column;
+    Variant forged;
+    const char* refusal;  // empty: accepted, with the server's own value stored
+    Variant stored;       // the column's value afterwards
+  };
+  const Case cases[] = {
+      {"stock_branch_of_another_branch", "CDFILIALNF", "0002", "", "0001"},
+      {"another_product", "CDPRODUTO", "P2",
+       "O campo CDPRODUTO do pedido 0000000001 é dado quando o pedido é incluído e não muda; nada foi gravado.", "P1"},
+      {"another_lot", "NRLOTEESTQ", "L9",
+       "O campo NRLOTEESTQ do pedido 0000000001 é dado quando o pedido é incluído e não muda; nada foi gravado.", "L1"},
+      {"unregistered_sector", "CDSETEXECAUD", "ZZZZ", "Setor ZZZZ não cadastrado; o pedido não foi gravado.",
+       Variant()},
+      {"unregistered_equipment", "CDEQUIPPRO", "9999", "Equipamento 9999 não cadastrado; o pedido não foi gravado.",
+       Variant()},
+      {"another_creator", "CDOPEINCAUDI", "000000000004", "", "000000000001"},
+      {"a_conclusion_moment", "DTFINREALAUD", Variant::FromDateTime(kDay + 30), "", Variant()},
+      {"a_process_outside_the_codes", "IDTPAUDITADO", "X",
+       "Processo \"X\" inválido (use M, P, E ou A); o pedido não foi gravado.", Variant()},
+      {"a_description_longer_than_its_field", "DSREFEAUDIT", std::string(61, 'a'),
+       "O campo DSREFEAUDIT do pacote passa de 60 caracteres; nada foi gravado.", "Pedido"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Table before = Everything();
+    const auto r = Save(Client(), Edit(1, [&](db::Row& row) { Set(row, c.column, c.forged); }), Nr(1));
+    EXPECT_EQ(ErrorOf(r), c.refusal);
+    if (*c.refusal) {
+      EXPECT_EQ(Everything(), before) << "nothing written, no line in the history";
+    }
+    EXPECT_EQ(Test().OpenDatabase()->Query(
+                  std::string("SELECT ") + c.column + " FROM AUDITORIA WHERE CDFILIAL = '0001' AND NRAUDITORIA = ?",
+                  {Nr(1)})[0][0],
+              c.stored);
+  }
+
+  // A new request is saved pending, never concluded.
+  RunScript(*Test().OpenDatabase(), "INSERT INTO SEQAUDITORIA (CDFILIAL, NRULTAUDIT) VALUES ('0001', 10)");
+  db::Row row(ListRow(Client(), "0001", 1).size());
+  for (const auto& [f, v] : std::vector<std::pair<const char*, Variant>>{{"CDFILIAL", "0001"},
+                                                                         {"NRAUDITORIA", "0000000010"},
+                                                                         {"IDSTATUSAUDI", "4"},
+                                                                         {"DSREFEAUDIT", "Novo"},
+                                                                         {"DTINCLAUDIT", Variant::FromDateTime(kDay)}})
+    Set(row, f, v);
+  const Table before = Everything();
+  EXPECT_EQ(ErrorOf(Save(Client(), Packet(db::ChangeKind::Insert, {}, row), "0000000010")),
+            "Um pedido novo fica Pendente.");
+  EXPECT_EQ(Everything(), before);
+}
+
 }  // namespace
 }  // namespace server
