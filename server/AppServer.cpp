@@ -14,6 +14,7 @@
 
 #include "server/AuditTrail.h"
 #include "server/DemoData.h"
+#include "server/FirebirdDatabase.h"
 #include "server/Operations.h"
 #include "server/Passwords.h"
 #include "server/Schema.h"
@@ -153,13 +154,14 @@ AppServer::AppServer(AppServerOptions options)
 
 AppServer::~AppServer() { Stop(); }
 
-std::unique_ptr<db::TSqlConnection> AppServer::OpenDatabase() const {
+std::unique_ptr<db::TSqlConnection> AppServer::OpenDatabase(db::CreateMissing create) const {
   return db::TSqlConnection::Open(db::DatabaseAddress::Parse(options_.databasePath), options_.databaseLogin,
-                                  options_.busyTimeoutMs);
+                                  options_.busyTimeoutMs, create);
 }
 
 void AppServer::PrepareDatabase() {
-  auto db = OpenDatabase();
+  auto db = OpenDatabase(options_.createOnServer ? db::CreateMissing::AlsoOnServer : db::CreateMissing::LocalOnly);
+  if (db->IsFirebird()) RequireUtf8(*db);
   CreateSchema(*db);
   InstallAuditTrail(*db);  // on Firebird the trail's triggers are the database's, made here once
   if (options_.demo && SchemaIsEmpty(*db))
@@ -173,6 +175,10 @@ void AppServer::PrepareDatabase() {
       db->Rollback();
       throw;
     }
+  }
+  if (!options_.grantTo.empty()) {
+    if (!db->IsFirebird()) throw db::EDatabaseError("Direitos de usuário só existem num banco Firebird.");
+    GrantApplicationRights(*db, options_.grantTo);
   }
 }
 

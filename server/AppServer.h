@@ -55,6 +55,10 @@ struct AppServerOptions {
   // resetPasswords); blank: none is given.
   std::string defaultPassword;
   bool resetPasswords = false;
+  // Preparing the database (--init): make a missing one on its Firebird server too, and grant the
+  // Firebird account named here every right the server's calls use (empty: none is granted).
+  bool createOnServer = false;
+  std::string grantTo;
 };
 
 // The application server holding the remote data module "MXT04400.rdmPedidoInsp": answers
@@ -98,15 +102,16 @@ class AppServer {
   net::RpcResponse Execute(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer,
                            Waiting waiting = Waiting::Allowed);
 
-  // What Start does to the database before serving: the schema where missing, the demo plant when
-  // asked on a database without data, the default password. Throws on a database error.
+  // What Start does to the database before serving: a Firebird database that is not UTF8 refused, the
+  // schema where missing, the demo plant when asked on a database without data, the default password,
+  // the rights of the account named. Throws on a database error.
   void PrepareDatabase();
 
  private:
   net::RpcResponse Handle(const net::RpcRequest& request, int worker, net::RpcPeer& peer);
   net::RpcResponse SessionCall(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer);
   net::RpcResponse Login(const db::VariantList& params, db::TSqlConnection& db, net::RpcPeer& peer);
-  std::unique_ptr<db::TSqlConnection> OpenDatabase() const;
+  std::unique_ptr<db::TSqlConnection> OpenDatabase(db::CreateMissing create = db::CreateMissing::LocalOnly) const;
   // A worker's own connection: the database with the trail's context, checkpoints left to the
   // checkpointing thread.
   std::unique_ptr<db::TSqlConnection> OpenWorkerDatabase() const;

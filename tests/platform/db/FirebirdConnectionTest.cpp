@@ -230,18 +230,22 @@ TEST(FirebirdAddressTest, AddressesParseByKind) {
     const char* written;
     DatabaseAddress::Kind kind;
     const char* firebirdName;
+    const char* shown;
   };
+  // Without a port a server address means Firebird's own, never the client machine's setting.
   const Case cases[] = {
-      {"/var/lib/mxt/demo.db", DatabaseAddress::Kind::Sqlite, "/var/lib/mxt/demo.db"},
-      {"firebird:/tmp/a.fdb", DatabaseAddress::Kind::FirebirdEmbedded, "/tmp/a.fdb"},
-      {"firebird://db.local//srv/mxt.fdb", DatabaseAddress::Kind::FirebirdServer, "db.local:/srv/mxt.fdb"},
-      {"firebird://db.local:3051/mxt", DatabaseAddress::Kind::FirebirdServer, "db.local/3051:mxt"},
+      {"/var/lib/mxt/demo.db", DatabaseAddress::Kind::Sqlite, "/var/lib/mxt/demo.db", "/var/lib/mxt/demo.db"},
+      {"firebird:/tmp/a.fdb", DatabaseAddress::Kind::FirebirdEmbedded, "/tmp/a.fdb", "firebird:/tmp/a.fdb"},
+      {"firebird://db.local//srv/mxt.fdb", DatabaseAddress::Kind::FirebirdServer, "db.local/3050:/srv/mxt.fdb",
+       "firebird://db.local:3050//srv/mxt.fdb"},
+      {"firebird://db.local:3051/mxt", DatabaseAddress::Kind::FirebirdServer, "db.local/3051:mxt",
+       "firebird://db.local:3051/mxt"},
   };
   for (const auto& c : cases) {
     const DatabaseAddress a = DatabaseAddress::Parse(c.written);
     EXPECT_EQ(a.kind, c.kind) << c.written;
     EXPECT_EQ(a.FirebirdName(), c.firebirdName) << c.written;
-    EXPECT_EQ(a.Shown(), c.written);
+    EXPECT_EQ(a.Shown(), c.shown);
   }
   for (const char* bad : {"firebird:", "firebird://db.local", "firebird:///x.fdb", "firebird://h:0/x", "firebird://h:x/y"})
     EXPECT_THROW(DatabaseAddress::Parse(bad), EDatabaseError) << bad;
