@@ -1,5 +1,6 @@
 // mxt04400-server: the application server with the remote data module "MXT04400.rdmPedidoInsp".
 #include <asio.hpp>
+#include <atomic>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <termios.h>
 #include <unistd.h>
@@ -210,14 +212,25 @@ int main(int argc, char** argv) {
   if (!options.grantTo.empty() && !initOnly) return Refuse("--grant vale só com --init.");
   if (initOnly) return Initialise(options);
 
-  // The signals are caught before the threads start, so none of them takes one.
+  // The signals are caught before the threads start, so none of them takes one. A signal while the
+  // database is still being prepared ends the process at once: nothing is served yet.
   asio::io_context signals;
   asio::signal_set stopOn(signals, SIGINT, SIGTERM);
+  std::atomic<bool> started{false};
+  stopOn.async_wait([&](const asio::error_code& ec, int) {
+    if (ec || started) return;
+    std::cerr << "mxt04400-server: encerrado antes de terminar a partida." << std::endl;
+    std::_Exit(1);
+  });
+  std::thread signalThread([&] { signals.run(); });
   server::AppServer appServer(options);
   try {
     appServer.Start();
+    started = true;
   } catch (const std::exception& e) {
     std::cerr << "mxt04400-server: " << e.what() << "\n";
+    signals.stop();
+    signalThread.join();
     return 1;
   }
   if (options.insecure && options.tls.IsEmpty())
@@ -228,8 +241,7 @@ int main(int argc, char** argv) {
             << ":" << appServer.Port() << (options.tls.IsEmpty() ? "" : " com TLS") << " (banco "
             << appServer.DatabasePath() << ")" << std::endl;
 
-  stopOn.async_wait([&](const asio::error_code&, int) {});
-  signals.run();
+  signalThread.join();  // until SIGINT or SIGTERM
   appServer.Stop();
   std::cout << "Servidor de aplicação encerrado." << std::endl;
   return 0;

@@ -29,6 +29,7 @@ EEngineError::Trouble TroubleOf(int rc) {
     case SQLITE_IOERR:
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: return EEngineError::Trouble::Storage;
+    case SQLITE_INTERRUPT: return EEngineError::Trouble::TimedOut;
     default: return EEngineError::Trouble::Other;
   }
 }
@@ -675,6 +676,11 @@ void TSqlConnection::BeginNoWait() {
 }
 
 bool TSqlConnection::Lost() const { return fb_ && fb_->Lost(); }
+
+void TSqlConnection::Interrupt() noexcept {
+  if (fb_) fb_->Interrupt();
+  else sqlite3_interrupt(db_);
+}
 
 void TSqlConnection::LeaveCheckpointsToOthers() {
   if (fb_) throw EDatabaseError("Os pontos de verificação do log existem apenas no SQLite.");

@@ -106,6 +106,9 @@ class TSqlConnection {
   ~TSqlConnection();
 
   bool IsFirebird() const { return fb_ != nullptr; }
+  // Makes the statement or commit running on this connection in another thread fail with
+  // EEngineError (TimedOut); without effect when none runs. The one member safe from another thread.
+  void Interrupt() noexcept;
   // True once a call found the server connection lost (Firebird): only a new connection serves.
   bool Lost() const;
   // Leaves the checkpoints of this connection's commits to another connection that runs them now

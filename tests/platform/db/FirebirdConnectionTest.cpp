@@ -215,13 +215,15 @@ TEST_F(FirebirdConnectionTest, LostConnectionKeepsNoStatement) {
   EXPECT_EQ(conn_->CachedStatements(), 0u);
 }
 
-TEST(FirebirdAddressTest, UnreachableServerIsALostConnection) {
+// A wrong port is a server never reached, told apart from a connection that was made and then lost.
+TEST(FirebirdAddressTest, AServerNeverReachedIsNotALostConnection) {
   dbtest::PrepareEmbeddedFirebird();
   try {
     TSqlConnection::OpenFirebird(DatabaseAddress::Parse("firebird://127.0.0.1:1/nada.fdb"), {"SYSDBA", "x"});
     FAIL();
   } catch (const EConnectionError& e) {
-    EXPECT_EQ(e.What(), EConnectionError::Kind::Lost) << e.what();
+    EXPECT_EQ(e.What(), EConnectionError::Kind::Unreachable) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("Não foi possível conectar ao servidor de banco de dados", 0), 0u) << e.what();
   }
 }
 
