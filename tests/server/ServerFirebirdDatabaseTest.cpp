@@ -37,7 +37,12 @@ TEST(FirebirdDatabase, ADatabaseNotInUtf8IsRefusedAtStartWithTheFix) {
 // granted by the owner, it serves reads and writes.
 TEST(FirebirdDatabase, AnAccountThatDoesNotOwnTheDatabaseServesOnceGranted) {
   if (!OnFirebird()) GTEST_SKIP() << "a Firebird case";
-  auto asAccount = [](server::AppServerOptions& o) { o.databaseLogin.user = "MXT_APLICACAO"; };
+  if (dbtest::TestsOnFirebirdServer()) {  // the embedded engine takes any user name without a password
+    TempFolder folder;
+    servertest::OpenTestDatabase(servertest::DatabaseIn(folder))
+        ->Exec("CREATE OR ALTER USER MXT_APLICACAO PASSWORD 'conta-da-aplicacao'");
+  }
+  auto asAccount = [](server::AppServerOptions& o) { o.databaseLogin = {"MXT_APLICACAO", "conta-da-aplicacao"}; };
   try {
     servertest::TestServer refused(asAccount);
     FAIL() << "started without the rights";

@@ -129,9 +129,8 @@ TEST(ServerDatabase, ADatabaseCallPastTheDeadlineIsInterrupted) {
                             ? "SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D"
                             : "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 10000000000)"
                               " SELECT COUNT(*) FROM N";
-  test.Server().Operations().Register("Endless", "", [endless](server::CallContext& ctx, server::Args&) {
-    return ctx.Db().Query(endless)[0][0];
-  });
+  test.Server().Operations().Register(
+      "Endless", "", [endless](server::CallContext& ctx, server::Args&) { return ctx.Db().Query(endless)[0][0]; });
   auto client = test.NewClient(std::chrono::seconds(60));
   const auto stopped = client->Call("Endless", {});
   ASSERT_TRUE(stopped.IsError());
@@ -148,7 +147,7 @@ TEST(ServerEngineFailure, NamesTheTroubleAndKeepsTheEngineTextForTheLog) {
     return ctx.Db().Query("SELECT X FROM NO_SUCH_TABLE")[0][0];
   });
   test.OpenDatabase()->Exec(servertest::OnFirebird() ? "CREATE TABLE DIAG_ONE (K VARCHAR(10) NOT NULL PRIMARY KEY)"
-                                                      : "CREATE TABLE DIAG_ONE (K TEXT PRIMARY KEY)");
+                                                     : "CREATE TABLE DIAG_ONE (K TEXT PRIMARY KEY)");
   ops.Register("Twice", "", [](server::CallContext& ctx, server::Args&) -> db::Variant {
     ctx.Db().Execute("INSERT INTO DIAG_ONE VALUES ('a')");
     return ctx.Db().Execute("INSERT INTO DIAG_ONE VALUES ('a')");
