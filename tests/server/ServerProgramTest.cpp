@@ -211,6 +211,27 @@ TEST(ServerProgram, RefusesBadOptionsWithAMessage) {
   }
 }
 
+// --init makes the database on the Firebird server itself, in UTF8 with pages fit for the schema; where
+// the server cannot, it says what to do by hand.
+TEST(ServerProgram, InitCreatesTheDatabaseOnAFirebirdServerOrSaysHow) {
+  if (!dbtest::TestsOnFirebirdServer()) GTEST_SKIP() << "a Firebird server's case";
+  servertest::TempFolder folder;
+  servertest::DatabaseIn(folder);  // takes the test server's login, which the program inherits
+  const std::string address = dbtest::FirebirdTestAddress(folder.File("nova.fdb"));
+  Program init({"--db", address, "--init"});
+  EXPECT_EQ(init.ReadLine(), "Banco " + db::DatabaseAddress::Parse(address).Shown() + " pronto.");
+  ASSERT_EQ(init.Wait(), 0);
+  const auto made = servertest::OpenTestDatabase(address)->Query(
+      "SELECT TRIM(D.RDB$CHARACTER_SET_NAME), M.MON$PAGE_SIZE FROM RDB$DATABASE D, MON$DATABASE M");
+  EXPECT_EQ(made[0][0], db::Variant("UTF8"));
+  EXPECT_EQ(made[0][1].AsInt(), 16384);
+
+  Program nowhere({"--db", dbtest::FirebirdTestAddress(folder.File("sem-pasta/nova.fdb")), "--init"});
+  const std::string said = nowhere.ReadLine();
+  EXPECT_NE(said.find("Crie-o no servidor com isql-fb, como SYSDBA: CREATE DATABASE"), std::string::npos) << said;
+  EXPECT_EQ(nowhere.Wait(), 1);
+}
+
 TEST(ServerProgram, SetsAnOperatorsPasswordFromStandardInputAsAHash) {
   servertest::TempFolder folder;
   const auto dbPath = folder.File("plant.db");
