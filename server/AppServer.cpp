@@ -69,9 +69,11 @@ struct EDroppedBeforeStart {
 
 // A connection to the database that failed under a call; the engine's words go to the log.
 net::RpcResponse ConnectionFailure(const db::EConnectionError& e, const std::string& operation) {
-  const char* summary = e.What() == db::EConnectionError::Kind::Unreachable
-                            ? "O servidor de aplicação não conseguiu conectar ao banco de dados"
-                            : "A conexão do servidor de aplicação com o banco de dados foi perdida";
+  const char* summary = "A conexão do servidor de aplicação com o banco de dados foi perdida";
+  if (e.What() == db::EConnectionError::Kind::Unreachable)
+    summary = "O servidor de aplicação não conseguiu conectar ao banco de dados";
+  else if (e.What() == db::EConnectionError::Kind::Login)
+    summary = "O banco de dados recusou o usuário ou a senha do servidor de aplicação";
   return Logged(net::kErrOperationFailed, std::string(summary) + "; " + operation + " não foi executada", e.what());
 }
 
