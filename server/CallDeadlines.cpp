@@ -39,8 +39,10 @@ void CallDeadlines::Run() {
     const auto first = std::min_element(watched_.begin(), watched_.end(), [](const auto& a, const auto& b) {
       return a.second.deadline < b.second.deadline;
     });
-    if (std::chrono::steady_clock::now() < first->second.deadline) {
-      changed_.wait_until(lock, first->second.deadline);
+    // A copy: the watch may end, and its entry go, while this waits.
+    const auto deadline = first->second.deadline;
+    if (std::chrono::steady_clock::now() < deadline) {
+      changed_.wait_until(lock, deadline);
       continue;
     }
     // Under the lock, so the watch cannot end and its connection go meanwhile.

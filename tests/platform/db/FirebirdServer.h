@@ -122,6 +122,7 @@ class FirebirdServer {
   void End(int sig) noexcept {
     if (pid_ <= 0) return;
     ::kill(pid_, sig);
+    ::kill(pid_, SIGCONT);  // a test may have stopped it
     ::waitpid(pid_, nullptr, 0);
     pid_ = -1;
   }
