@@ -64,7 +64,7 @@ net::RpcResponse EngineFailure(const db::EEngineError& e, const std::string& ope
 
 // The database dropped the worker's connection before the call's transaction started: nothing ran.
 struct EDroppedBeforeStart {
-  std::string detail;
+  db::EConnectionError error;
 };
 
 // A connection to the database that failed under a call; the engine's words go to the log.
@@ -279,11 +279,7 @@ net::RpcResponse AppServer::Handle(const net::RpcRequest& request, int worker, n
     } catch (const EDroppedBeforeStart& dropped) {
       // A restart of the database server leaves every pooled connection dead: one more try on a new one.
       db.reset();
-      if (attempt == 2)
-        return Logged(net::kErrOperationFailed,
-                      "A conexão do servidor de aplicação com o banco de dados foi perdida; a chamada"
-                          " não foi executada",
-                      dropped.detail);
+      if (attempt == 2) return ConnectionFailure(dropped.error, "a chamada");
     }
   }
 }
@@ -422,7 +418,7 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
     throw;
   } catch (const db::EConnectionError& e) {
     db.Rollback();
-    if (db.Lost()) throw EDroppedBeforeStart{e.what()};
+    if (db.Lost()) throw EDroppedBeforeStart{e};
     return ConnectionFailure(e, op->name);
   } catch (const db::EEngineError& e) {
     db.Rollback();
