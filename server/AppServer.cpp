@@ -14,6 +14,7 @@
 
 #include "server/AuditTrail.h"
 #include "server/DemoData.h"
+#include "server/FirebirdDatabase.h"
 #include "server/Operations.h"
 #include "server/Passwords.h"
 #include "server/Schema.h"
@@ -52,9 +53,28 @@ net::RpcResponse EngineFailure(const db::EEngineError& e, const std::string& ope
       return Logged(net::kErrOperationFailed,
                     "O servidor de aplicação não conseguiu ler ou gravar o arquivo do banco de dados em " + operation,
                     e.what());
+    case Trouble::TimedOut:
+      return Logged(net::kErrOperationFailed,
+                    "O banco de dados não respondeu no prazo; " + operation + " não foi executada. Tente de novo",
+                    e.what());
     case Trouble::Other: break;
   }
   return Logged(net::kErrOperationFailed, "O banco de dados não conseguiu executar " + operation, e.what());
+}
+
+// The database dropped the worker's connection before the call's transaction started: nothing ran.
+struct EDroppedBeforeStart {
+  db::EConnectionError error;
+};
+
+// A connection to the database that failed under a call; the engine's words go to the log.
+net::RpcResponse ConnectionFailure(const db::EConnectionError& e, const std::string& operation) {
+  const char* summary = "A conexão do servidor de aplicação com o banco de dados foi perdida";
+  if (e.What() == db::EConnectionError::Kind::Unreachable)
+    summary = "O servidor de aplicação não conseguiu conectar ao banco de dados";
+  else if (e.What() == db::EConnectionError::Kind::Login)
+    summary = "O banco de dados recusou o usuário ou a senha do servidor de aplicação";
+  return Logged(net::kErrOperationFailed, std::string(summary) + "; " + operation + " não foi executada", e.what());
 }
 
 // A name as quoted in a message: a client may send a name of megabytes or of control characters.
@@ -144,7 +164,9 @@ int UsableCores() {
 }  // namespace
 
 AppServer::AppServer(AppServerOptions options)
-    : options_(std::move(options)), sessions_(options_.sessionIdle, options_.sessionClock) {
+    : options_(std::move(options)),
+      sessions_(options_.sessionIdle, options_.sessionClock),
+      deadlines_(std::make_unique<CallDeadlines>(options_.databaseDeadline)) {
   if (options_.threads < 1) options_.threads = 1;
   if (options_.waitingThreads < 1) options_.waitingThreads = 1;
   if (options_.longThreads < 1) options_.longThreads = std::max(2, UsableCores());
@@ -153,13 +175,15 @@ AppServer::AppServer(AppServerOptions options)
 
 AppServer::~AppServer() { Stop(); }
 
-std::unique_ptr<db::TSqlConnection> AppServer::OpenDatabase() const {
+std::unique_ptr<db::TSqlConnection> AppServer::OpenDatabase(db::CreateMissing create) const {
   return db::TSqlConnection::Open(db::DatabaseAddress::Parse(options_.databasePath), options_.databaseLogin,
-                                  options_.busyTimeoutMs);
+                                  options_.busyTimeoutMs, create);
 }
 
 void AppServer::PrepareDatabase() {
-  auto db = OpenDatabase();
+  auto db = OpenDatabase(options_.createOnServer ? db::CreateMissing::AlsoOnServer : db::CreateMissing::LocalOnly);
+  CallDeadlines::Watch watch(*deadlines_, *db);
+  if (db->IsFirebird()) RequireUtf8(*db);
   CreateSchema(*db);
   InstallAuditTrail(*db);  // on Firebird the trail's triggers are the database's, made here once
   if (options_.demo && SchemaIsEmpty(*db))
@@ -173,6 +197,10 @@ void AppServer::PrepareDatabase() {
       db->Rollback();
       throw;
     }
+  }
+  if (!options_.grantTo.empty()) {
+    if (!db->IsFirebird()) throw db::EDatabaseError("Direitos de usuário só existem num banco Firebird.");
+    GrantApplicationRights(*db, options_.grantTo);
   }
 }
 
@@ -231,17 +259,29 @@ std::unique_ptr<db::TSqlConnection> AppServer::OpenWorkerDatabase() const {
 
 net::RpcResponse AppServer::Handle(const net::RpcRequest& request, int worker, net::RpcPeer& peer) {
   auto& db = connections_.at(static_cast<std::size_t>(worker));
-  if (!db) {
+  const Waiting waiting = worker < options_.threads ? Waiting::Refused : Waiting::Allowed;
+  for (int attempt = 1;; ++attempt) {
+    if (!db) {
+      try {
+        db = OpenWorkerDatabase();
+      } catch (const db::EConnectionError& e) {
+        return ConnectionFailure(e, "a chamada");
+      } catch (const db::Exception& e) {
+        return Logged(net::kErrOperationFailed, "Não foi possível abrir o banco de dados do servidor de aplicação",
+                      e.what());
+      }
+    }
     try {
-      db = OpenWorkerDatabase();
-    } catch (const db::Exception& e) {
-      return Logged(net::kErrOperationFailed, "Não foi possível abrir o banco de dados do servidor de aplicação",
-                    e.what());
+      CallDeadlines::Watch watch(*deadlines_, *db);
+      auto response = Execute(request, *db, peer, waiting);
+      if (db->Lost()) db.reset();  // the worker's next call connects again
+      return response;
+    } catch (const EDroppedBeforeStart& dropped) {
+      // A restart of the database server leaves every pooled connection dead: one more try on a new one.
+      db.reset();
+      if (attempt == 2) return ConnectionFailure(dropped.error, "a chamada");
     }
   }
-  auto response = Execute(request, *db, peer, worker < options_.threads ? Waiting::Refused : Waiting::Allowed);
-  if (db->Lost()) db.reset();  // the worker's next call connects again
-  return response;
 }
 
 bool AppServer::BeginWriteNow(db::TSqlConnection& db, std::unique_lock<WriteTurn>& turn) {
@@ -376,6 +416,10 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
     }
   } catch (const net::ECallMustWait&) {
     throw;
+  } catch (const db::EConnectionError& e) {
+    db.Rollback();
+    if (db.Lost()) throw EDroppedBeforeStart{e};
+    return ConnectionFailure(e, op->name);
   } catch (const db::EEngineError& e) {
     db.Rollback();
     return EngineFailure(e, op->name);
@@ -398,6 +442,9 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
   } catch (const db::EEngineError& e) {
     db.Rollback();
     return EngineFailure(e, op->name);
+  } catch (const db::EConnectionError& e) {
+    db.Rollback();
+    return ConnectionFailure(e, op->name);
   } catch (const db::Exception& e) {
     db.Rollback();
     return Failure(net::kErrOperationFailed, e.what());

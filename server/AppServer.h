@@ -11,6 +11,7 @@
 #include "platform/db/TSqlConnection.h"
 #include "platform/net/RpcMessage.h"
 #include "platform/net/RpcServer.h"
+#include "server/CallDeadlines.h"
 #include "server/Checkpointer.h"
 #include "server/OperationRegistry.h"
 #include "server/Sessions.h"
@@ -55,6 +56,13 @@ struct AppServerOptions {
   // resetPasswords); blank: none is given.
   std::string defaultPassword;
   bool resetPasswords = false;
+  // Preparing the database (--init): make a missing one on its Firebird server too, and grant the
+  // Firebird account named here every right the server's calls use (empty: none is granted).
+  bool createOnServer = false;
+  std::string grantTo;
+  // Each call's database work, and the preparation at start, ends within this or is interrupted, so a
+  // database server that stops answering holds no worker and no start for ever.
+  std::chrono::milliseconds databaseDeadline = std::chrono::minutes(5);
 };
 
 // The application server holding the remote data module "MXT04400.rdmPedidoInsp": answers
@@ -86,27 +94,30 @@ class AppServer {
   const std::string& Address() const { return options_.address; }
   const std::string& DatabasePath() const { return options_.databasePath; }
 
+  // What Start does to the database before serving: a Firebird database that is not UTF8 refused, the
+  // schema where missing, the demo plant when asked on a database without data, the default password,
+  // the rights of the account named. Throws on a database error.
+  void PrepareDatabase();
+
+ private:
   // Whether a call may wait for the write turn where it runs: not on an event loop, whose other
   // connections would wait with it.
   enum class Waiting { Allowed, Refused };
 
+  // Answers one request on the worker's database connection, opening it when it has none; a call
+  // whose transaction could not start because the database dropped the connection runs once more
+  // on a new one. Every database call of it is interrupted past the deadline.
+  net::RpcResponse Handle(const net::RpcRequest& request, int worker, net::RpcPeer& peer);
   // Answers one request of the client connection `peer` on the given database connection: a
   // session call, or a module operation (the method may carry the module name before a dot) whose
   // argument count and scope are checked against the connection's session before it runs inside a
-  // transaction. Throws nothing but net::ECallMustWait, when waiting is refused and a write finds
-  // the turn taken (nothing was done then).
+  // transaction. Throws net::ECallMustWait, when waiting is refused and a write finds the turn taken,
+  // and EDroppedBeforeStart; nothing was done then.
   net::RpcResponse Execute(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer,
-                           Waiting waiting = Waiting::Allowed);
-
-  // What Start does to the database before serving: the schema where missing, the demo plant when
-  // asked on a database without data, the default password. Throws on a database error.
-  void PrepareDatabase();
-
- private:
-  net::RpcResponse Handle(const net::RpcRequest& request, int worker, net::RpcPeer& peer);
+                           Waiting waiting);
   net::RpcResponse SessionCall(const net::RpcRequest& request, db::TSqlConnection& db, net::RpcPeer& peer);
   net::RpcResponse Login(const db::VariantList& params, db::TSqlConnection& db, net::RpcPeer& peer);
-  std::unique_ptr<db::TSqlConnection> OpenDatabase() const;
+  std::unique_ptr<db::TSqlConnection> OpenDatabase(db::CreateMissing create = db::CreateMissing::LocalOnly) const;
   // A worker's own connection: the database with the trail's context, checkpoints left to the
   // checkpointing thread.
   std::unique_ptr<db::TSqlConnection> OpenWorkerDatabase() const;
@@ -116,6 +127,7 @@ class AppServer {
   AppServerOptions options_;
   OperationRegistry operations_;
   SessionTable sessions_;
+  std::unique_ptr<CallDeadlines> deadlines_;
   // One per worker: the long calls' opened at start, the others on first use; a lost one is opened again.
   std::vector<std::unique_ptr<db::TSqlConnection>> connections_;
   std::unique_ptr<Checkpointer> checkpointer_;                    // on SQLite, for the workers' commits

@@ -1,5 +1,6 @@
 // mxt04400-server: the application server with the remote data module "MXT04400.rdmPedidoInsp".
 #include <asio.hpp>
+#include <atomic>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <termios.h>
 #include <unistd.h>
@@ -27,7 +29,9 @@ const char* kUsage =
     "                        firebird://SERVIDOR[:PORTA]/CAMINHO; as tabelas são criadas quando faltam.\n"
     "                        Usuário e senha do Firebird: MXT_DB_USER e MXT_DB_PASSWORD (ou ISC_USER e\n"
     "                        ISC_PASSWORD), nunca na linha de comando\n"
-    "  --init                cria as tabelas (e com --demo os dados de demonstração) e sai\n"
+    "  --init                cria o banco (também num servidor Firebird: UTF8, páginas de 16 KiB), as\n"
+    "                        tabelas (e com --demo os dados de demonstração) e sai\n"
+    "  --grant USUÁRIO       com --init: dá ao usuário do Firebird os direitos que o servidor de aplicação usa\n"
     "  --listen END:PORTA    onde escutar (padrão 127.0.0.1:0; porta 0 = escolhida pelo sistema)\n"
     "  --tls-cert ARQUIVO    certificado do servidor (PEM, com a cadeia até a autoridade); padrão: $MXT_TLS_CERT\n"
     "  --tls-key ARQUIVO     chave privada do certificado (PEM); padrão: $MXT_TLS_KEY\n"
@@ -149,6 +153,11 @@ int main(int argc, char** argv) {
       options.demo = true;
     } else if (arg == "--init") {
       initOnly = true;
+      options.createOnServer = true;
+    } else if (arg == "--grant") {
+      auto v = value();
+      if (!v || v->empty()) return Refuse("--grant pede o usuário do Firebird que recebe os direitos.");
+      options.grantTo = *v;
     } else if (arg == "--db") {
       auto v = value();
       if (!v || v->empty()) return Refuse("--db pede o banco: um arquivo ou um endereço firebird:.");
@@ -200,16 +209,28 @@ int main(int argc, char** argv) {
   }
   options.databaseLogin = db::DatabaseLogin::FromEnvironment();
   if (passwordOf) return SetPassword(options, *passwordOf);
+  if (!options.grantTo.empty() && !initOnly) return Refuse("--grant vale só com --init.");
   if (initOnly) return Initialise(options);
 
-  // The signals are caught before the threads start, so none of them takes one.
+  // The signals are caught before the threads start, so none of them takes one. A signal while the
+  // database is still being prepared ends the process at once: nothing is served yet.
   asio::io_context signals;
   asio::signal_set stopOn(signals, SIGINT, SIGTERM);
+  std::atomic<bool> started{false};
+  stopOn.async_wait([&](const asio::error_code& ec, int) {
+    if (ec || started) return;
+    std::cerr << "mxt04400-server: encerrado antes de terminar a partida." << std::endl;
+    std::_Exit(1);
+  });
+  std::thread signalThread([&] { signals.run(); });
   server::AppServer appServer(options);
   try {
     appServer.Start();
+    started = true;
   } catch (const std::exception& e) {
     std::cerr << "mxt04400-server: " << e.what() << "\n";
+    signals.stop();
+    signalThread.join();
     return 1;
   }
   if (options.insecure && options.tls.IsEmpty())
@@ -220,8 +241,7 @@ int main(int argc, char** argv) {
             << ":" << appServer.Port() << (options.tls.IsEmpty() ? "" : " com TLS") << " (banco "
             << appServer.DatabasePath() << ")" << std::endl;
 
-  stopOn.async_wait([&](const asio::error_code&, int) {});
-  signals.run();
+  signalThread.join();  // until SIGINT or SIGTERM
   appServer.Stop();
   std::cout << "Servidor de aplicação encerrado." << std::endl;
   return 0;

@@ -32,5 +32,6 @@ std::string UsageText() {
          "  --screenshots PASTA grava uma imagem PNG de cada janela do módulo (100% e 200%) e sai;\n"
          "                      não precisa de tela\n"
          "\n"
-         "Configuração: ~/.config/mxt04400/mxt04400.conf (banco, filial, operador, modulos).\n";
+         "Configuração: ~/.config/mxt04400/mxt04400.conf (banco, servidor, tls_autoridade, filial, operador,\n"
+         "modulos); com servidor (SERVIDOR:PORTA) a mesa entra no servidor de aplicação da planta.\n";
 }

@@ -1,7 +1,9 @@
 // mxt04400: the host launcher. Starts the embedded application server on the demo database in the
-// user's data folder, opens the host's shared database, logs the operator in with the demo password
-// of the user's settings, loads the module library and opens the host's main window with the
-// module; or only serves (--server-only), or writes pictures of the module's windows (--screenshots).
+// user's data folder and logs the operator in with the demo password of the user's settings; or, when
+// the settings name the plant's database or server, serves that database or joins that server and
+// logs in through the login window (host::DeskSetup). Then loads the module library and opens the
+// host's main window with the module; or only serves (--server-only), or writes pictures of the
+// module's windows (--screenshots).
 #include <QApplication>
 #include <QTimer>
 #include <asio.hpp>
@@ -9,11 +11,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "Options.h"
 #include "Screenshots.h"
 #include "gui/HostWindow.h"
+#include "gui/QtScreen.h"
+#include "platform/host/DeskSetup.h"
 #include "platform/host/ShippedReports.h"
 #include "platform/host/TModuleLoader.h"
 #include "platform/host/TSession.h"
@@ -32,12 +38,66 @@ bool HasDisplay() {
   return false;
 }
 
-void ServeUntilStopped() {
+// Serves until SIGINT or SIGTERM; the signal set is made before the server's threads start, so a
+// signal that comes while the server starts is not lost on one of them.
+void ServeUntilStopped(asio::io_context& io, asio::signal_set& stopOn) {
   std::cout << "Ctrl+C encerra." << std::endl;
-  asio::io_context io;
-  asio::signal_set stopOn(io, SIGINT, SIGTERM);
   stopOn.async_wait([](const asio::error_code&, int) {});
   io.run();
+}
+
+// The desk's own server on loopback. On its own demo database: the demo plant and the demo password,
+// made at the first start and kept in the user's settings file, so the product opens without typing
+// and no password is built into it. On a database the settings name, no operator and no row changes.
+std::unique_ptr<server::AppServer> StartOwnServer(const host::DeskSetup& desk, host::TSettings& settings,
+                                                  const std::string& settingsFile) {
+  server::AppServerOptions serverOptions;
+  serverOptions.databasePath = desk.database;
+  serverOptions.databaseLogin = desk.databaseLogin;
+  serverOptions.tls = {settings.Get("tls_certificado"), settings.Get("tls_chave")};
+  // The host talks to its own server: a server speaking TLS needs the CA to check it against.
+  if (!serverOptions.tls.IsEmpty() && desk.authority.empty())
+    throw db::Exception("Com tls_certificado em " + settingsFile +
+                        ", informe também tls_autoridade (a autoridade que assinou o certificado).");
+  if (desk.kind == host::DeskSetup::Kind::OwnDemo) {
+    const bool newPassword = !settings.Has("senha_demo");
+    if (newPassword) {
+      settings.Set("senha_demo", server::RandomSecret());
+      settings.Save(settingsFile);
+    }
+    serverOptions.demo = true;
+    serverOptions.defaultPassword = settings.Get("senha_demo");
+    serverOptions.resetPasswords = newPassword;
+  }
+  auto appServer = std::make_unique<server::AppServer>(serverOptions);
+  appServer->Start();
+  return appServer;
+}
+
+// Logs the demo operator in on the own demo server with the demo password.
+void EnterDemo(const host::DeskSetup& desk, const server::AppServer& appServer, const std::string& password) {
+  host::dtmDBGeral().Open(desk.database, db::TDialect::Default, desk.databaseLogin);
+  Zelmora::SetServidor(appServer.Address(), appServer.Port());
+  Zelmora::SetAutoridadeServidor(desk.authority);
+  host::TSession::Enter(host::dtmDBGeral().adcGeral(), desk.branch, desk.operador, password);
+  // An ended session (idle too long) asks the person to log in again.
+  Zelmora::SetReautenticacao(
+      [] { return host::TfrmLogin::Executa(host::dtmDBGeral().adcGeral(), Zelmora::FiliProc(), Zelmora::Operador()); });
+}
+
+// The host's main window with the module, or the pictures of its windows; answers the exit status.
+int RunHost(const LauncherOptions& options, void (*iniProc)(), const std::string& serverText) {
+  std::cout << "Filial " << Zelmora::FiliProc() << ", operador " << Zelmora::Operador() << " ("
+            << Zelmora::NomeOperador() << ")" << std::endl;
+  gui::HostWindow hostWindow({Zelmora::FiliProc(), Zelmora::NomeOperador(), serverText}, iniProc);
+  if (!options.screenshots.empty()) {
+    int written = TakeScreenshots(hostWindow, options.screenshots);
+    std::cout << written << " imagens gravadas em " << options.screenshots << std::endl;
+    return 0;
+  }
+  hostWindow.show();
+  QTimer::singleShot(0, &hostWindow, [&hostWindow] { hostWindow.EnterModule(); });
+  return QApplication::exec();
 }
 
 }  // namespace
@@ -68,44 +128,27 @@ int main(int argc, char** argv) {
     std::cerr << "mxt04400: não foi possível criar a pasta " << dataFolder.string() << " (" << ec.message() << ").\n";
     return 1;
   }
+  asio::io_context signalLoop;
+  std::optional<asio::signal_set> stopOn;
+  if (!windows) stopOn.emplace(signalLoop, SIGINT, SIGTERM);
   try {
     const std::string settingsFile = (configFolder / "mxt04400.conf").string();
     host::TSettings settings = host::TSettings::Load(settingsFile);
-    // The demo plant's password: made at the first start and kept in the user's own settings file,
-    // so the product opens without typing and no password is built into it.
-    const bool newPassword = !settings.Has("senha_demo");
-    if (newPassword) {
-      settings.Set("senha_demo", server::RandomSecret());
-      settings.Save(settingsFile);
-    }
-    server::AppServerOptions serverOptions;
-    // "banco" is a SQLite file or a Firebird address; a Firebird user and password come from the
-    // settings ("banco_usuario", "banco_senha") or else from MXT_DB_USER and MXT_DB_PASSWORD.
-    serverOptions.databasePath = settings.Get("banco", (dataFolder / "demo.db").string());
-    serverOptions.databaseLogin = db::DatabaseLogin::FromEnvironment();
-    serverOptions.databaseLogin.user = settings.Get("banco_usuario", serverOptions.databaseLogin.user);
-    serverOptions.databaseLogin.password = settings.Get("banco_senha", serverOptions.databaseLogin.password);
-    serverOptions.demo = true;
-    serverOptions.defaultPassword = settings.Get("senha_demo");
-    serverOptions.resetPasswords = newPassword;
-    serverOptions.tls = {settings.Get("tls_certificado"), settings.Get("tls_chave")};
-    // The host talks to its own server: a server speaking TLS needs the CA to check it against.
-    if (!serverOptions.tls.IsEmpty() && settings.Get("tls_autoridade").empty())
-      throw db::Exception("Com tls_certificado em " + settingsFile +
-                          ", informe também tls_autoridade (a autoridade que assinou o certificado).");
-    server::AppServer appServer(serverOptions);
-    appServer.Start();
-
-    host::dtmDBGeral().Open(appServer.DatabasePath(), db::TDialect::Default, serverOptions.databaseLogin);
-    const std::string branch = settings.Get("filial", "0001");
-    const std::string operador = settings.Get("operador", "000000000001");
-    Zelmora::SetServidor(appServer.Address(), appServer.Port());
-    Zelmora::SetAutoridadeServidor(settings.Get("tls_autoridade"));
-    host::TSession::Enter(host::dtmDBGeral().adcGeral(), branch, operador, settings.Get("senha_demo"));
-    // An ended session (idle too long) asks the person to log in again.
-    Zelmora::SetReautenticacao([] {
-      return host::TfrmLogin::Executa(host::dtmDBGeral().adcGeral(), Zelmora::FiliProc(), Zelmora::Operador());
-    });
+    const host::DeskSetup desk = host::DeskSetup::Read(settings, settingsFile, (dataFolder / "demo.db").string());
+    if (!desk.HasOwnServer() && !windows)
+      throw db::Exception("--server-only serve o banco da própria mesa; com servidor em " + settingsFile +
+                          " não há servidor a iniciar.");
+    if (desk.kind != host::DeskSetup::Kind::OwnDemo && !options.screenshots.empty())
+      throw db::Exception("--screenshots percorre o banco de demonstração; sem banco nem servidor em " + settingsFile +
+                          ".");
+    std::unique_ptr<server::AppServer> appServer;
+    if (desk.HasOwnServer()) appServer = StartOwnServer(desk, settings, settingsFile);
+    const std::string serverText = desk.HasOwnServer() ? appServer->Address() + ":" + std::to_string(appServer->Port())
+                                                       : desk.serverHost + ":" + std::to_string(desk.serverPort);
+    std::cout << (desk.kind == host::DeskSetup::Kind::OwnDemo ? "Banco de demonstração: " : "Banco: ")
+              << db::DatabaseAddress::Parse(desk.database).Shown() << "\n"
+              << "Servidor de aplicação " << server::AppServer::kModuleName << " em " << serverText << std::endl;
+    if (desk.kind == host::DeskSetup::Kind::OwnDemo) EnterDemo(desk, *appServer, settings.Get("senha_demo"));
     Zelmora::SetPastaOpcoes(settings.Get("opcoes", (configFolder / "opcoes").string()));
     const std::string reportsFolder = settings.Get("relatorios", (dataFolder / "relatorios").string());
     host::InstallShippedReports(MXT_REPORT_DIR, reportsFolder);
@@ -114,29 +157,21 @@ int main(int argc, char** argv) {
     Zelmora::SetCarregadorModulos(
         [&loader](const std::string& module, db::VariantList& args) { loader.Run(module, args); });
     auto* iniProc = reinterpret_cast<void (*)()>(loader.Symbol("MXT04400", "IniProc"));
-    const std::string serverText = appServer.Address() + ":" + std::to_string(appServer.Port());
 
-    std::cout << "Banco de demonstração: " << appServer.DatabasePath() << "\n"
-              << "Servidor de aplicação " << server::AppServer::kModuleName << " em " << serverText << "\n"
-              << "Filial " << branch << ", operador " << operador << " (" << Zelmora::NomeOperador() << ")"
-              << std::endl;
     int status = 0;
     if (!windows) {
-      ServeUntilStopped();
+      ServeUntilStopped(signalLoop, *stopOn);
     } else {
       QApplication app(argc, argv);
       QApplication::setApplicationName("mxt04400");
-      gui::HostWindow hostWindow({branch, Zelmora::NomeOperador(), serverText}, iniProc);
-      if (!options.screenshots.empty()) {
-        int written = TakeScreenshots(hostWindow, options.screenshots);
-        std::cout << written << " imagens gravadas em " << options.screenshots << std::endl;
-      } else {
-        hostWindow.show();
-        QTimer::singleShot(0, &hostWindow, [&hostWindow] { hostWindow.EnterModule(); });
-        status = app.exec();
+      bool entered = desk.kind == host::DeskSetup::Kind::OwnDemo;
+      if (!entered) {
+        gui::QtScreen loginScreen;
+        entered = host::JoinServer(desk, appServer ? appServer->Port() : 0);
       }
+      if (entered) status = RunHost(options, iniProc, serverText);
     }
-    appServer.Stop();
+    if (appServer) appServer->Stop();
     host::dtmDBGeral().Close();
     return status;
   } catch (const std::exception& e) {

@@ -10,6 +10,8 @@ namespace {
 
 constexpr const char* kServerPrefix = "firebird://";
 constexpr const char* kEmbeddedPrefix = "firebird:";
+// Said in every server address: the client library would otherwise take its own machine's setting.
+constexpr int kFirebirdPort = 3050;
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -29,6 +31,7 @@ DatabaseAddress DatabaseAddress::Parse(const std::string& written) {
     std::string host = rest.substr(0, slash);
     a.path = rest.substr(slash + 1);
     // As the server names it: an alias, or an absolute path after a second slash (firebird://host//var/db.fdb).
+    a.port = kFirebirdPort;
     const std::size_t colon = host.rfind(':');
     if (colon != std::string::npos) {
       const std::string port = host.substr(colon + 1);
@@ -52,13 +55,13 @@ DatabaseAddress DatabaseAddress::Parse(const std::string& written) {
 
 std::string DatabaseAddress::FirebirdName() const {
   if (kind != Kind::FirebirdServer) return path;
-  return host + (port != 0 ? "/" + std::to_string(port) : std::string()) + ":" + path;
+  return host + "/" + std::to_string(port) + ":" + path;
 }
 
 std::string DatabaseAddress::Shown() const {
   switch (kind) {
     case Kind::FirebirdServer:
-      return kServerPrefix + host + (port != 0 ? ":" + std::to_string(port) : std::string()) + "/" + path;
+      return kServerPrefix + host + ":" + std::to_string(port) + "/" + path;
     case Kind::FirebirdEmbedded: return kEmbeddedPrefix + path;
     default: return path;
   }

@@ -11,7 +11,7 @@ struct DatabaseAddress {
   enum class Kind { Sqlite, FirebirdEmbedded, FirebirdServer };
   Kind kind = Kind::Sqlite;
   std::string host;
-  int port = 0;  // 0: the server's usual port
+  int port = 0;  // a server's port: 3050, Firebird's own, unless the address names another; 0 for a local file
   std::string path;
 
   // Throws EDatabaseError on a Firebird address without a host or a path, or with a bad port.
@@ -19,7 +19,7 @@ struct DatabaseAddress {
   bool IsFirebird() const { return kind != Kind::Sqlite; }
   // The database as the Firebird client library names it ("host/port:path", or the path alone).
   std::string FirebirdName() const;
-  // The address as a person may be shown it (never holds a user or a password).
+  // The address as a person may be shown it, port included (never holds a user or a password).
   std::string Shown() const;
 };
 

@@ -32,6 +32,7 @@ class EEngineError : public EDatabaseError {
     Busy,        // another connection holds the lock beyond the waiting time
     Constraint,  // a unique key, a reference or a check the schema holds
     Storage,     // the file: missing, read-only, full, damaged or not a database
+    TimedOut,    // the call outlasted its deadline and was interrupted (TSqlConnection::Interrupt)
     Other,       // anything else, such as a statement the engine refuses
   };
   EEngineError(Trouble trouble, const std::string& engineText) : EDatabaseError(engineText), trouble_(trouble) {}
@@ -45,8 +46,9 @@ class EEngineError : public EDatabaseError {
 class EConnectionError : public EDatabaseError {
  public:
   enum class Kind {
-    Lost,   // the server went away or shut the database down
-    Login,  // user or password refused
+    Unreachable,  // no connection could be made: no server at that address and port, or no answer
+    Lost,         // a connection that was made: the server went away or shut the database down
+    Login,        // user or password refused
   };
   EConnectionError(Kind kind, const std::string& message) : EDatabaseError(message), kind_(kind) {}
   Kind What() const noexcept { return kind_; }

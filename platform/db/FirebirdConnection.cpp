@@ -151,6 +151,8 @@ void ThrowStatus(const std::intptr_t* status, const std::string& context) {
                                (context.empty() ? std::string(".") : " (" + context + ")."));
   if (IsConnectionLoss(status))
     throw EConnectionError(EConnectionError::Kind::Lost, "A conexão com o banco de dados foi perdida: " + shown);
+  if (HasCode(status, isc_cancelled))
+    throw EEngineError(EEngineError::Trouble::TimedOut, "Chamada ao banco de dados interrompida no prazo: " + shown);
   if (HasAny(status, {isc_lock_conflict, isc_deadlock, isc_update_conflict, isc_lock_timeout}))
     throw EEngineError(EEngineError::Trouble::Busy, "Conflito de bloqueio no banco de dados: " + shown);
   if (HasAny(status, {isc_unique_key_violation, isc_no_dup, isc_foreign_key, isc_check_constraint, isc_not_valid}))
@@ -167,9 +169,15 @@ Attachment::Attachment(const AttachOptions& options, int lockTimeoutSeconds) : l
   AddDpb(dpb, isc_dpb_user_name, options.user);
   AddDpb(dpb, isc_dpb_password, options.password);
   AddDpb(dpb, isc_dpb_lc_ctype, "UTF8");
+  AddDpbNumber(dpb, isc_dpb_connect_timeout, options.connectTimeoutSeconds);
   ISC_STATUS_ARRAY status{};
   const auto length = static_cast<short>(dpb.size());
   if (isc_attach_database(status, 0, options.database.c_str(), &db_, length, dpb.data()) == 0) return;
+  // Nothing was attached yet: a network failure here is a server never reached, not a connection lost.
+  if (IsConnectionLoss(status) && !HasCode(status, isc_login))
+    throw EConnectionError(EConnectionError::Kind::Unreachable,
+                           "Não foi possível conectar ao servidor de banco de dados (" + options.database +
+                               "): " + EngineText(status));
   const bool missing = options.create && HasCode(status, isc_io_error) && !HasCode(status, isc_login);
   if (!missing) ThrowStatus(status, options.database);
   db_ = 0;
@@ -190,6 +198,11 @@ void Attachment::Fail(const ISC_STATUS* status) {
 
 void Attachment::Check(const ISC_STATUS* status) {
   if (status[0] == 1 && status[1] != 0) Fail(status);
+}
+
+void Attachment::Interrupt() noexcept {
+  ISC_STATUS_ARRAY status{};
+  fb_cancel_operation(status, &db_, fb_cancel_raise);  // nothing to cancel when no call runs
 }
 
 Attachment::~Attachment() {

@@ -69,6 +69,7 @@ struct AttachOptions {
   std::string user;      // empty: the client library's ISC_USER, else the engine's default
   std::string password;  // empty: ISC_PASSWORD
   bool create = false;   // create the database when it does not exist (embedded or on a server)
+  int connectTimeoutSeconds = 30;  // a server that does not answer the attachment in time is unreachable
 };
 
 // One attachment and the transaction its statements run in: the explicit one between Begin and
@@ -94,6 +95,8 @@ class Attachment {
   // Throws when ending the autocommit transaction fails.
   void StatementEnded(std::uint32_t transaction);
   std::uint32_t* Handle() { return &db_; }
+  // Makes the call running on the attachment in another thread fail as cancelled; safe from any thread.
+  void Interrupt() noexcept;
 
   // Throws the error the status vector holds, as ThrowStatus, noting first a lost connection.
   [[noreturn]] void Fail(const std::intptr_t* status);

@@ -29,6 +29,7 @@ EEngineError::Trouble TroubleOf(int rc) {
     case SQLITE_IOERR:
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: return EEngineError::Trouble::Storage;
+    case SQLITE_INTERRUPT: return EEngineError::Trouble::TimedOut;
     default: return EEngineError::Trouble::Other;
   }
 }
@@ -466,12 +467,14 @@ TSqlConnection::~TSqlConnection() {
 std::size_t TSqlConnection::CachedStatements() const { return fb_ ? fbCache_->Size() : cache_->Size(); }
 
 std::unique_ptr<TSqlConnection> TSqlConnection::OpenFirebird(const DatabaseAddress& address,
-                                                             const DatabaseLogin& login, int busyTimeoutMs) {
+                                                             const DatabaseLogin& login, int busyTimeoutMs,
+                                                             CreateMissing create) {
   firebird::AttachOptions o;
   o.database = address.FirebirdName();
   o.user = login.user;
   o.password = login.password;
-  o.create = address.kind == DatabaseAddress::Kind::FirebirdEmbedded;
+  const bool onServer = address.kind == DatabaseAddress::Kind::FirebirdServer;
+  o.create = !onServer || create == CreateMissing::AlsoOnServer;
   const int lockTimeoutSeconds = std::max(1, (busyTimeoutMs + 999) / 1000);
   try {
     return std::unique_ptr<TSqlConnection>(
@@ -479,13 +482,18 @@ std::unique_ptr<TSqlConnection> TSqlConnection::OpenFirebird(const DatabaseAddre
   } catch (const EConnectionError&) {
     throw;
   } catch (const EDatabaseError& e) {
+    if (onServer && o.create)
+      throw EDatabaseError("Não foi possível criar o banco de dados '" + address.Shown() + "': " + e.what() +
+                           ". Crie-o no servidor com isql-fb, como SYSDBA: CREATE DATABASE '" + address.path +
+                           "' PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8; ou dê ao usuário o direito CREATE "
+                           "DATABASE e deixe o servidor gravar na pasta (DatabaseAccess no firebird.conf).");
     throw EDatabaseError("Não foi possível abrir o banco de dados '" + address.Shown() + "': " + e.what());
   }
 }
 
 std::unique_ptr<TSqlConnection> TSqlConnection::Open(const DatabaseAddress& address, const DatabaseLogin& login,
-                                                     int busyTimeoutMs) {
-  if (address.IsFirebird()) return OpenFirebird(address, login, busyTimeoutMs);
+                                                     int busyTimeoutMs, CreateMissing create) {
+  if (address.IsFirebird()) return OpenFirebird(address, login, busyTimeoutMs, create);
   return OpenSqlite(address.path, busyTimeoutMs);
 }
 
@@ -668,6 +676,11 @@ void TSqlConnection::BeginNoWait() {
 }
 
 bool TSqlConnection::Lost() const { return fb_ && fb_->Lost(); }
+
+void TSqlConnection::Interrupt() noexcept {
+  if (fb_) fb_->Interrupt();
+  else sqlite3_interrupt(db_);
+}
 
 void TSqlConnection::LeaveCheckpointsToOthers() {
   if (fb_) throw EDatabaseError("Os pontos de verificação do log existem apenas no SQLite.");

@@ -32,6 +32,10 @@ struct SqliteFinalizer {
 using SqliteStatementCache = StatementCache<std::unique_ptr<sqlite3_stmt, SqliteFinalizer>>;
 using FirebirdStatementCache = StatementCache<std::unique_ptr<firebird::Statement>>;
 
+// Which missing database opening makes: a local file always; one on a Firebird server only when
+// asked (a server's folders are not the client's to fill by accident).
+enum class CreateMissing { LocalOnly, AlsoOnServer };
+
 // SQL dialect of a database: queries pick their text by it.
 enum class TDialect { Default, Oracle, MSSQL, InterBase };
 
@@ -88,17 +92,23 @@ class TSqlConnection {
   // Opens (creating) a SQLite file in WAL mode with a busy timeout, with PARAM, NVLSTR and NVL
   // registered. Throws EDatabaseError when the file cannot be opened.
   static std::unique_ptr<TSqlConnection> OpenSqlite(const std::string& path, int busyTimeoutMs = 5000);
-  // Attaches to a Firebird database (creating an embedded one that is missing), speaking UTF-8, with
-  // the InterBase dialect. Writers wait up to the timeout for a row another transaction holds, then
-  // get EEngineError (Busy). Throws EConnectionError on a refused login or an unreachable server.
+  // Attaches to a Firebird database (creating one that is missing as `create` says, in UTF8 with
+  // 16 KiB pages), speaking UTF-8, with the InterBase dialect. Writers wait up to the timeout for a
+  // row another transaction holds, then get EEngineError (Busy). Throws EConnectionError on a refused
+  // login or an unreachable server; EDatabaseError saying what to do when a server cannot create it.
   static std::unique_ptr<TSqlConnection> OpenFirebird(const DatabaseAddress& address, const DatabaseLogin& login,
-                                                      int busyTimeoutMs = 5000);
+                                                      int busyTimeoutMs = 5000,
+                                                      CreateMissing create = CreateMissing::LocalOnly);
   // Either of the above, by the address's kind.
   static std::unique_ptr<TSqlConnection> Open(const DatabaseAddress& address, const DatabaseLogin& login,
-                                              int busyTimeoutMs = 5000);
+                                              int busyTimeoutMs = 5000,
+                                              CreateMissing create = CreateMissing::LocalOnly);
   ~TSqlConnection();
 
   bool IsFirebird() const { return fb_ != nullptr; }
+  // Makes the statement or commit running on this connection in another thread fail with
+  // EEngineError (TimedOut); without effect when none runs. The one member safe from another thread.
+  void Interrupt() noexcept;
   // True once a call found the server connection lost (Firebird): only a new connection serves.
   bool Lost() const;
   // Leaves the checkpoints of this connection's commits to another connection that runs them now

@@ -14,6 +14,10 @@ class TdtmDBGeral {
   // cannot be opened. The dialect is the given one on SQLite, InterBase on Firebird.
   void Open(const std::string& address, db::TDialect dialect = db::TDialect::Default,
             const db::DatabaseLogin& login = {});
+  // Opens a database that exists, for reading only: the desk of a plant's server changes nothing in
+  // it (on SQLite every write is refused). Throws db::EDatabaseError when a local file is missing or
+  // the database cannot be opened.
+  void OpenForReading(const std::string& address, const db::DatabaseLogin& login);
   void Close() noexcept { adcGeral_.reset(); }
   bool Connected() const { return adcGeral_ != nullptr; }
   // The open connection; throws db::EDatabaseError "Banco de dados ... não conectado." when closed.

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "platform/db/DataPacket.h"
 #include "platform/db/TSqlConnection.h"
@@ -29,28 +32,36 @@ namespace servertest {
 
 using dbtest::TempFolder;
 
-// The database the server tests run on: a SQLite file, or a Firebird database on the embedded
-// engine when the suites run on Firebird.
+// The database the server tests run on: a SQLite file, or a Firebird database on the embedded engine
+// or on the test server when the suites run on Firebird.
 inline bool OnFirebird() { return dbtest::TestsOnFirebird(); }
 inline std::unique_ptr<db::TSqlConnection> OpenTestDatabase(const std::string& address) {
-  return db::TSqlConnection::Open(db::DatabaseAddress::Parse(address), {});
+  return db::TSqlConnection::Open(db::DatabaseAddress::Parse(address), {}, 5000, db::CreateMissing::AlsoOnServer);
 }
-// On Firebird each test's database is a copy of one made with the schema once per process: making
-// the schema there takes a second.
+// On Firebird each test's database is a copy of one made with the schema once per process, or once
+// per run over the test server, whose folder its test processes share: making the schema takes a second.
 inline std::string DatabaseIn(const TempFolder& folder) {
   if (!OnFirebird()) return folder.File("test.db");
-  dbtest::PrepareEmbeddedFirebird();
-  static const TempFolder templateFolder;
+  static const TempFolder ownFolder;
   static const std::string made = [] {
-    const std::string file = templateFolder.File("schema.fdb");
-    auto db = OpenTestDatabase("firebird:" + file);
-    server::CreateSchema(*db);
-    server::InstallAuditTrail(*db);
-    db->Exec("CREATE TABLE DIAG_NOTE (NOTE VARCHAR(200))");
+    const std::string shared = dbtest::TestsOnFirebirdServer() ? getenv("MXT_TEST_FIREBIRD_SERVER") : ownFolder.Path();
+    const std::string file = shared + "/schema.fdb";
+    const int lock = ::open((shared + "/schema.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ::flock(lock, LOCK_EX);
+    if (!std::filesystem::exists(file)) {
+      {
+        auto db = OpenTestDatabase(dbtest::FirebirdTestAddress(file + ".new"));
+        server::CreateSchema(*db);
+        server::InstallAuditTrail(*db);
+        db->Exec("CREATE TABLE DIAG_NOTE (NOTE VARCHAR(200))");
+      }
+      std::filesystem::rename(file + ".new", file);
+    }
+    ::close(lock);
     return file;
   }();
   std::filesystem::copy_file(made, folder.File("test.fdb"), std::filesystem::copy_options::overwrite_existing);
-  return "firebird:" + folder.File("test.fdb");
+  return dbtest::FirebirdTestAddress(folder.File("test.fdb"));
 }
 
 // The database's own tables, by name.
@@ -214,8 +225,8 @@ class TestServer {
     insertMissing("OPERADOR", "CDOPERADOR = ?", "(CDOPERADOR, NMOPERADOR) VALUES (?, 'Operador de teste')",
                   {operatorCode});
     db->Execute("UPDATE OPERADOR SET DSSENHAOPER = ? WHERE CDOPERADOR = ?", {TestPasswordHash(), operatorCode});
-    insertMissing("DIREITO", "CDDIREITO = 'CINS'",
-                  "(CDDIREITO, NMDIREITO) VALUES ('CINS', 'Manutenção de inspeções')", {});
+    insertMissing("DIREITO", "CDDIREITO = 'CINS'", "(CDDIREITO, NMDIREITO) VALUES ('CINS', 'Manutenção de inspeções')",
+                  {});
     if (login.withCins)
       insertMissing("OPERDIREITO", "CDOPERADOR = ? AND CDDIREITO = 'CINS'",
                     "(CDOPERADOR, CDDIREITO) VALUES (?, 'CINS')", {operatorCode});

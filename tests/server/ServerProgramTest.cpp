@@ -21,9 +21,8 @@
 #include "server/Passwords.h"
 #include "server/Schema.h"
 #include "tests/platform/net/TestCertificates.h"
+#include "tests/server/RunningProgram.h"
 #include "tests/server/ServerFixture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -31,81 +30,11 @@ using namespace std::chrono_literals;
 
 #ifdef MXT_SERVER_PROGRAM
 
-// The program running with its standard output (and errors) in a pipe.
-class Program {
+// The server program running with its standard output (and errors) in a pipe.
+class Program : public servertest::RunningProgram {
  public:
-  // `input` is what the program reads on its standard input.
-  explicit Program(const std::vector<std::string>& args, const std::string& input = {}) {
-    int fds[2], in[2];
-    EXPECT_EQ(pipe(fds), 0);
-    EXPECT_EQ(pipe(in), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> argv{const_cast<char*>(MXT_SERVER_PROGRAM)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, MXT_SERVER_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    close(in[0]);
-    EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    close(in[1]);
-    out_ = fds[0];
-  }
-  ~Program() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(out_);
-  }
-
-  // The next line of output; empty when none comes within the timeout.
-  std::string ReadLine(std::chrono::milliseconds timeout = 20s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-      if (const auto nl = buffer_.find('\n'); nl != std::string::npos) {
-        std::string line = buffer_.substr(0, nl);
-        buffer_.erase(0, nl + 1);
-        return line;
-      }
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      pollfd p{out_, POLLIN, 0};
-      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return {};
-      char buf[512];
-      const auto n = read(out_, buf, sizeof buf);
-      if (n <= 0) return std::exchange(buffer_, {});
-      buffer_.append(buf, static_cast<std::size_t>(n));
-    }
-  }
-
-  // The exit code; -1 when it does not end within the timeout.
-  int Wait(std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    return -1;
-  }
-
-  void Signal(int sig) { kill(pid_, sig); }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  bool exited_ = false;
-  std::string buffer_;
+  explicit Program(const std::vector<std::string>& args, const std::string& input = {})
+      : RunningProgram(MXT_SERVER_PROGRAM, args, input) {}
 };
 
 // The port a started program says it listens on; 0 when it said something else.
@@ -149,8 +78,9 @@ TEST(ServerProgram, TwoServersOnOneFirebirdDatabaseSaveEveryRequestOnceUnderItsO
     // As --init prepares it: two servers starting at once on a new database would both make the trail's triggers.
     server::CreateSchema(*db);
     server::InstallAuditTrail(*db);
-    servertest::RunScript(*db, "INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');"
-                               "INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES ('000000000001', 'Ana')");
+    servertest::RunScript(*db,
+                          "INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');"
+                          "INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES ('000000000001', 'Ana')");
     db->Execute("UPDATE OPERADOR SET DSSENHAOPER = ?", {servertest::TestPasswordHash()});
   }
   Program first({"--db", address, "--listen", "127.0.0.1:0"});
@@ -199,7 +129,7 @@ TEST(ServerProgram, TwoServersOnOneFirebirdDatabaseSaveEveryRequestOnceUnderItsO
         const std::string reference = "Cliente " + std::to_string(c) + ", pedido " + std::to_string(i);
         const db::DeltaPacket delta{list.fields, {{db::ChangeKind::Insert, {}, NewRequest(list, number, reference)}}};
         const auto r = write("SetAuditoria", {db::Variant::FromBytes(db::EncodeDeltaPacket(delta)), "0001",
-                                                    "000000000001", "", "", " ", "", false, "", "", number, ""});
+                                              "000000000001", "", "", " ", "", false, "", "", number, ""});
         if (r.IsError()) return fail("SetAuditoria " + number + ": " + r.error->message);
         std::lock_guard lock(m);
         saved.emplace_back(number, reference);
@@ -226,7 +156,8 @@ TEST(ServerProgram, TwoServersOnOneFirebirdDatabaseSaveEveryRequestOnceUnderItsO
     EXPECT_EQ(stored, saved) << "every save stored once, under the number its client was given";
     EXPECT_EQ(db->Query("SELECT NRULTAUDIT FROM SEQAUDITORIA WHERE CDFILIAL = '0001'")[0][0].AsInt(), kAll);
     EXPECT_EQ(db->Query("SELECT COUNT(DISTINCT NRAUDITORIA) FROM HISTORICO WHERE NMTABELA = 'AUDITORIA'"
-                        " AND IDACAO = 'I'")[0][0].AsInt(),
+                        " AND IDACAO = 'I'")[0][0]
+                  .AsInt(),
               kAll)
         << "the trail records every insert";
   }
@@ -278,6 +209,27 @@ TEST(ServerProgram, RefusesBadOptionsWithAMessage) {
     EXPECT_EQ(program.ReadLine().rfind(message, 0), 0u) << message;
     EXPECT_EQ(program.Wait(), 2) << message;
   }
+}
+
+// --init makes the database on the Firebird server itself, in UTF8 with pages fit for the schema; where
+// the server cannot, it says what to do by hand.
+TEST(ServerProgram, InitCreatesTheDatabaseOnAFirebirdServerOrSaysHow) {
+  if (!dbtest::TestsOnFirebirdServer()) GTEST_SKIP() << "a Firebird server's case";
+  servertest::TempFolder folder;
+  servertest::DatabaseIn(folder);  // takes the test server's login, which the program inherits
+  const std::string address = dbtest::FirebirdTestAddress(folder.File("nova.fdb"));
+  Program init({"--db", address, "--init"});
+  EXPECT_EQ(init.ReadLine(), "Banco " + db::DatabaseAddress::Parse(address).Shown() + " pronto.");
+  ASSERT_EQ(init.Wait(), 0);
+  const auto made = servertest::OpenTestDatabase(address)->Query(
+      "SELECT TRIM(D.RDB$CHARACTER_SET_NAME), M.MON$PAGE_SIZE FROM RDB$DATABASE D, MON$DATABASE M");
+  EXPECT_EQ(made[0][0], db::Variant("UTF8"));
+  EXPECT_EQ(made[0][1].AsInt(), 16384);
+
+  Program nowhere({"--db", dbtest::FirebirdTestAddress(folder.File("sem-pasta/nova.fdb")), "--init"});
+  const std::string said = nowhere.ReadLine();
+  EXPECT_NE(said.find("Crie-o no servidor com isql-fb, como SYSDBA: CREATE DATABASE"), std::string::npos) << said;
+  EXPECT_EQ(nowhere.Wait(), 1);
 }
 
 TEST(ServerProgram, SetsAnOperatorsPasswordFromStandardInputAsAHash) {

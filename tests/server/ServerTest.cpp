@@ -100,18 +100,44 @@ TEST_F(ServerTest, FailingOperationRollsBackEverythingItWrote) {
 
 // A database server that dropped the application server's connections (restarted, or an
 // administrator shut them) costs the call that finds out; the next ones connect again.
-TEST(ServerDatabase, ConnectsAgainAfterTheDatabaseServerDroppedItsConnection) {
+// Every pooled connection the database dropped (as a restart of its server does) fails at the start of
+// its next transaction; the call runs again, once, on a new connection, and no person sees it.
+TEST(ServerDatabase, ACallOnAConnectionTheDatabaseDroppedRunsOnANewOne) {
   if (!servertest::OnFirebird()) GTEST_SKIP() << "a Firebird server's connections";
   TestServer test([](server::AppServerOptions& o) { o.threads = 1; });
   auto client = test.NewClient();
   ASSERT_FALSE(client->Call("Note", {"antes"}).IsError());
+  ASSERT_FALSE(client->Call("Notes", {}).IsError());
   test.OpenDatabase()->Execute(
       "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0");
-  const auto lost = client->Call("Note", {"perdida"});
-  ASSERT_TRUE(lost.IsError()) << "the call ran on the connection that was shut";
-  const auto again = client->Call("Note", {"depois"});
-  ASSERT_FALSE(again.IsError()) << again.error->message;
+  const auto write = client->Call("Note", {"depois"});
+  ASSERT_FALSE(write.IsError()) << write.error->message;
+  const auto read = client->Call("Notes", {});
+  ASSERT_FALSE(read.IsError()) << read.error->message;
   EXPECT_EQ(test.OpenDatabase()->Query("SELECT COUNT(*) FROM DIAG_NOTE WHERE NOTE = 'depois'")[0][0], db::Variant(1));
+}
+
+// A call whose database work outlasts the deadline is interrupted: the person is told in plain words,
+// the engine's text stays in the log, and the next call is served.
+TEST(ServerDatabase, ADatabaseCallPastTheDeadlineIsInterrupted) {
+  TestServer test([](server::AppServerOptions& o) {
+    o.threads = 1;
+    o.databaseDeadline = std::chrono::milliseconds(200);
+  });
+  // A query that would run for hours: a count of a long generated series, or of a cross join of the catalogue.
+  const char* endless = servertest::OnFirebird()
+                            ? "SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D"
+                            : "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 10000000000)"
+                              " SELECT COUNT(*) FROM N";
+  test.Server().Operations().Register(
+      "Endless", "", [endless](server::CallContext& ctx, server::Args&) { return ctx.Db().Query(endless)[0][0]; });
+  auto client = test.NewClient(std::chrono::seconds(60));
+  const auto stopped = client->Call("Endless", {});
+  ASSERT_TRUE(stopped.IsError());
+  EXPECT_EQ(stopped.error->message.rfind("O banco de dados não respondeu no prazo; Endless não foi executada.", 0), 0u)
+      << stopped.error->message;
+  const auto next = client->Call("Note", {"depois"});
+  EXPECT_FALSE(next.IsError()) << next.error->message;
 }
 
 TEST(ServerEngineFailure, NamesTheTroubleAndKeepsTheEngineTextForTheLog) {
@@ -121,7 +147,7 @@ TEST(ServerEngineFailure, NamesTheTroubleAndKeepsTheEngineTextForTheLog) {
     return ctx.Db().Query("SELECT X FROM NO_SUCH_TABLE")[0][0];
   });
   test.OpenDatabase()->Exec(servertest::OnFirebird() ? "CREATE TABLE DIAG_ONE (K VARCHAR(10) NOT NULL PRIMARY KEY)"
-                                                      : "CREATE TABLE DIAG_ONE (K TEXT PRIMARY KEY)");
+                                                     : "CREATE TABLE DIAG_ONE (K TEXT PRIMARY KEY)");
   ops.Register("Twice", "", [](server::CallContext& ctx, server::Args&) -> db::Variant {
     ctx.Db().Execute("INSERT INTO DIAG_ONE VALUES ('a')");
     return ctx.Db().Execute("INSERT INTO DIAG_ONE VALUES ('a')");

@@ -8,11 +8,17 @@
 
 namespace dbtest {
 
-// True when the suites that run on either engine are to run on Firebird: MXT_TEST_DATABASE=firebird
-// (ctest runs them both ways from the same binaries).
+// True when the suites that run on either engine are to run over the private Firebird server that
+// ctest started for them: MXT_TEST_FIREBIRD_SERVER names its folder.
+inline bool TestsOnFirebirdServer() {
+  const char* folder = getenv("MXT_TEST_FIREBIRD_SERVER");
+  return folder != nullptr && *folder != '\0';
+}
+// True when they are to run on Firebird: on its embedded engine (MXT_TEST_DATABASE=firebird) or over
+// that server (ctest runs them each way from the same binaries).
 inline bool TestsOnFirebird() {
   const char* backend = getenv("MXT_TEST_DATABASE");
-  return backend != nullptr && std::string(backend) == "firebird";
+  return (backend != nullptr && std::string(backend) == "firebird") || TestsOnFirebirdServer();
 }
 
 // Prepares this process for Firebird's embedded engine: its lock and sort files go to a folder of
@@ -47,6 +53,28 @@ inline void PrepareSharedEmbeddedFirebird(const std::string& folder) {
   setenv("FIREBIRD", root.c_str(), 1);
   setenv("FIREBIRD_LOCK", (root / "lock").c_str(), 1);
   setenv("FIREBIRD_TMP", (root / "lock").c_str(), 1);
+}
+
+// The address of a Firebird database file for the suites: on the embedded engine, or on the test
+// server whose folder MXT_TEST_FIREBIRD_SERVER names. There this process then attaches as its SYSDBA
+// wherever no login is given (ISC_USER and ISC_PASSWORD, read from the server's folder).
+inline std::string FirebirdTestAddress(const std::string& file) {
+  if (!TestsOnFirebirdServer()) {
+    PrepareEmbeddedFirebird();
+    return "firebird:" + file;
+  }
+  static const std::string server = [] {
+    const char* folder = getenv("MXT_TEST_FIREBIRD_SERVER");
+    std::string port, password;
+    std::ifstream(std::string(folder) + "/port") >> port;
+    std::ifstream(std::string(folder) + "/sysdba") >> password;
+    if (port.empty() || password.empty())
+      throw std::runtime_error("no Firebird test server runs in " + std::string(folder));
+    setenv("ISC_USER", "SYSDBA", 1);
+    setenv("ISC_PASSWORD", password.c_str(), 1);
+    return "firebird://127.0.0.1:" + port + "/";
+  }();
+  return server + file;
 }
 
 }  // namespace dbtest

@@ -215,13 +215,15 @@ TEST_F(FirebirdConnectionTest, LostConnectionKeepsNoStatement) {
   EXPECT_EQ(conn_->CachedStatements(), 0u);
 }
 
-TEST(FirebirdAddressTest, UnreachableServerIsALostConnection) {
+// A wrong port is a server never reached, told apart from a connection that was made and then lost.
+TEST(FirebirdAddressTest, AServerNeverReachedIsNotALostConnection) {
   dbtest::PrepareEmbeddedFirebird();
   try {
     TSqlConnection::OpenFirebird(DatabaseAddress::Parse("firebird://127.0.0.1:1/nada.fdb"), {"SYSDBA", "x"});
     FAIL();
   } catch (const EConnectionError& e) {
-    EXPECT_EQ(e.What(), EConnectionError::Kind::Lost) << e.what();
+    EXPECT_EQ(e.What(), EConnectionError::Kind::Unreachable) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("Não foi possível conectar ao servidor de banco de dados", 0), 0u) << e.what();
   }
 }
 
@@ -230,18 +232,22 @@ TEST(FirebirdAddressTest, AddressesParseByKind) {
     const char* written;
     DatabaseAddress::Kind kind;
     const char* firebirdName;
+    const char* shown;
   };
+  // Without a port a server address means Firebird's own, never the client machine's setting.
   const Case cases[] = {
-      {"/var/lib/mxt/demo.db", DatabaseAddress::Kind::Sqlite, "/var/lib/mxt/demo.db"},
-      {"firebird:/tmp/a.fdb", DatabaseAddress::Kind::FirebirdEmbedded, "/tmp/a.fdb"},
-      {"firebird://db.local//srv/mxt.fdb", DatabaseAddress::Kind::FirebirdServer, "db.local:/srv/mxt.fdb"},
-      {"firebird://db.local:3051/mxt", DatabaseAddress::Kind::FirebirdServer, "db.local/3051:mxt"},
+      {"/var/lib/mxt/demo.db", DatabaseAddress::Kind::Sqlite, "/var/lib/mxt/demo.db", "/var/lib/mxt/demo.db"},
+      {"firebird:/tmp/a.fdb", DatabaseAddress::Kind::FirebirdEmbedded, "/tmp/a.fdb", "firebird:/tmp/a.fdb"},
+      {"firebird://db.local//srv/mxt.fdb", DatabaseAddress::Kind::FirebirdServer, "db.local/3050:/srv/mxt.fdb",
+       "firebird://db.local:3050//srv/mxt.fdb"},
+      {"firebird://db.local:3051/mxt", DatabaseAddress::Kind::FirebirdServer, "db.local/3051:mxt",
+       "firebird://db.local:3051/mxt"},
   };
   for (const auto& c : cases) {
     const DatabaseAddress a = DatabaseAddress::Parse(c.written);
     EXPECT_EQ(a.kind, c.kind) << c.written;
     EXPECT_EQ(a.FirebirdName(), c.firebirdName) << c.written;
-    EXPECT_EQ(a.Shown(), c.written);
+    EXPECT_EQ(a.Shown(), c.shown);
   }
   for (const char* bad : {"firebird:", "firebird://db.local", "firebird:///x.fdb", "firebird://h:0/x", "firebird://h:x/y"})
     EXPECT_THROW(DatabaseAddress::Parse(bad), EDatabaseError) << bad;
