@@ -1,8 +1,11 @@
 #include "server/AuditTrail.h"
 
+#include <charconv>
 #include <cstdio>
+#include <optional>
 
 #include "platform/db/DateTime.h"
+#include "platform/db/Text.h"
 #include "server/PacketQuery.h"
 
 namespace server {
@@ -100,7 +103,8 @@ std::string FirebirdTrigger(const Table& t, const char* action) {
   const std::string row = action[0] == 'E' ? "OLD" : "NEW";
   std::string key;
   for (const auto& k : t.key)
-    key += (key.empty() ? "" : " || '/' || ") + std::string("COALESCE(CAST(") + row + "." + k + " AS VARCHAR(500)), '')";
+    key +=
+        (key.empty() ? "" : " || '/' || ") + std::string("COALESCE(CAST(") + row + "." + k + " AS VARCHAR(500)), '')";
   const std::string branch = t.Has("CDFILIAL") ? row + ".CDFILIAL" : "NULL";
   const std::string request = t.Has("NRAUDITORIA") ? row + ".NRAUDITORIA" : "NULL";
   std::string body;
@@ -122,12 +126,28 @@ std::string FirebirdTrigger(const Table& t, const char* action) {
          body + "  END\nEND";
 }
 
-// A stored value as the trail shows it: moments as dates, the rest as stored.
+// The number a real column's trail value holds: SQLite keeps it as a number, Firebird's trail column
+// as its text ("46384.70833333334"); nothing when the value is no number.
+std::optional<double> Number(const Variant& v) {
+  if (v.Type() == db::VarType::Float || v.Type() == db::VarType::Int) return v.AsFloat();
+  if (v.Type() != db::VarType::String) return std::nullopt;
+  const std::string text = db::Trim(v.AsString());
+  double d = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return d;
+}
+
+// A stored value as the trail shows it, the same on every engine: moments as dates, other reals as
+// numbers, the rest as stored. Real columns are named as dates (DT), quantities (QT) and values (VR).
 std::string Shown(const std::string& column, const Variant& v) {
   if (v.IsNull()) return {};
-  if (column.rfind("DT", 0) == 0 && (v.Type() == db::VarType::Float || v.Type() == db::VarType::Int))
-    return db::FormatDateTime("dd/mm/yyyy hh:nn:ss", v.AsFloat());
-  return v.AsString();
+  const std::string prefix = column.substr(0, 2);
+  if (prefix != "DT" && prefix != "QT" && prefix != "VR") return v.AsString();
+  const auto number = Number(v);
+  if (!number) return v.AsString();
+  if (prefix == "DT") return db::FormatDateTime("dd/mm/yyyy hh:nn:ss", *number);
+  return Variant(*number).AsString();
 }
 
 Variant GetHistorico(CallContext& ctx, Args& args) {

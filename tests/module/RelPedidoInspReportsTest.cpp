@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "RelPedidoInspFixture.h"
 #include "platform/db/SelectionText.h"
@@ -88,6 +89,23 @@ class Relatorios : public RelPedidoInspFixture {
 };
 
 TEST_F(Relatorios, TheRequestListShowsItsCriteriaARequestAndItsSectorsCounts) {
+  // The period's last day counts to its last minute, and not a moment of the day after (that one in
+  // no sector, so the sector's figures below are the period's).
+  const std::string model = host::dtmDBGeral()
+                                .adcGeral()
+                                .Query(
+                                    "SELECT MIN(NRAUDITORIA) FROM AUDITORIA WHERE CDFILIAL = '0001'"
+                                    " AND CDSETEXECAUD = '0008'")[0][0]
+                                .AsString();
+  for (const auto& [number, moment, sector] :
+       {std::tuple{"0000099998", db::EncodeDate(2025, 12, 31) + db::EncodeTime(23, 59), db::Variant("0008")},
+        std::tuple{"0000099999", db::EncodeDate(2026, 1, 1), db::Variant()}})
+    host::dtmDBGeral().adcGeral().Execute(
+        "INSERT INTO AUDITORIA (CDFILIAL, NRAUDITORIA, IDORIGAUDIT, IDSTATUSAUDI, IDTPAUDITADO, DTINCLAUDIT,"
+        " CDOPEINCAUDI, DSREFEAUDIT, CDPRODUTO, NRLOTEESTQ, NRSUBLOTE, CDFILIALNF, CDSETEXECAUD)"
+        " SELECT CDFILIAL, ?, IDORIGAUDIT, IDSTATUSAUDI, IDTPAUDITADO, ?, CDOPEINCAUDI, DSREFEAUDIT, CDPRODUTO,"
+        " NRLOTEESTQ, NRSUBLOTE, CDFILIALNF, ? FROM AUDITORIA WHERE CDFILIAL = '0001' AND NRAUDITORIA = ?",
+        {db::Variant(number), db::Variant(moment), sector, db::Variant(model)});
   std::string pdf;
   InDialog([&](ui::TRobot& r, TfrmRelPedidoInsp&) {
     Period(r);
@@ -107,6 +125,8 @@ TEST_F(Relatorios, TheRequestListShowsItsCriteriaARequestAndItsSectorsCounts) {
   ASSERT_FALSE(known[0][0].IsNull());
   EXPECT_NE(text.find(known[0][0].AsString()), std::string::npos);
   EXPECT_NE(text.find("Setor 0008 - Laboratório Físico-Químico"), std::string::npos);
+  EXPECT_NE(text.find("0000099998"), std::string::npos) << "the last minute of the period";
+  EXPECT_EQ(text.find("0000099999"), std::string::npos) << "the first moment after it";
   const long inSector = Count("SELECT COUNT(*) FROM AUDITORIA WHERE CDFILIAL = '0001' AND CDSETEXECAUD = '0008'");
   const long okInSector =
       Count("SELECT COUNT(*) FROM AUDITORIA WHERE CDFILIAL = '0001' AND CDSETEXECAUD = '0008' AND IDSTATUSAUDI = '4'");

@@ -256,4 +256,35 @@ TEST_F(StatusOperations, LotSituationIsStoredOnTheSubLotOrTheWholeLot) {
 }
 
 }  // namespace
+// A production order's request decides its lot only once nothing is pending and while its order
+// stands; while an inspection is open the order's own flow keeps the lot, so no situation is taken.
+TEST_F(StatusOperations, AProductionOrdersLotTakesASituationOnlyWhenItsInspectionsAreDoneAndItsOrderStands) {
+  RunScript(*Test().OpenDatabase(), R"(
+    INSERT INTO PRODUTO (CDPRODUTO, CDARVPROD, CDNVPROD, NMPRODUTO) VALUES ('P1', '1010010001', '4', 'Farinha');
+    INSERT INTO LOTEESTQ (CDFILIAL, NRLOTEESTQ, CDPRODUTO, IDSITLOTE) VALUES ('0001', 'L1', 'P1', 'I'), ('0001', 'L2', 'P1', 'I');
+    INSERT INTO ORDPROD (CDFILIAL, NRORDPROD, CDPRODUTO, IDSITORDPROD) VALUES ('0001', '000101', 'P1', 'A'),
+      ('0001', '000102', 'P1', 'C');
+    UPDATE AUDITORIA SET CDPRODUTO = 'P1', NRLOTEESTQ = 'L1', NRSUBLOTE = ' ', NRORDPROD = '000101'
+      WHERE NRAUDITORIA = '0000000001';
+    UPDATE AUDITORIA SET CDPRODUTO = 'P1', NRLOTEESTQ = 'L2', NRSUBLOTE = ' ', NRORDPROD = '000101'
+      WHERE NRAUDITORIA = '0000000002';
+  )");
+  struct Case {
+    const char* name;
+    const char* situation;
+    const char* lot;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"pending_under_inspection", "I", "L1", false},
+      {"pending_released", "A", "L1", false},
+      {"done_released", "A", "L2", true},
+      {"done_under_inspection", "I", "L2", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Client().Call("GetUp_Lote", {c.situation, "0001", c.lot, " ", "P1"}).IsError(), !c.accepted) << c.name;
+  RunScript(*Test().OpenDatabase(), "UPDATE AUDITORIA SET NRORDPROD = '000102' WHERE NRAUDITORIA = '0000000002'");
+  EXPECT_TRUE(Client().Call("GetUp_Lote", {"A", "0001", "L2", " ", "P1"}).IsError()) << "a cancelled order";
+}
+
 }  // namespace server

@@ -356,6 +356,18 @@ TEST_F(Trust, StockMovesOnlyWithTheSaveThatConcludesOkAndOnlyTheRequestsOwnLot) 
             "O lote L9 não é o do pedido 0000000001; nada foi gravado.");
   EXPECT_EQ(Everything(), before);
 
+  // A production order's request concludes without moving its lot: the order's own flow does.
+  RunScript(*Test().OpenDatabase(),
+            "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC, DTFINRINSAUD)"
+            " VALUES ('0001', '0000000004', '001', 'G1', 'S', 46335);"
+            "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN)"
+            " VALUES ('0001', '0000000004', '001', 'G2', 'S')");
+  const Table withOrder = Everything();
+  EXPECT_EQ(ErrorOf(Save(Client(), Edit(4, [&](db::Row& r) { Set(r, "IDSTATUSAUDI", "4"); }), Nr(4), true)),
+            "O pedido 0000000004 não tem lote ou tem ordem de produção: não há transferência de estoque; nada foi "
+            "gravado.");
+  EXPECT_EQ(Everything(), withOrder);
+
   const auto r = Save(Client(), concluding, Nr(1), true, "", "", "0001", "");
   ASSERT_FALSE(r.IsError()) << ErrorOf(r);
   EXPECT_EQ(Test().OpenDatabase()->Query("SELECT CDPRODUTO, NRLOTEESTQ, QTMOVESTQ, CDOPERADOR FROM MOVESTOQUE"),
@@ -375,6 +387,7 @@ TEST_F(Trust, ARequestsHistoryTellsWhoWhenAndEachValueBeforeAndAfter) {
                                                     {"IDSTATUSAUDI", "1"},
                                                     {"DSREFEAUDIT", "Novo"},
                                                     {"DTINCLAUDIT", Variant::FromDateTime(kDay + 9)},
+                                                    {"VRAPRPRODAUD", 2.5},
                                                     {"CDOPEINCAUDI", "000000000001"}})
     Set(row, f, v);
   const auto created = Save(Client(), Packet(db::ChangeKind::Insert, {}, row), "0000000010");
@@ -391,16 +404,21 @@ TEST_F(Trust, ARequestsHistoryTellsWhoWhenAndEachValueBeforeAndAfter) {
   std::vector<std::string> lines;
   for (const auto& r : h.rows) {
     auto at = [&](const char* f) { return r[static_cast<std::size_t>(h.IndexOf(f))].AsString(); };
-    if (at("NMCOLUNA") == "IDSTATUSAUDI" || at("NMCOLUNA") == "DSREFEAUDIT")
+    // Dates, reals and texts read the same on both engines.
+    if (at("NMCOLUNA") == "IDSTATUSAUDI" || at("NMCOLUNA") == "DSREFEAUDIT" || at("NMCOLUNA") == "DTINCLAUDIT" ||
+        at("NMCOLUNA") == "VRAPRPRODAUD" || at("NMCOLUNA") == "DTFINREALAUD")
       lines.push_back(at("IDACAO") + " " + at("NMOPERACAO") + " " + at("CDOPERADOR") + " " + at("NMOPERADOR") + " " +
                       at("NMCOLUNA") + " [" + at("DSANTERIOR") + "] -> [" + at("DSNOVO") + "]");
     EXPECT_FALSE(r[static_cast<std::size_t>(h.IndexOf("DTHISTORICO"))].IsNull());
   }
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "I SetAuditoria 000000000001 Ana Qualidade IDSTATUSAUDI [] -> [1]",
+                       "I SetAuditoria 000000000001 Ana Qualidade DTINCLAUDIT [] -> [12/11/2026 00:00:00]",
                        "I SetAuditoria 000000000001 Ana Qualidade DSREFEAUDIT [] -> [Novo]",
+                       "I SetAuditoria 000000000001 Ana Qualidade VRAPRPRODAUD [] -> [2.5]",
                        "A SetAuditoria 000000000001 Ana Qualidade IDSTATUSAUDI [1] -> [2]",
                        "A SetAuditoria 000000000001 Ana Qualidade IDSTATUSAUDI [2] -> [4]",
+                       "A SetAuditoria 000000000001 Ana Qualidade DTFINREALAUD [] -> [14/11/2026 00:00:00]",
                    }));
   EXPECT_THROW(RunScript(*Test().OpenDatabase(), "DELETE FROM HISTORICO"), db::EDatabaseError)
       << "the trail only grows";
