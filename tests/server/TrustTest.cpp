@@ -68,9 +68,9 @@ class Trust : public servertest::ServerFixture {
               " DTFINRINSAUD) VALUES ('0001', '0000000001', '001', 'G1', 'S', NULL, 46331),"
               " ('0001', '0000000002', '001', 'G1', 'P', 46330, NULL), ('0001', '0000000003', '001', 'G1', 'S', 46330, "
               "46331);"
-              "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN) VALUES"
-              " ('0001', '0000000001', '001', 'G2', 'S'), ('0001', '0000000002', '001', 'G2', 'P'),"
-              " ('0001', '0000000003', '001', 'G2', 'S')");
+              "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN, DSOBSINSAUDI)"
+              " VALUES ('0001', '0000000001', '001', 'G2', 'S', 'Conferido'),"
+              " ('0001', '0000000002', '001', 'G2', 'P', NULL), ('0001', '0000000003', '001', 'G2', 'S', 'Conferido')");
   }
 
   static std::string Nr(int n) {
@@ -559,6 +559,77 @@ TEST_F(Trust, ForgedRequestColumnsAreRefusedOrGiveWayToTheServersOwn) {
   EXPECT_EQ(ErrorOf(Save(Client(), Packet(db::ChangeKind::Insert, {}, row), "0000000010")),
             "Um pedido novo fica Pendente.");
   EXPECT_EQ(Everything(), before);
+}
+
+// Each column the inspection and item saves write follows its policy, as for the request's.
+TEST_F(Trust, ForgedInspectionAndItemColumnsAreRefusedOrGiveWayToTheServersOwn) {
+  struct Case {
+    const char* name;
+    const char* operation;  // SetInspecAudit or SetItemInsAudit
+    const char* column;
+    Variant forged;
+    const char* refusal;  // empty: accepted
+    Variant stored;       // the column's value afterwards
+  };
+  const Case cases[] = {
+      {"another_inspection", "SetInspecAudit", "CDINSPECAO", "G2",
+       "A inspeção 001 do pedido 0000000003 não pode trocar de inspeção; inclua uma nova.", "G1"},
+      {"a_description", "SetInspecAudit", "DSINSPECAUDI", "Turno B", "", "Turno B"},
+      {"a_start_after_the_conclusion", "SetInspecAudit", "DTINIRINSAUD", Variant::FromDateTime(46332),
+       "A inspeção 001 do pedido 0000000003: Data de início deve ser menor ou igual a data de conclusão. Nada foi "
+       "gravado.",
+       46330.0},
+      {"a_conclusion_in_the_future", "SetInspecAudit", "DTFINRINSAUD", Variant::FromDateTime(kDay + 3000),
+       "A inspeção 001 do pedido 0000000003: a conclusão não pode ser depois do momento atual do servidor. Nada foi "
+       "gravado.",
+       46331.0},
+      {"a_situation_its_items_do_not_give", "SetInspecAudit", "IDINSPCONC", "N",
+       "A inspeção 001 do pedido 0000000003 não pode ficar \"N\": seus itens a concluem como \"S\". Nada foi "
+       "gravado.",
+       "S"},
+      {"a_time_spent", "SetInspecAudit", "QTHRINSAUD", 99.0, "", 24.0},
+      {"another_concluding_operator", "SetInspecAudit", "CDOPECONCINS", "000000000004", "", Variant()},
+      {"another_creator", "SetInspecAudit", "CDOPERADOR", "000000000004", "", Variant()},
+      {"an_answer_of_no_inspection", "SetItemInsAudit", "CDRESPINSPEC", "99999",
+       "A resposta 99999 não é da inspeção do item \"Umidade\" da inspeção 001 do pedido 0000000003; o item não foi "
+       "gravado.",
+       Variant()},
+      {"an_unregistered_operator", "SetItemInsAudit", "CDOPERADOR", "999999999999",
+       "Operador 999999999999 não cadastrado para o item \"Umidade\" da inspeção 001 do pedido 0000000003; o item não "
+       "foi gravado.",
+       Variant()},
+      {"a_verdict_its_answer_does_not_give", "SetItemInsAudit", "IDOPCACEITIN", "N",
+       "O item \"Umidade\" da inspeção 001 do pedido 0000000003 não pode ficar \"N\": pela resposta gravada ele fica "
+       "\"S\". O item não foi gravado.",
+       "S"},
+      {"its_informed_text_cleared", "SetItemInsAudit", "DSOBSINSAUDI", "",
+       "O item \"Umidade\" da inspeção 001 do pedido 0000000003 não pode ficar \"S\": pela resposta gravada ele fica "
+       "\"P\". O item não foi gravado.",
+       "Conferido"},
+      {"a_limit_text", "SetItemInsAudit", "DSLIMIINSP", "Qualquer", "", Variant()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool item = std::string_view(c.operation) == "SetItemInsAudit";
+    const db::DataPacket list = PacketOf(item ? Client().Call("GetItemInsAudit", {"0001", Nr(3), "001"})
+                                              : Client().Call("GetInspecAudit", {"0001", Nr(3)}));
+    ASSERT_EQ(list.rows.size(), 1u);
+    db::Row forged = list.rows[0];
+    forged[static_cast<std::size_t>(list.IndexOf(c.column))] = c.forged;
+    const Variant packet = ChangeOf(list, db::ChangeKind::Modify, list.rows[0], forged);
+    const Table before = Everything();
+    const auto r = item ? Client().Call("SetItemInsAudit", {packet})
+                        : Client().Call("SetInspecAudit", {packet, "", "", "P1", "L1", 100.0, "0001", Nr(3), "", ""});
+    EXPECT_EQ(ErrorOf(r), c.refusal);
+    if (*c.refusal) {
+      EXPECT_EQ(Everything(), before) << "nothing written, no line in the history";
+    }
+    EXPECT_EQ(Test().OpenDatabase()->Query(std::string("SELECT ") + c.column + " FROM " +
+                                               (item ? "ITEMINSAUDIT" : "INSPECAUDIT") +
+                                               " WHERE CDFILIAL = '0001' AND NRAUDITORIA = ?",
+                                           {Nr(3)})[0][0],
+              c.stored);
+  }
 }
 
 }  // namespace
