@@ -57,18 +57,6 @@ net::RpcResponse EngineFailure(const db::EEngineError& e, const std::string& ope
   return Logged(net::kErrOperationFailed, "O banco de dados não conseguiu executar " + operation, e.what());
 }
 
-// A name as quoted in a message: a client may send a name of megabytes or of control characters.
-// Called only on valid UTF-8, so the cut never splits a character.
-std::string Quoted(std::string_view name) {
-  std::size_t cut = 80;
-  if (name.size() > cut)
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) --cut;  // not inside a character
-  std::string out(name.substr(0, std::min(cut, name.size())));
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  return name.size() > cut ? out + "..." : out;
-}
-
 std::tm LocalNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -96,11 +84,12 @@ std::string Text(const db::VariantList& params, std::size_t i) {
 void CheckScope(const Scope& scope, const Session& session, const Args& args, const std::string& operation) {
   auto argument = [&](int i) { return db::Trim(args[static_cast<std::size_t>(i)].AsString()); };
   auto differs = [&](int i, const std::string& own) { return !argument(i).empty() && argument(i) != own; };
+  auto quoted = [&](int i) { return db::utf8::Quoted(argument(i)); };
   if (scope.branch != Scope::kNone && differs(scope.branch, session.branch))
-    throw ENotAllowed("A filial " + argument(scope.branch) + " não é a filial da sessão (" + session.branch + "); " +
+    throw ENotAllowed("A filial " + quoted(scope.branch) + " não é a filial da sessão (" + session.branch + "); " +
                       operation + " não foi executada.");
   if (scope.operatorArg != Scope::kNone && differs(scope.operatorArg, session.operatorCode))
-    throw ENotAllowed("O operador " + argument(scope.operatorArg) + " não é o operador da sessão (" +
+    throw ENotAllowed("O operador " + quoted(scope.operatorArg) + " não é o operador da sessão (" +
                       session.operatorCode + "); " + operation + " não foi executada.");
   if (scope.right && !session.HasRight(scope.right))
     throw ENotAllowed(std::string("Operador sem direito \"") + scope.right + "\"; " + operation +
@@ -333,11 +322,11 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
   if (const auto dot = name.rfind('.'); dot != std::string_view::npos) {
     if (!SameName(name.substr(0, dot), kModuleName))
       return Failure(net::kErrUnknownModule,
-                     "Módulo desconhecido no servidor de aplicação: " + Quoted(name.substr(0, dot)));
+                     "Módulo desconhecido no servidor de aplicação: " + db::utf8::Quoted(name.substr(0, dot)));
     name.remove_prefix(dot + 1);
   }
   const auto op = operations_.Find(name);
-  if (!op) return Failure(net::kErrUnknownOperation, "Operação desconhecida: " + Quoted(name));
+  if (!op) return Failure(net::kErrUnknownOperation, "Operação desconhecida: " + db::utf8::Quoted(name));
   Args args(op->name, request.params);
   try {
     args.Check(op->args);

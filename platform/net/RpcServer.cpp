@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/db/ReusedBuffer.h"
+#include "platform/db/Utf8.h"
 #include "platform/net/AnswerParts.h"
 #include "platform/net/MessageFramer.h"
 #include "platform/net/Transport.h"
@@ -240,7 +241,7 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
 
   // Error 7, in place of the answer to `request`.
   RpcResponse TooLarge(const RpcRequest& request) const {
-    return RpcResponse::Failure(kErrMessageTooLarge, "A resposta de " + request.method.substr(0, 80) +
+    return RpcResponse::Failure(kErrMessageTooLarge, "A resposta de " + db::utf8::Quoted(request.method) +
                                                          " excede o tamanho máximo de mensagem (" +
                                                          std::to_string(server_.options_.maxAnswer) + " bytes).");
   }
@@ -294,6 +295,9 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
   // next message); else the write's completion goes on.
   bool Answer(const RpcRequest& request, RpcResponse response) {
     response.msgid = request.msgid;
+    // A refusal may have quoted a peer's bytes that are no text: a strict client could not read it.
+    if (response.error && !db::utf8::IsValid(response.error->message))
+      response.error->message = db::utf8::Repaired(response.error->message);
     EncodeResponse(response, output_);
     if (output_.size() > server_.options_.maxAnswer) {
       auto tooLarge = TooLarge(request);
