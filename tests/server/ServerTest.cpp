@@ -1,6 +1,7 @@
 #include "server/AppServer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <condition_variable>
@@ -449,6 +450,19 @@ TEST(ServerAnswers, EveryRefusalThatQuotesTheCallerIsValidUtf8) {
     ASSERT_TRUE(r.error) << c.name;
     EXPECT_TRUE(db::utf8::IsValid(r.error->message)) << c.name;
     EXPECT_NE(r.error->message.find(c.quoted), std::string::npos) << c.name << ": " << r.error->message;
+  }
+}
+
+TEST(ServerDatabase, TheDatabaseAndItsSideFilesAreTheOwnersOnly) {
+  TestServer server;
+  ASSERT_FALSE(server.NewClient()->Call("Note", {"escrita"}).IsError());  // the log and shared memory exist now
+  const std::string file = db::DatabaseAddress::Parse(server.DatabasePath()).path;
+  std::vector<std::string> files = {file};
+  if (!servertest::OnFirebird()) files.insert(files.end(), {file + "-wal", file + "-shm"});
+  for (const auto& f : files) {
+    struct stat s {};
+    ASSERT_EQ(stat(f.c_str(), &s), 0) << f;
+    EXPECT_EQ(s.st_mode & 0777, 0600u) << f;
   }
 }
 
