@@ -113,12 +113,12 @@ double LocalMoment() {
 }
 
 namespace {
-// Calls that take long whatever the data: whole lists and a login's password hash. They run on
-// their own threads so that the short calls of every other connection go on meanwhile.
+// Calls that take long whatever the data: whole lists. They run on their own threads so that the
+// short calls of every other connection go on meanwhile.
 bool IsLongCall(std::string_view method) {
   using namespace std::string_view_literals;
   if (const auto dot = method.rfind('.'); dot != std::string_view::npos) method.remove_prefix(dot + 1);
-  for (const std::string_view name : {"Login"sv, "GetAuditoria"sv, "GetHistorico"sv, "GetTendencia"sv})
+  for (const std::string_view name : {"GetAuditoria"sv, "GetHistorico"sv, "GetTendencia"sv})
     if (SameName(method, name)) return true;
   return false;
 }
@@ -136,6 +136,7 @@ AppServer::AppServer(AppServerOptions options)
     : options_(std::move(options)), sessions_(options_.sessionIdle, options_.sessionClock) {
   if (options_.threads < 1) options_.threads = 1;
   if (options_.waitingThreads < 1) options_.waitingThreads = 1;
+  if (options_.loginThreads < 1) options_.loginThreads = 1;
   if (options_.longThreads < 1) options_.longThreads = std::max(2, UsableCores());
   RegisterOperations(operations_);
 }
@@ -169,7 +170,8 @@ void AppServer::Start() {
   if (Running()) return;
   PrepareDatabase();
   connections_.clear();
-  connections_.resize(static_cast<std::size_t>(options_.threads + options_.longThreads + options_.waitingThreads));
+  connections_.resize(static_cast<std::size_t>(options_.threads + options_.longThreads + options_.waitingThreads +
+                                               options_.loginThreads));
   try {
     // The lists' threads take turns, so each would meet its first list on a cold connection.
     for (int i = options_.threads; i < options_.threads + options_.longThreads; ++i)
@@ -186,7 +188,9 @@ void AppServer::Start() {
   rpcOptions.threads = options_.threads;
   rpcOptions.longThreads = options_.longThreads;
   rpcOptions.waitingThreads = options_.waitingThreads;
+  rpcOptions.loginThreads = options_.loginThreads;
   rpcOptions.isLongCall = [](const net::RpcRequest& r) { return IsLongCall(r.method); };
+  rpcOptions.isLoginCall = [](const net::RpcRequest& r) { return SameName(r.method, "Login"); };
   rpcOptions.maxMessage = options_.maxMessage;
   rpcOptions.maxAnswer = options_.maxAnswer;
   rpcOptions.limits = options_.limits;
@@ -256,7 +260,7 @@ net::RpcResponse AppServer::Login(const db::VariantList& params, db::TSqlConnect
   const std::string branch = db::Trim(Text(params, 0)), operatorCode = db::Trim(Text(params, 1));
   const std::string password = Text(params, 2);
   peer.state.reset();
-  if (const auto wait = sessions_.WaitBeforeLogin(operatorCode))
+  if (const auto wait = sessions_.TryLogin(operatorCode))
     return Failure(net::kErrNotLoggedIn,
                    "Muitas tentativas sem sucesso; tente de novo em " + std::to_string(wait->count()) + " segundo(s).");
   try {
@@ -264,15 +268,10 @@ net::RpcResponse AppServer::Login(const db::VariantList& params, db::TSqlConnect
         "SELECT O.DSSENHAOPER, O.IDSITOPER, F.CDFILIAL FROM OPERADOR O"
         " LEFT JOIN FILIAL F ON F.CDFILIAL = ? WHERE O.CDOPERADOR = ?",
         {branch, operatorCode});
-    // An unknown operator costs a hash check too, so the answer's time does not tell who exists.
-    static const std::string kNobodysHash = HashPassword(RandomSecret());
-    const bool ok = !found.empty() && VerifyPassword(found[0][0].AsString(), password) &&
-                    found[0][1].AsString() == "A" && !found[0][2].IsNull();
-    if (found.empty()) VerifyPassword(kNobodysHash, password);
-    if (!ok) {
-      sessions_.LoginFailed(operatorCode);
+    // Every try checks one hash, found or not, so the answer's time does not tell who exists.
+    const bool passwordOk = VerifyPassword(found.empty() ? std::string() : found[0][0].AsString(), password);
+    if (!passwordOk || found[0][1].AsString() != "A" || found[0][2].IsNull())
       return Failure(net::kErrNotLoggedIn, kLoginRefused);
-    }
     std::set<std::string> rights;
     for (const auto& row : db.Query("SELECT CDDIREITO FROM OPERDIREITO WHERE CDOPERADOR = ?", {operatorCode}))
       rights.insert(row[0].AsString());

@@ -31,11 +31,14 @@ struct AppServerOptions {
   bool demo = false;                                 // fill a database without data with the demo plant
   double demoAnchorDay = 0;                          // the demo plant's "today" as a day count; 0: today at noon
   int threads = 4;                                   // event loops serving connections; one database connection each
-  // Threads of the calls that take long (whole lists, logins), one database connection each;
+  // Threads of the calls that take long (whole lists), one database connection each;
   // 0: one per core the process may run on, at least 2 (they yield the processor to the loops).
   int longThreads = 0;
   // Threads where a write that found the write lock taken waits for it, one database connection each.
   int waitingThreads = 2;
+  // Logins checked at once, each on a thread and a database connection of its own; each password
+  // hash takes 64 MiB while it runs.
+  int loginThreads = 1;
   std::size_t maxMessage = net::kDefaultMaxMessage;  // largest request read
   std::size_t maxAnswer = net::kDefaultMaxAnswer;    // largest answer sent
   net::ConnectionLimits limits;                      // idle timeout, deadlines, connection caps

@@ -101,6 +101,8 @@ struct RpcServer::Impl {
   asio::executor_work_guard<asio::io_context::executor_type> longWork{longCalls.get_executor()};
   asio::io_context waitingCalls;
   asio::executor_work_guard<asio::io_context::executor_type> waitingWork{waitingCalls.get_executor()};
+  asio::io_context loginCalls;
+  asio::executor_work_guard<asio::io_context::executor_type> loginWork{loginCalls.get_executor()};
   tcp::acceptor acceptor{accepting.io};
   asio::steady_timer retry{accepting.io};
   std::mutex mutex;
@@ -207,6 +209,9 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
         if (Answer(in.request, RpcResponse::Failure(in.problemCode, std::move(in.problem)))) continue;
         return;
       }
+      if (server_.options_.loginThreads > 0 && server_.options_.isLoginCall &&
+          server_.options_.isLoginCall(in.request))
+        return RunOn(server_.impl_->loginCalls, std::move(in.request));
       if (server_.options_.longThreads > 0 && server_.options_.isLongCall && server_.options_.isLongCall(in.request)) {
         auto parts = peer_.takesParts ? StartParts(in.request.msgid) : nullptr;
         return RunOn(server_.impl_->longCalls, std::move(in.request), std::move(parts));
@@ -420,6 +425,8 @@ void RpcServer::Start() {
     threads_.emplace_back(serve(n + i, impl_->longCalls, kLongCallNiceness));
   for (int i = 0; i < options_.waitingThreads; ++i)
     threads_.emplace_back(serve(n + options_.longThreads + i, impl_->waitingCalls));
+  for (int i = 0; i < options_.loginThreads; ++i)
+    threads_.emplace_back(serve(n + options_.longThreads + options_.waitingThreads + i, impl_->loginCalls));
   threads_.emplace_back(serve(-1, impl_->accepting.io));
 }
 
@@ -464,6 +471,7 @@ void RpcServer::Stop() noexcept {
   for (auto& loop : impl_->loops) loop->io.stop();
   impl_->longCalls.stop();
   impl_->waitingCalls.stop();
+  impl_->loginCalls.stop();
   // The loops and the acceptor end first; closing the connections then also ends a long call that
   // waits to hand its connection a part, so the long and waiting call threads end too.
   const std::size_t loops = impl_->loops.size();

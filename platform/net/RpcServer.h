@@ -55,6 +55,10 @@ struct RpcServerOptions {
   // Calls that must wait (ECallMustWait) run on these, apart from the long ones, so they never queue
   // behind a list.
   int waitingThreads = 2;
+  // Logins run on these alone, at most this many at once, so that their password hashes (each of
+  // its own memory) never take the other calls' threads nor grow the server's memory without bound.
+  int loginThreads = 1;
+  std::function<bool(const RpcRequest&)> isLoginCall;
   std::size_t maxMessage = kDefaultMaxMessage;  // largest request read
   std::size_t maxAnswer = kDefaultMaxAnswer;    // largest answer sent
   ConnectionLimits limits;
@@ -76,8 +80,8 @@ struct RpcPeer {
   AnswerParts* parts = nullptr;
 };
 
-// Answers one request. `worker` (0 .. threads+longThreads+waitingThreads-1: loops, then long-call
-// threads, then waiting ones) names the thread it runs on, so
+// Answers one request. `worker` (0 .. threads+longThreads+waitingThreads+loginThreads-1: loops, then
+// long-call threads, then waiting ones, then login ones) names the thread it runs on, so
 // per-thread resources can be kept without locks. An exception it lets out becomes an internal error answer.
 using RpcHandler = std::function<RpcResponse(const RpcRequest& request, int worker)>;
 // The same, with the connection the request came on.
