@@ -264,14 +264,14 @@ net::RpcResponse AppServer::Login(const db::VariantList& params, db::TSqlConnect
     return Failure(net::kErrNotLoggedIn,
                    "Muitas tentativas sem sucesso; tente de novo em " + std::to_string(wait->count()) + " segundo(s).");
   try {
+    // An operator works only at the branch it is registered in.
     const auto found = db.Query(
-        "SELECT O.DSSENHAOPER, O.IDSITOPER, F.CDFILIAL FROM OPERADOR O"
-        " LEFT JOIN FILIAL F ON F.CDFILIAL = ? WHERE O.CDOPERADOR = ?",
-        {branch, operatorCode});
+        "SELECT O.DSSENHAOPER, O.IDSITOPER FROM OPERADOR O JOIN FILIAL F ON F.CDFILIAL = O.CDFILIAL"
+        " WHERE O.CDOPERADOR = ? AND O.CDFILIAL = ?",
+        {operatorCode, branch});
     // Every try checks one hash, found or not, so the answer's time does not tell who exists.
     const bool passwordOk = VerifyPassword(found.empty() ? std::string() : found[0][0].AsString(), password);
-    if (!passwordOk || found[0][1].AsString() != "A" || found[0][2].IsNull())
-      return Failure(net::kErrNotLoggedIn, kLoginRefused);
+    if (!passwordOk || found[0][1].AsString() != "A") return Failure(net::kErrNotLoggedIn, kLoginRefused);
     std::set<std::string> rights;
     for (const auto& row : db.Query("SELECT CDDIREITO FROM OPERDIREITO WHERE CDOPERADOR = ?", {operatorCode}))
       rights.insert(row[0].AsString());

@@ -1,5 +1,5 @@
 // Logins against hostile peers: tries made at once held to one count, the wait after failures,
-// one answer's time for every operator.
+// one answer's time for every operator, the operator's own branch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +61,40 @@ TEST(Login, TriesMadeAtOnceAreCountedBeforeTheyAreCheckedAndTheWaitGrowsToFiveMi
   }
   server.Wait(300s);
   EXPECT_EQ(login(servertest::kTestPassword), "") << "after the wait the right password enters";
+}
+
+// Branches 0001 and 0002 with a request each; operator 1 of 0001 holds every right.
+TEST(Login, AnOperatorLogsInOnlyAtTheBranchItIsRegisteredIn) {
+  TestServer server;
+  server.Enrol();
+  servertest::RunScript(*server.OpenDatabase(), R"(
+    INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0002', 'Filial Sul');
+    INSERT INTO OPERADOR (CDOPERADOR, CDFILIAL, NMOPERADOR) VALUES ('000000000006', '0002', 'Eduardo'),
+      ('000000000009', NULL, 'Sem filial');
+    INSERT INTO AUDITORIA (CDFILIAL, NRAUDITORIA, IDSTATUSAUDI, DTINCLAUDIT, CDOPEINCAUDI, DSREFEAUDIT, NRSUBLOTE)
+      VALUES ('0002', '0000000001', '1', 46000, '000000000006', 'Pedido do Sul', ' ');
+  )");
+  server.OpenDatabase()->Execute("UPDATE OPERADOR SET DSSENHAOPER = ?", {servertest::TestPasswordHash()});
+  const auto before = server.OpenDatabase()->Query("SELECT * FROM AUDITORIA");
+
+  auto client = server.NewAnonymousClient();
+  auto login = [&](const char* branch, const char* op) {
+    return ErrorOf(client->Call("Login", {branch, op, servertest::kTestPassword}));
+  };
+  EXPECT_EQ(login("0002", "000000000001"), kLoginRefused) << "a branch it is not registered in";
+  EXPECT_EQ(login("0001", "000000000009"), kLoginRefused) << "an operator of no branch";
+  const db::VariantList list = {"0002", "", "T", "", "T", "", "T", "T", "", "", "T", 0.0, 99999.0};
+  const auto read = client->Call("GetAuditoria", list);
+  ASSERT_TRUE(read.error);
+  EXPECT_EQ(read.error->code, net::kErrNotLoggedIn);
+  const auto insert = client->Call("SetAuditoria", {Variant::FromBytes(db::EncodeDeltaPacket({})), "0002", "", "", "",
+                                                    " ", "", false, "", "", "0000000002", ""});
+  ASSERT_TRUE(insert.error);
+  EXPECT_EQ(insert.error->code, net::kErrNotLoggedIn);
+  EXPECT_EQ(server.OpenDatabase()->Query("SELECT * FROM AUDITORIA"), before);
+
+  EXPECT_EQ(login("0002", "000000000006"), "") << "the operator of 0002 at its own branch";
+  EXPECT_FALSE(client->Call("GetAuditoria", list).IsError());
 }
 
 // The time of a refusal, the shortest of a few.

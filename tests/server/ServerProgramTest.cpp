@@ -150,7 +150,7 @@ TEST(ServerProgram, TwoServersOnOneFirebirdDatabaseSaveEveryRequestOnceUnderItsO
     server::CreateSchema(*db);
     server::InstallAuditTrail(*db);
     servertest::RunScript(*db, "INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');"
-                               "INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES ('000000000001', 'Ana')");
+                               "INSERT INTO OPERADOR (CDOPERADOR, CDFILIAL, NMOPERADOR) VALUES ('000000000001', '0001', 'Ana')");
     db->Execute("UPDATE OPERADOR SET DSSENHAOPER = ?", {servertest::TestPasswordHash()});
   }
   Program first({"--db", address, "--listen", "127.0.0.1:0"});
