@@ -194,6 +194,8 @@ void AppServer::Start() {
   rpcOptions.maxMessage = options_.maxMessage;
   rpcOptions.maxAnswer = options_.maxAnswer;
   rpcOptions.limits = options_.limits;
+  // Connections that have not logged in are held to limits of their own.
+  if (!rpcOptions.limits.strangers) rpcOptions.limits.strangers.emplace();
   rpcOptions.tls = options_.tls;
   rpcOptions.insecure = options_.insecure;
   rpc_ = std::make_unique<net::RpcServer>(

@@ -49,35 +49,59 @@ void Refuse(tcp::socket& socket, bool secure) {
 }
 }  // namespace
 
-// The connections open, counted so the caps hold; shared with each session, which may end after
-// the server's Impl is gone.
+// The connections open, counted so the caps hold, strangers (peers the handler has not accepted)
+// apart; shared with each session, which may end after the server's Impl is gone.
 struct RpcServer::Connections {
+  struct Count {
+    std::size_t all = 0, strangers = 0;
+  };
   std::mutex mutex;
-  std::size_t total = 0;
-  std::map<std::string, std::size_t> perAddress;
+  Count total;
+  std::map<std::string, Count> perAddress;
 
-  // Counts one more from the address; false when a cap is reached.
-  bool Take(const std::string& address, std::size_t maxTotal, std::size_t maxPerAddress) {
+  // Counts one more from the address, a stranger when the limits hold strangers; false when a cap
+  // is reached (nothing is counted then).
+  bool Take(const std::string& address, const ConnectionLimits& limits) {
     std::lock_guard lock(mutex);
-    auto& fromThere = perAddress[address];
-    if (total >= maxTotal || fromThere >= maxPerAddress) {
-      if (fromThere == 0) perAddress.erase(address);
+    auto& here = perAddress[address];
+    const bool over = total.all >= limits.maxConnections || here.all >= limits.maxConnectionsPerAddress ||
+                      (limits.strangers && (total.strangers >= limits.strangers->maxConnections ||
+                                            here.strangers >= limits.strangers->maxConnectionsPerAddress));
+    if (over) {
+      if (here.all == 0) perAddress.erase(address);
       return false;
     }
-    ++total;
-    ++fromThere;
+    ++total.all;
+    ++here.all;
+    if (limits.strangers) ++total.strangers, ++here.strangers;
     return true;
   }
-  void Release(const std::string& address) {
+  // A stranger of the address is accepted.
+  void Admit(const std::string& address) {
     std::lock_guard lock(mutex);
-    --total;
-    if (--perAddress[address] == 0) perAddress.erase(address);
+    --total.strangers;
+    --perAddress[address].strangers;
+  }
+  // An accepted peer of the address is a stranger again; false when that is over the strangers' caps.
+  bool Demote(const std::string& address, const StrangerLimits& caps) {
+    std::lock_guard lock(mutex);
+    auto& here = perAddress[address];
+    ++total.strangers;
+    ++here.strangers;
+    return total.strangers <= caps.maxConnections && here.strangers <= caps.maxConnectionsPerAddress;
+  }
+  void Release(const std::string& address, bool stranger) {
+    std::lock_guard lock(mutex);
+    auto& here = perAddress[address];
+    --total.all;
+    if (stranger) --total.strangers, --here.strangers;
+    if (--here.all == 0) perAddress.erase(address);
   }
 };
 
 struct RpcServer::Impl {
   // One event loop per thread. A loop's queue holds only its own connections' handlers, and the
-  // long and waiting calls' queues go first when the server is taken down, so no socket outlives its loop.
+  // long, waiting and login calls' queues go first when the server is taken down, so no socket outlives its loop.
   struct Loop {
     asio::io_context io{1};
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
@@ -119,11 +143,13 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
           std::string address)
       : socket_(std::move(socket), tls),
         server_(server),
-        framer_(server.options_.maxMessage),
+        framer_(server.options_.limits.strangers ? server.options_.limits.strangers->maxMessage
+                                                 : server.options_.maxMessage),
         timer_(socket_.get_executor()),
         connections_(std::move(connections)),
-        address_(std::move(address)) {}
-  ~Session() { connections_->Release(address_); }
+        address_(std::move(address)),
+        stranger_(server.options_.limits.strangers.has_value()) {}
+  ~Session() { connections_->Release(address_, stranger_); }
 
   // The handshake (at once done without TLS) has the time a message has.
   void Start() {
@@ -186,9 +212,23 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
     });
   }
 
+  // Follows the peer's state after a call, before its answer goes: a login makes a stranger a known
+  // peer, with the general message limit; a logout makes it a stranger again, closed after the
+  // answer when that is over the strangers' caps. Runs where the call ran, while the loop waits.
+  void FollowStanding() {
+    const auto& strangers = server_.options_.limits.strangers;
+    if (!strangers || (peer_.state == nullptr) == stranger_) return;
+    stranger_ = !stranger_;
+    strangerMessages_ = 0;
+    framer_.SetLimit(stranger_ ? strangers->maxMessage : server_.options_.maxMessage);
+    if (!stranger_) connections_->Admit(address_);
+    else overCaps_ = !connections_->Demote(address_, *strangers);
+  }
+
   // Handles the framed messages one by one; returns after starting the next read or write.
   void Process() {
     for (;;) {
+      if (overCaps_) return Close();
       std::string_view message;
       switch (framer_.Next(message)) {
         case MessageFramer::Status::NeedMore: return Read();
@@ -196,6 +236,7 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
         case MessageFramer::Status::Invalid: return Close();
         case MessageFramer::Status::Message: messageBegan_.reset(); break;
       }
+      if (stranger_ && ++strangerMessages_ > server_.options_.limits.strangers->maxMessages) return Close();
       NoDeadline();
       IncomingMessage in = DecodeFramedIncoming(message);
       if (in.kind == IncomingMessage::Kind::Invalid) return Close();
@@ -337,6 +378,13 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
   // The handler's answer; nothing when the call must wait and is on a loop, from where it goes to a
   // waiting thread.
   std::optional<RpcResponse> Dispatch(const RpcRequest& request) {
+    auto response = Call(request);
+    FollowStanding();
+    return response;
+  }
+
+  // The handler's answer, its exceptions made answers.
+  std::optional<RpcResponse> Call(const RpcRequest& request) {
     try {
       return server_.handler_(request, tWorker, peer_);
     } catch (const ECallMustWait&) {
@@ -366,6 +414,9 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
   std::optional<Clock::time_point> messageBegan_;
   std::shared_ptr<Connections> connections_;
   std::string address_;
+  bool stranger_;                      // counted among the strangers: the handler has not accepted the peer
+  std::size_t strangerMessages_ = 0;  // requests read while a stranger
+  bool overCaps_ = false;             // a stranger again, over the strangers' caps
 };
 
 RpcServer::RpcServer(RpcServerOptions options, RpcHandler handler)
@@ -447,7 +498,7 @@ void RpcServer::Accept() {
     tcp::socket socket(impl_->NextLoop(), protocol, accepted.release(ignored));
     const auto peer = socket.remote_endpoint(ignored);
     std::string address = peer.address().to_string();
-    if (!impl_->connections->Take(address, options_.limits.maxConnections, options_.limits.maxConnectionsPerAddress)) {
+    if (!impl_->connections->Take(address, options_.limits)) {
       Refuse(socket, impl_->tls != nullptr);
       return Accept();
     }

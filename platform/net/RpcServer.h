@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,16 @@ class ECallMustWait : public std::exception {
   const char* what() const noexcept override { return "a chamada precisa esperar"; }
 };
 
+// What a connection may do before the handler accepted its peer (RpcPeer::state still null, as
+// before a login): it may only log in, so it gets small messages, few of them, and caps of its own
+// below the general ones, so that peers nobody knows cannot fill the server.
+struct StrangerLimits {
+  std::size_t maxMessage = 4096;  // largest request read
+  std::size_t maxMessages = 16;   // requests read; the next closes the connection
+  std::size_t maxConnections = 1000;
+  std::size_t maxConnectionsPerAddress = 64;
+};
+
 // What one peer may hold of the server, so that idle, slow or non-reading peers cannot starve it.
 struct ConnectionLimits {
   // A connection with no message begun for this long is closed.
@@ -42,6 +53,8 @@ struct ConnectionLimits {
   // Connections open at once, in total and from one address; one more is told so and closed.
   std::size_t maxConnections = 10000;
   std::size_t maxConnectionsPerAddress = 1000;
+  // None: a connection is held to the limits above alone, whatever its peer's state.
+  std::optional<StrangerLimits> strangers;
 };
 
 struct RpcServerOptions {
@@ -72,6 +85,8 @@ class AnswerParts;
 // What a server keeps about one client connection while it is open: the handler may hang its own
 // state on it (a login). The connection's calls run one at a time, so it needs no lock.
 struct RpcPeer {
+  // Null until the handler accepts the peer; until then the connection is held to the stranger
+  // limits, when the server has them.
   std::shared_ptr<void> state;
   // Set by the handler when the client asked for answers in parts; from then on each long call of
   // the connection finds `parts` set while it runs. Short calls and notifications never get them:
@@ -94,7 +109,8 @@ using RpcPeerHandler = std::function<RpcResponse(const RpcRequest& request, int 
 // not of this protocol closes its connection; the server keeps serving.
 // A connection over the caps gets the notification ["Recusado", [text]] and is closed (over TLS it
 // is only closed: the notice would come before the handshake). With a TLS identity every
-// connection begins with the TLS handshake, within the message deadline.
+// connection begins with the TLS handshake, within the message deadline. A connection whose peer the
+// handler has not accepted is held to the stranger limits, when set: over them it is closed.
 class RpcServer {
  public:
   RpcServer(RpcServerOptions options, RpcHandler handler);

@@ -1,5 +1,5 @@
 // Logins against hostile peers: tries made at once held to one count, the wait after failures,
-// one answer's time for every operator, the operator's own branch.
+// one answer's time for every operator, the operator's own branch, small messages before a login.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "OperationCalls.h"
 #include "ServerFixture.h"
 #include "server/Passwords.h"
+#include "tests/platform/net/RawSocket.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(Login, TriesMadeAtOnceAreCountedBeforeTheyAreCheckedAndTheWaitGrowsToFiveMi
   EXPECT_EQ(std::count(burst.begin(), burst.end(), kLoginRefused), 5) << "only five passwords are checked";
   EXPECT_EQ(std::count(burst.begin(), burst.end(), Wait(1)), 25);
 
-  // Each try on a connection of its own, as a peer that loops logins does.
+  // Each try on a connection of its own, as a peer does once a connection has sent its few messages.
   auto login = [&](const char* password) {
     return ErrorOf(server.NewAnonymousClient()->Call("Login", {"0001", "000000000001", password}));
   };
@@ -120,6 +121,20 @@ TEST(Login, ARefusalTakesAsLongWhetherTheOperatorExistsOrHasAPassword) {
   const auto withPassword = RefusalTime(*client, "000000000001");
   EXPECT_GT(RefusalTime(*client, "000000000002"), withPassword / 2) << "an operator without a password";
   EXPECT_GT(RefusalTime(*client, "000000000099"), withPassword / 2) << "an operator nobody registered";
+}
+
+TEST(Login, BeforeALoginAConnectionSendsOnlySmallMessages) {
+  TestServer server;
+  const std::string eightKiB(8 * 1024, 'x');
+  nettest::RawSocket stranger(server.Port());
+  net::RpcRequest echo;
+  echo.msgid = 1;
+  echo.method = "Echo";
+  echo.params = {eightKiB};
+  ASSERT_TRUE(stranger.Send(net::EncodeRequest(echo)));
+  EXPECT_TRUE(stranger.WaitClosed());
+  const auto r = server.NewClient()->Call("Echo", {eightKiB});
+  EXPECT_EQ(r.result, Variant(eightKiB)) << ErrorOf(r);
 }
 
 }  // namespace
