@@ -10,13 +10,7 @@
 
 namespace {
 
-std::string Request(std::uint32_t msgid, const std::string& method, const db::VariantList& params = {}) {
-  net::RpcRequest r;
-  r.msgid = msgid;
-  r.method = method;
-  r.params = params;
-  return net::EncodeRequest(r);
-}
+using nettest::Request;
 
 bool Answered(nettest::RawSocket& s) {
   const auto m = s.ReadMessage();
