@@ -11,6 +11,7 @@
 #include "platform/db/DateTime.h"
 #include "platform/db/Text.h"
 #include "platform/db/Utf8.h"
+#include "platform/net/Descriptors.h"
 
 #include "server/AuditTrail.h"
 #include "server/DemoData.h"
@@ -166,6 +167,22 @@ void AppServer::PrepareDatabase() {
   }
 }
 
+ServedLimits AppServer::FitLimits() const {
+  // A database connection holds up to this many files (SQLite: the file, its log, its shared memory
+  // and a journal; Firebird's embedded engine its file and lock files); an event loop three descriptors.
+  constexpr std::size_t kPerDatabaseConnection = 8, kPerLoop = 3, kOwn = 64;
+  const auto databaseConnections = static_cast<std::size_t>(options_.threads + options_.longThreads +
+                                                            options_.waitingThreads + options_.loginThreads + 2);
+  ServedLimits served;
+  served.descriptors = net::RaiseDescriptorLimit();
+  served.reserved = kOwn + kPerDatabaseConnection * databaseConnections +
+                    kPerLoop * static_cast<std::size_t>(options_.threads + 4);
+  net::ConnectionLimits limits = options_.limits;
+  if (!limits.strangers) limits.strangers.emplace();
+  served.limits = net::WithinDescriptors(limits, served.descriptors, served.reserved);
+  return served;
+}
+
 void AppServer::Start() {
   if (Running()) return;
   PrepareDatabase();
@@ -193,9 +210,7 @@ void AppServer::Start() {
   rpcOptions.isLoginCall = [](const net::RpcRequest& r) { return SameName(r.method, "Login"); };
   rpcOptions.maxMessage = options_.maxMessage;
   rpcOptions.maxAnswer = options_.maxAnswer;
-  rpcOptions.limits = options_.limits;
-  // Connections that have not logged in are held to limits of their own.
-  if (!rpcOptions.limits.strangers) rpcOptions.limits.strangers.emplace();
+  rpcOptions.limits = FitLimits().limits;
   rpcOptions.tls = options_.tls;
   rpcOptions.insecure = options_.insecure;
   rpc_ = std::make_unique<net::RpcServer>(

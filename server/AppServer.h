@@ -60,6 +60,13 @@ struct AppServerOptions {
   bool resetPasswords = false;
 };
 
+// The connection limits a server serves with, and the descriptor figures they were fitted to.
+struct ServedLimits {
+  std::size_t descriptors = 0;  // the process's limit of open descriptors, raised to its hard limit
+  std::size_t reserved = 0;     // kept for the database connections, the log and the server's own
+  net::ConnectionLimits limits;
+};
+
 // The application server holding the remote data module "MXT04400.rdmPedidoInsp": answers
 // MessagePack-RPC calls by running the registered operation in one transaction on the worker's
 // own database connection. A connection first logs in (Login, or Reconnect with the token of a
@@ -88,6 +95,11 @@ class AppServer {
   std::uint16_t Port() const { return rpc_ ? rpc_->Port() : 0; }
   const std::string& Address() const { return options_.address; }
   const std::string& DatabasePath() const { return options_.databasePath; }
+
+  // The options' connection limits, strangers (connections not logged in) held to limits of their
+  // own, lowered to fit the descriptors the process may open; raises the process's limit to its
+  // hard limit first. Start serves with these.
+  ServedLimits FitLimits() const;
 
   // Whether a call may wait for the write turn where it runs: not on an event loop, whose other
   // connections would wait with it.

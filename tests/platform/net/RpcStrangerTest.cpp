@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/net/Descriptors.h"
 #include "platform/net/RpcServer.h"
 #include "tests/platform/net/RawSocket.h"
 
@@ -82,6 +83,29 @@ TEST_F(RpcStrangers, StrangersHaveCapsOfTheirOwnAndAnAcceptedPeerLeavesThem) {
   nettest::RawSocket fourth(server_->Port());
   ASSERT_TRUE(fourth.Send(Request(1, "Eco", {"dentro"})));
   EXPECT_TRUE(Answered(fourth)) << "the accepted peer no longer takes a stranger's place";
+}
+
+TEST(Descriptors, TheCapsFitTheDescriptorsWithTheReserveKept) {
+  struct Case {
+    const char* name;
+    std::size_t descriptors, reserved;
+    std::size_t connections, perAddress, strangers, strangersPerAddress;  // the caps that follow
+  };
+  const Case cases[] = {
+      {"room_for_every_default", 1 << 20, 300, 10000, 1000, 1000, 64},
+      {"the_usual_1024", 1024, 184, 840, 840, 420, 64},
+      {"a_tight_limit", 400, 280, 120, 120, 60, 30},
+      {"less_than_the_reserve", 100, 280, 1, 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    net::ConnectionLimits limits;
+    limits.strangers.emplace();
+    const auto fitted = net::WithinDescriptors(limits, c.descriptors, c.reserved);
+    EXPECT_EQ(fitted.maxConnections, c.connections) << c.name;
+    EXPECT_EQ(fitted.maxConnectionsPerAddress, c.perAddress) << c.name;
+    EXPECT_EQ(fitted.strangers->maxConnections, c.strangers) << c.name;
+    EXPECT_EQ(fitted.strangers->maxConnectionsPerAddress, c.strangersPerAddress) << c.name;
+  }
 }
 
 }  // namespace
