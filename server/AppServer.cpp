@@ -175,8 +175,8 @@ ServedLimits AppServer::FitLimits() const {
                                                             options_.waitingThreads + options_.loginThreads + 2);
   ServedLimits served;
   served.descriptors = net::RaiseDescriptorLimit();
-  served.reserved = kOwn + kPerDatabaseConnection * databaseConnections +
-                    kPerLoop * static_cast<std::size_t>(options_.threads + 4);
+  served.reserved =
+      kOwn + kPerDatabaseConnection * databaseConnections + kPerLoop * static_cast<std::size_t>(options_.threads + 4);
   net::ConnectionLimits limits = options_.limits;
   if (!limits.strangers) limits.strangers.emplace();
   served.limits = net::WithinDescriptors(limits, served.descriptors, served.reserved);

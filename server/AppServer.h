@@ -27,10 +27,10 @@ struct AppServerOptions {
   std::string databasePath;
   db::DatabaseLogin databaseLogin;  // for a Firebird database; never logged
   std::string address = "127.0.0.1";
-  std::uint16_t port = 0;                            // 0: the system picks a free port
-  bool demo = false;                                 // fill a database without data with the demo plant
-  double demoAnchorDay = 0;                          // the demo plant's "today" as a day count; 0: today at noon
-  int threads = 4;                                   // event loops serving connections; one database connection each
+  std::uint16_t port = 0;    // 0: the system picks a free port
+  bool demo = false;         // fill a database without data with the demo plant
+  double demoAnchorDay = 0;  // the demo plant's "today" as a day count; 0: today at noon
+  int threads = 4;           // event loops serving connections; one database connection each
   // Threads of the calls that take long (whole lists), one database connection each;
   // 0: one per core the process may run on, at least 2 (they yield the processor to the loops).
   int longThreads = 0;
@@ -133,7 +133,7 @@ class AppServer {
   SessionTable sessions_;
   // One per worker: the long calls' opened at start, the others on first use; a lost one is opened again.
   std::vector<std::unique_ptr<db::TSqlConnection>> connections_;
-  std::unique_ptr<Checkpointer> checkpointer_;                    // on SQLite, for the workers' commits
+  std::unique_ptr<Checkpointer> checkpointer_;  // on SQLite, for the workers' commits
   WriteTurn writeTurn_;  // among this server's connections; other processes meet the engine's lock
   std::unique_ptr<net::RpcServer> rpc_;
 };

@@ -26,7 +26,7 @@ struct Session {
 // logins of each operator, which makes further tries wait. Safe to use from several threads.
 class SessionTable {
  public:
-  static constexpr int kFreeFailures = 5;             // failures in a row before tries must wait
+  static constexpr int kFreeFailures = 5;  // failures in a row before tries must wait
   static constexpr std::chrono::seconds kLongestWait = std::chrono::minutes(5);
   static constexpr std::size_t kKeptFailures = 4096;  // operators whose failures are kept before old ones go
 

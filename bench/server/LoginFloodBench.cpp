@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
       o.callTimeout = std::chrono::minutes(2);
       net::RpcClient guesser(o);
       for (long i = 0; !stop; ++i) {
-        guesser.Call("Login", {db::Variant(bench::kBranch), db::Variant("G" + std::to_string(t) + "-" + std::to_string(i)),
-                               db::Variant("errada")});
+        guesser.Call("Login", {db::Variant(bench::kBranch),
+                               db::Variant("G" + std::to_string(t) + "-" + std::to_string(i)), db::Variant("errada")});
         ++logins;
       }
     });
@@ -93,9 +93,10 @@ int main(int argc, char** argv) {
   for (auto& t : threads) t.join();
   sampler.join();
 
-  std::printf("GetAuditoria p95 sem carga: %.3f ms; com %d conexões sem login repetindo Login: %.3f ms "
-              "(%.0f logins por segundo)\n",
-              quiet, flooders, flooded, loginsPerSecond);
+  std::printf(
+      "GetAuditoria p95 sem carga: %.3f ms; com %d conexões sem login repetindo Login: %.3f ms "
+      "(%.0f logins por segundo)\n",
+      quiet, flooders, flooded, loginsPerSecond);
   Line("GetAuditoria p95 com logins em massa / sem carga", flooded / quiet, "x", 2, flooded / quiet);
   std::printf("memória do servidor: ociosa %.1f MiB, pico com logins em massa %.1f MiB\n", idle, peak);
   Line("memória do servidor acima da ociosa", peak - idle, "MiB", 100, peak - idle);

@@ -22,7 +22,8 @@ ConnectionLimits WithinDescriptors(ConnectionLimits limits, std::size_t descript
   limits.maxConnections = std::min(limits.maxConnections, room);
   limits.maxConnectionsPerAddress = std::min(limits.maxConnectionsPerAddress, limits.maxConnections);
   if (auto& strangers = limits.strangers) {
-    strangers->maxConnections = std::min(strangers->maxConnections, std::max<std::size_t>(1, limits.maxConnections / 2));
+    strangers->maxConnections =
+        std::min(strangers->maxConnections, std::max<std::size_t>(1, limits.maxConnections / 2));
     strangers->maxConnectionsPerAddress =
         std::min(strangers->maxConnectionsPerAddress, std::max<std::size_t>(1, strangers->maxConnections / 2));
   }

@@ -250,8 +250,7 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
         if (Answer(in.request, RpcResponse::Failure(in.problemCode, std::move(in.problem)))) continue;
         return;
       }
-      if (server_.options_.loginThreads > 0 && server_.options_.isLoginCall &&
-          server_.options_.isLoginCall(in.request))
+      if (server_.options_.loginThreads > 0 && server_.options_.isLoginCall && server_.options_.isLoginCall(in.request))
         return RunOn(server_.impl_->loginCalls, std::move(in.request));
       if (server_.options_.longThreads > 0 && server_.options_.isLongCall && server_.options_.isLongCall(in.request)) {
         auto parts = peer_.takesParts ? StartParts(in.request.msgid) : nullptr;
@@ -414,7 +413,7 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
   std::optional<Clock::time_point> messageBegan_;
   std::shared_ptr<Connections> connections_;
   std::string address_;
-  bool stranger_;                      // counted among the strangers: the handler has not accepted the peer
+  bool stranger_;                     // counted among the strangers: the handler has not accepted the peer
   std::size_t strangerMessages_ = 0;  // requests read while a stranger
   bool overCaps_ = false;             // a stranger again, over the strangers' caps
 };

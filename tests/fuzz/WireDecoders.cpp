@@ -132,7 +132,8 @@ void ReadItems(std::string_view bytes) {
 void RequestRoundTrip(std::string_view bytes) {
   const auto first = net::DecodeIncoming(bytes);
   if (first.kind == net::IncomingMessage::Kind::BadRequest) {
-    const auto answer = net::DecodeResponse(net::EncodeResponse(net::RpcResponse::Failure(first.problemCode, first.problem)));
+    const auto answer =
+        net::DecodeResponse(net::EncodeResponse(net::RpcResponse::Failure(first.problemCode, first.problem)));
     if (!answer || !answer->error) Broken("the answer to a bad request does not decode");
     RefusalIsText(answer->error->message);
   }

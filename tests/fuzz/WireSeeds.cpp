@@ -70,7 +70,8 @@ std::vector<std::pair<std::string, std::string>> WireSeeds() {
       {"data-packet", With(WireReader::DataPacket, data)},
       {"change-packet", With(WireReader::DeltaPacket, delta)},
       // Refused packets whose refusal would quote bytes that are no text.
-      {"data-packet-of-a-field-type-not-utf8", With(WireReader::DataPacket, Patched(data, "\xa6string", "\xa5str\xff\xfe"))},
+      {"data-packet-of-a-field-type-not-utf8",
+       With(WireReader::DataPacket, Patched(data, "\xa6string", "\xa5str\xff\xfe"))},
       {"change-packet-of-a-kind-not-utf8", With(WireReader::DeltaPacket, Patched(delta, "\xa6modify", "\xa4mod\xff"))},
       {"items-of-a-request", With(WireReader::Items, saveBytes)},
       {"items-of-a-data-packet", With(WireReader::Items, data)},

@@ -215,11 +215,11 @@ class TestServer {
       }
     };
     insertMissing("FILIAL", "CDFILIAL = ?", "(CDFILIAL, NMFILIAL) VALUES (?, 'Filial de teste')", {branch});
-    insertMissing("OPERADOR", "CDOPERADOR = ?",
-                  "(CDOPERADOR, CDFILIAL, NMOPERADOR) VALUES (?, ?, 'Operador de teste')", {operatorCode, branch});
+    insertMissing("OPERADOR", "CDOPERADOR = ?", "(CDOPERADOR, CDFILIAL, NMOPERADOR) VALUES (?, ?, 'Operador de teste')",
+                  {operatorCode, branch});
     db->Execute("UPDATE OPERADOR SET DSSENHAOPER = ? WHERE CDOPERADOR = ?", {TestPasswordHash(), operatorCode});
-    insertMissing("DIREITO", "CDDIREITO = 'CINS'",
-                  "(CDDIREITO, NMDIREITO) VALUES ('CINS', 'Manutenção de inspeções')", {});
+    insertMissing("DIREITO", "CDDIREITO = 'CINS'", "(CDDIREITO, NMDIREITO) VALUES ('CINS', 'Manutenção de inspeções')",
+                  {});
     if (login.withCins)
       insertMissing("OPERDIREITO", "CDOPERADOR = ? AND CDDIREITO = 'CINS'",
                     "(CDOPERADOR, CDDIREITO) VALUES (?, 'CINS')", {operatorCode});

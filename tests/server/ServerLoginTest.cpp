@@ -34,7 +34,9 @@ std::vector<std::string> LoginsAtOnce(const TestServer& server, int n, const std
   std::vector<std::string> answers(static_cast<std::size_t>(n));
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < clients.size(); ++i)
-    threads.emplace_back([&, i] { answers[i] = ErrorOf(clients[i]->Call("Login", {"0001", "000000000001", password})); });
+    threads.emplace_back([&, i] {
+      answers[i] = ErrorOf(clients[i]->Call("Login", {"0001", "000000000001", password}));
+    });
   for (auto& t : threads) t.join();
   return answers;
 }
@@ -112,8 +114,9 @@ std::chrono::nanoseconds RefusalTime(net::RpcClient& client, const char* op) {
 TEST(Login, ARefusalTakesAsLongWhetherTheOperatorExistsOrHasAPassword) {
   TestServer server;
   server.Enrol();
-  servertest::RunScript(*server.OpenDatabase(),
-                        "INSERT INTO OPERADOR (CDOPERADOR, CDFILIAL, NMOPERADOR) VALUES ('000000000002', '0001', 'Bia')");
+  servertest::RunScript(
+      *server.OpenDatabase(),
+      "INSERT INTO OPERADOR (CDOPERADOR, CDFILIAL, NMOPERADOR) VALUES ('000000000002', '0001', 'Bia')");
   // Operator 1 with a hash of the cost real passwords have; operator 2 with none; 99 does not exist.
   server.OpenDatabase()->Execute("UPDATE OPERADOR SET DSSENHAOPER = ? WHERE CDOPERADOR = '000000000001'",
                                  {server::HashPassword("certa")});

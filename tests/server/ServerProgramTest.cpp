@@ -157,8 +157,10 @@ TEST(ServerProgram, TwoServersOnOneFirebirdDatabaseSaveEveryRequestOnceUnderItsO
     // As --init prepares it: two servers starting at once on a new database would both make the trail's triggers.
     server::CreateSchema(*db);
     server::InstallAuditTrail(*db);
-    servertest::RunScript(*db, "INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');"
-                               "INSERT INTO OPERADOR (CDOPERADOR, CDFILIAL, NMOPERADOR) VALUES ('000000000001', '0001', 'Ana')");
+    servertest::RunScript(
+        *db,
+        "INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');"
+        "INSERT INTO OPERADOR (CDOPERADOR, CDFILIAL, NMOPERADOR) VALUES ('000000000001', '0001', 'Ana')");
     db->Execute("UPDATE OPERADOR SET DSSENHAOPER = ?", {servertest::TestPasswordHash()});
   }
   Program first({"--db", address, "--listen", "127.0.0.1:0"});
@@ -276,7 +278,8 @@ struct LimitFigures {
 LimitFigures ReadLimitFigures(Program& program) {
   LimitFigures f;
   for (int i = 0; i < 60; ++i)  // the usage comes before them in --help, blank lines included
-    if (const std::string line = program.ReadLine(); std::sscanf(line.c_str(),
+    if (const std::string line = program.ReadLine();
+        std::sscanf(line.c_str(),
                     "Descritores de arquivo: %d (%d reservados ao banco, ao log e ao servidor); conexões: até %d, %d "
                     "por endereço; sem login: até %d, %d por endereço",
                     &f.descriptors, &f.reserved, &f.connections, &f.perAddress, &f.strangers,
@@ -306,8 +309,10 @@ TEST(ServerProgram, RaisesItsDescriptorLimitAndKeepsItsCapsWithinIt) {
   {
     auto db = db::TSqlConnection::OpenSqlite(dbPath);
     server::CreateSchema(*db);
-    servertest::RunScript(*db, "INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');"
-                               "INSERT INTO OPERADOR (CDOPERADOR, CDFILIAL, NMOPERADOR) VALUES ('000000000001', '0001', 'Ana')");
+    servertest::RunScript(
+        *db,
+        "INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');"
+        "INSERT INTO OPERADOR (CDOPERADOR, CDFILIAL, NMOPERADOR) VALUES ('000000000001', '0001', 'Ana')");
     db->Execute("UPDATE OPERADOR SET DSSENHAOPER = ?", {servertest::TestPasswordHash()});
   }
   Program program({"--db", dbPath, "--listen", "127.0.0.1:0"}, {}, limited);

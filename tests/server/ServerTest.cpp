@@ -411,9 +411,9 @@ TEST(ServerDatabase, StartFailsCleanlyWhenTheDatabaseCannotBeOpened) {
 
 // A change packet of one request row whose bytes `from` are replaced by `to`, of the same MessagePack shape.
 db::Variant PacketWith(const std::string& from, const std::string& to) {
-  std::string bytes = db::EncodeDeltaPacket(db::DeltaPacket{
-      {{"CDFILIAL", db::TFieldType::String, 4}, {"NRAUDITORIA", db::TFieldType::String, 10}},
-      {db::RowChange{db::ChangeKind::Modify, {"0001", "0000000001"}, {"0001", "0000000001"}}}});
+  std::string bytes = db::EncodeDeltaPacket(
+      db::DeltaPacket{{{"CDFILIAL", db::TFieldType::String, 4}, {"NRAUDITORIA", db::TFieldType::String, 10}},
+                      {db::RowChange{db::ChangeKind::Modify, {"0001", "0000000001"}, {"0001", "0000000001"}}}});
   const auto at = bytes.find(from);
   EXPECT_NE(at, std::string::npos);
   if (at != std::string::npos) bytes.replace(at, from.size(), to);
@@ -442,7 +442,11 @@ TEST(ServerAnswers, EveryRefusalThatQuotesTheCallerIsValidUtf8) {
        "Tipo de campo desconhecido: str" + fffd + fffd},
       {"change_kind", "SetAuditoria", saving(PacketWith("\xa6modify", "\xa4mod\xff")),
        "tipo de alteração desconhecido \"mod" + fffd + "\""},
-      {"row_of_a_branch_that_is_no_text", "SetAuditoria", saving(PacketWith("\xa4" "0001", "\xa4\xff" "001")),
+      {"row_of_a_branch_that_is_no_text", "SetAuditoria",
+       saving(PacketWith("\xa4"
+                         "0001",
+                         "\xa4\xff"
+                         "001")),
        fffd + "001"},
   };
   for (const auto& c : cases) {

@@ -11,7 +11,7 @@ TEST(Utf8, QuotedAndRepairedTextsAreValidWhateverTheyWereGiven) {
   struct Case {
     const char* name;
     std::string given;
-    std::string quoted;    // with the default cut of 80 bytes
+    std::string quoted;  // with the default cut of 80 bytes
     std::string repaired;
   };
   const std::string replacement = "\xef\xbf\xbd";

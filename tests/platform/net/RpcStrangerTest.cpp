@@ -24,8 +24,8 @@ class RpcStrangers : public ::testing::Test {
   void SetUp() override {
     net::RpcServerOptions o;
     o.maxMessage = o.maxAnswer = 64 * 1024;
-    o.limits.strangers = net::StrangerLimits{.maxMessage = 256, .maxMessages = 3, .maxConnections = 4,
-                                             .maxConnectionsPerAddress = 2};
+    o.limits.strangers =
+        net::StrangerLimits{.maxMessage = 256, .maxMessages = 3, .maxConnections = 4, .maxConnectionsPerAddress = 2};
     server_ = std::make_unique<net::RpcServer>(o, [](const net::RpcRequest& r, int, net::RpcPeer& peer) {
       if (r.method == "Entrar") peer.state = std::make_shared<int>(1);
       if (r.method == "Sair") peer.state.reset();
