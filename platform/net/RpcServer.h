@@ -61,8 +61,8 @@ struct RpcServerOptions {
   std::string address = "127.0.0.1";
   std::uint16_t port = 0;  // 0: the system picks a free port
   int threads = 4;         // event loops; each connection stays on one and its calls run there
-  // Calls that may take long (a whole list, a password hash) run on these threads instead, so a
-  // short call of another connection of the same loop never waits behind one.
+  // Calls that may take long (a whole list) run on these threads instead, so a short call of
+  // another connection of the same loop never waits behind one.
   int longThreads = 2;
   std::function<bool(const RpcRequest&)> isLongCall;
   // Calls that must wait (ECallMustWait) run on these, apart from the long ones, so they never queue
