@@ -22,8 +22,9 @@ struct Session {
   bool HasRight(const std::string& right) const { return rights.count(right) > 0; }
 };
 
-// The open sessions by token, each expiring after a time without calls, and the count of failed
-// logins of each operator, which makes further tries wait. Safe to use from several threads.
+// The open sessions by token, each expiring after a time without calls, and the count of each
+// operator's login tries since its last success, which makes further tries wait. Safe to use from
+// several threads.
 class SessionTable {
  public:
   static constexpr int kFreeFailures = 5;  // failures in a row before tries must wait
