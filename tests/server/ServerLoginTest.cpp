@@ -66,7 +66,7 @@ TEST(Login, TriesMadeAtOnceAreCountedBeforeTheyAreCheckedAndTheWaitGrowsToFiveMi
   EXPECT_EQ(login(servertest::kTestPassword), "") << "after the wait the right password enters";
 }
 
-// Branches 0001 and 0002 with a request each; operator 1 of 0001 holds every right.
+// Branch 0002 with a request of its own; operator 1 of 0001, operator 6 of 0002, operator 9 of no branch.
 TEST(Login, AnOperatorLogsInOnlyAtTheBranchItIsRegisteredIn) {
   TestServer server;
   server.Enrol();
