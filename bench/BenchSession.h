@@ -29,8 +29,10 @@ inline void LogInAsBenchOperator(const std::string& databaseAddress, net::RpcCli
   const std::string hash =
       server::HashPassword(kBenchPassword, {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});
   if (db->Query("SELECT 1 FROM OPERADOR WHERE CDOPERADOR = 'BENCH'").empty())
-    db->Execute("INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR, DSSENHAOPER) VALUES ('BENCH', 'Medição', ?)", {hash});
-  else db->Execute("UPDATE OPERADOR SET DSSENHAOPER = ? WHERE CDOPERADOR = 'BENCH'", {hash});
+    db->Execute(
+        "INSERT INTO OPERADOR (CDOPERADOR, CDFILIAL, NMOPERADOR, DSSENHAOPER) VALUES ('BENCH', ?, 'Medição', ?)",
+        {branch, hash});
+  else db->Execute("UPDATE OPERADOR SET CDFILIAL = ?, DSSENHAOPER = ? WHERE CDOPERADOR = 'BENCH'", {branch, hash});
   LogInAsRegisteredBenchOperator(options, branch);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/db/DateTime.h"
 #include "platform/db/Text.h"
 #include "platform/db/Utf8.h"
+#include "platform/net/Descriptors.h"
 
 #include "server/AuditTrail.h"
 #include "server/DemoData.h"
@@ -77,18 +78,6 @@ net::RpcResponse ConnectionFailure(const db::EConnectionError& e, const std::str
   return Logged(net::kErrOperationFailed, std::string(summary) + "; " + operation + " não foi executada", e.what());
 }
 
-// A name as quoted in a message: a client may send a name of megabytes or of control characters.
-// Called only on valid UTF-8, so the cut never splits a character.
-std::string Quoted(std::string_view name) {
-  std::size_t cut = 80;
-  if (name.size() > cut)
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) --cut;  // not inside a character
-  std::string out(name.substr(0, std::min(cut, name.size())));
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  return name.size() > cut ? out + "..." : out;
-}
-
 std::tm LocalNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -116,11 +105,12 @@ std::string Text(const db::VariantList& params, std::size_t i) {
 void CheckScope(const Scope& scope, const Session& session, const Args& args, const std::string& operation) {
   auto argument = [&](int i) { return db::Trim(args[static_cast<std::size_t>(i)].AsString()); };
   auto differs = [&](int i, const std::string& own) { return !argument(i).empty() && argument(i) != own; };
+  auto quoted = [&](int i) { return db::utf8::Quoted(argument(i)); };
   if (scope.branch != Scope::kNone && differs(scope.branch, session.branch))
-    throw ENotAllowed("A filial " + argument(scope.branch) + " não é a filial da sessão (" + session.branch + "); " +
+    throw ENotAllowed("A filial " + quoted(scope.branch) + " não é a filial da sessão (" + session.branch + "); " +
                       operation + " não foi executada.");
   if (scope.operatorArg != Scope::kNone && differs(scope.operatorArg, session.operatorCode))
-    throw ENotAllowed("O operador " + argument(scope.operatorArg) + " não é o operador da sessão (" +
+    throw ENotAllowed("O operador " + quoted(scope.operatorArg) + " não é o operador da sessão (" +
                       session.operatorCode + "); " + operation + " não foi executada.");
   if (scope.right && !session.HasRight(scope.right))
     throw ENotAllowed(std::string("Operador sem direito \"") + scope.right + "\"; " + operation +
@@ -144,12 +134,12 @@ double LocalMoment() {
 }
 
 namespace {
-// Calls that take long whatever the data: whole lists and a login's password hash. They run on
-// their own threads so that the short calls of every other connection go on meanwhile.
+// Calls that take long whatever the data: whole lists. They run on their own threads so that the
+// short calls of every other connection go on meanwhile.
 bool IsLongCall(std::string_view method) {
   using namespace std::string_view_literals;
   if (const auto dot = method.rfind('.'); dot != std::string_view::npos) method.remove_prefix(dot + 1);
-  for (const std::string_view name : {"Login"sv, "GetAuditoria"sv, "GetHistorico"sv, "GetTendencia"sv})
+  for (const std::string_view name : {"GetAuditoria"sv, "GetHistorico"sv, "GetTendencia"sv})
     if (SameName(method, name)) return true;
   return false;
 }
@@ -169,6 +159,7 @@ AppServer::AppServer(AppServerOptions options)
       deadlines_(std::make_unique<CallDeadlines>(options_.databaseDeadline)) {
   if (options_.threads < 1) options_.threads = 1;
   if (options_.waitingThreads < 1) options_.waitingThreads = 1;
+  if (options_.loginThreads < 1) options_.loginThreads = 1;
   if (options_.longThreads < 1) options_.longThreads = std::max(2, UsableCores());
   RegisterOperations(operations_);
 }
@@ -204,11 +195,28 @@ void AppServer::PrepareDatabase() {
   }
 }
 
+ServedLimits AppServer::FitLimits() const {
+  // A database connection holds up to this many files (SQLite: the file, its log, its shared memory
+  // and a journal; Firebird's embedded engine its file and lock files); an event loop three descriptors.
+  constexpr std::size_t kPerDatabaseConnection = 8, kPerLoop = 3, kOwn = 64;
+  const auto databaseConnections = static_cast<std::size_t>(options_.threads + options_.longThreads +
+                                                            options_.waitingThreads + options_.loginThreads + 2);
+  ServedLimits served;
+  served.descriptors = net::RaiseDescriptorLimit();
+  served.reserved =
+      kOwn + kPerDatabaseConnection * databaseConnections + kPerLoop * static_cast<std::size_t>(options_.threads + 4);
+  net::ConnectionLimits limits = options_.limits;
+  if (!limits.strangers) limits.strangers.emplace();
+  served.limits = net::WithinDescriptors(limits, served.descriptors, served.reserved);
+  return served;
+}
+
 void AppServer::Start() {
   if (Running()) return;
   PrepareDatabase();
   connections_.clear();
-  connections_.resize(static_cast<std::size_t>(options_.threads + options_.longThreads + options_.waitingThreads));
+  connections_.resize(static_cast<std::size_t>(options_.threads + options_.longThreads + options_.waitingThreads +
+                                               options_.loginThreads));
   try {
     // The lists' threads take turns, so each would meet its first list on a cold connection.
     for (int i = options_.threads; i < options_.threads + options_.longThreads; ++i)
@@ -225,10 +233,12 @@ void AppServer::Start() {
   rpcOptions.threads = options_.threads;
   rpcOptions.longThreads = options_.longThreads;
   rpcOptions.waitingThreads = options_.waitingThreads;
+  rpcOptions.loginThreads = options_.loginThreads;
   rpcOptions.isLongCall = [](const net::RpcRequest& r) { return IsLongCall(r.method); };
+  rpcOptions.isLoginCall = [](const net::RpcRequest& r) { return SameName(r.method, "Login"); };
   rpcOptions.maxMessage = options_.maxMessage;
   rpcOptions.maxAnswer = options_.maxAnswer;
-  rpcOptions.limits = options_.limits;
+  rpcOptions.limits = FitLimits().limits;
   rpcOptions.tls = options_.tls;
   rpcOptions.insecure = options_.insecure;
   rpc_ = std::make_unique<net::RpcServer>(
@@ -307,23 +317,18 @@ net::RpcResponse AppServer::Login(const db::VariantList& params, db::TSqlConnect
   const std::string branch = db::Trim(Text(params, 0)), operatorCode = db::Trim(Text(params, 1));
   const std::string password = Text(params, 2);
   peer.state.reset();
-  if (const auto wait = sessions_.WaitBeforeLogin(operatorCode))
+  if (const auto wait = sessions_.TryLogin(operatorCode))
     return Failure(net::kErrNotLoggedIn,
                    "Muitas tentativas sem sucesso; tente de novo em " + std::to_string(wait->count()) + " segundo(s).");
   try {
+    // An operator works only at the branch it is registered in.
     const auto found = db.Query(
-        "SELECT O.DSSENHAOPER, O.IDSITOPER, F.CDFILIAL FROM OPERADOR O"
-        " LEFT JOIN FILIAL F ON F.CDFILIAL = ? WHERE O.CDOPERADOR = ?",
-        {branch, operatorCode});
-    // An unknown operator costs a hash check too, so the answer's time does not tell who exists.
-    static const std::string kNobodysHash = HashPassword(RandomSecret());
-    const bool ok = !found.empty() && VerifyPassword(found[0][0].AsString(), password) &&
-                    found[0][1].AsString() == "A" && !found[0][2].IsNull();
-    if (found.empty()) VerifyPassword(kNobodysHash, password);
-    if (!ok) {
-      sessions_.LoginFailed(operatorCode);
-      return Failure(net::kErrNotLoggedIn, kLoginRefused);
-    }
+        "SELECT O.DSSENHAOPER, O.IDSITOPER FROM OPERADOR O JOIN FILIAL F ON F.CDFILIAL = O.CDFILIAL"
+        " WHERE O.CDOPERADOR = ? AND O.CDFILIAL = ?",
+        {operatorCode, branch});
+    // Every try checks one hash, found or not, so the answer's time does not tell who exists.
+    const bool passwordOk = VerifyPassword(found.empty() ? std::string() : found[0][0].AsString(), password);
+    if (!passwordOk || found[0][1].AsString() != "A") return Failure(net::kErrNotLoggedIn, kLoginRefused);
     std::set<std::string> rights;
     for (const auto& row : db.Query("SELECT CDDIREITO FROM OPERDIREITO WHERE CDOPERADOR = ?", {operatorCode}))
       rights.insert(row[0].AsString());
@@ -373,11 +378,11 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
   if (const auto dot = name.rfind('.'); dot != std::string_view::npos) {
     if (!SameName(name.substr(0, dot), kModuleName))
       return Failure(net::kErrUnknownModule,
-                     "Módulo desconhecido no servidor de aplicação: " + Quoted(name.substr(0, dot)));
+                     "Módulo desconhecido no servidor de aplicação: " + db::utf8::Quoted(name.substr(0, dot)));
     name.remove_prefix(dot + 1);
   }
   const auto op = operations_.Find(name);
-  if (!op) return Failure(net::kErrUnknownOperation, "Operação desconhecida: " + Quoted(name));
+  if (!op) return Failure(net::kErrUnknownOperation, "Operação desconhecida: " + db::utf8::Quoted(name));
   Args args(op->name, request.params);
   try {
     args.Check(op->args);

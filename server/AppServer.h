@@ -28,15 +28,18 @@ struct AppServerOptions {
   std::string databasePath;
   db::DatabaseLogin databaseLogin;  // for a Firebird database; never logged
   std::string address = "127.0.0.1";
-  std::uint16_t port = 0;                            // 0: the system picks a free port
-  bool demo = false;                                 // fill a database without data with the demo plant
-  double demoAnchorDay = 0;                          // the demo plant's "today" as a day count; 0: today at noon
-  int threads = 4;                                   // event loops serving connections; one database connection each
-  // Threads of the calls that take long (whole lists, logins), one database connection each;
+  std::uint16_t port = 0;    // 0: the system picks a free port
+  bool demo = false;         // fill a database without data with the demo plant
+  double demoAnchorDay = 0;  // the demo plant's "today" as a day count; 0: today at noon
+  int threads = 4;           // event loops serving connections; one database connection each
+  // Threads of the calls that take long (whole lists), one database connection each;
   // 0: one per core the process may run on, at least 2 (they yield the processor to the loops).
   int longThreads = 0;
   // Threads where a write that found the write lock taken waits for it, one database connection each.
   int waitingThreads = 2;
+  // Logins checked at once, each on a thread and a database connection of its own; each password
+  // hash takes 64 MiB while it runs.
+  int loginThreads = 1;
   std::size_t maxMessage = net::kDefaultMaxMessage;  // largest request read
   std::size_t maxAnswer = net::kDefaultMaxAnswer;    // largest answer sent
   net::ConnectionLimits limits;                      // idle timeout, deadlines, connection caps
@@ -63,6 +66,13 @@ struct AppServerOptions {
   // Each call's database work, and the preparation at start, ends within this or is interrupted, so a
   // database server that stops answering holds no worker and no start for ever.
   std::chrono::milliseconds databaseDeadline = std::chrono::minutes(5);
+};
+
+// The connection limits a server serves with, and the descriptor figures they were fitted to.
+struct ServedLimits {
+  std::size_t descriptors = 0;  // the process's limit of open descriptors, raised to its hard limit
+  std::size_t reserved = 0;     // kept for the database connections, the log and the server's own
+  net::ConnectionLimits limits;
 };
 
 // The application server holding the remote data module "MXT04400.rdmPedidoInsp": answers
@@ -99,6 +109,11 @@ class AppServer {
   // the rights of the account named. Throws on a database error.
   void PrepareDatabase();
 
+  // The options' connection limits, strangers (connections not logged in) held to limits of their
+  // own, lowered to fit the descriptors the process may open; raises the process's limit to its
+  // hard limit first. Start serves with these.
+  ServedLimits FitLimits() const;
+
  private:
   // Whether a call may wait for the write turn where it runs: not on an event loop, whose other
   // connections would wait with it.
@@ -130,7 +145,7 @@ class AppServer {
   std::unique_ptr<CallDeadlines> deadlines_;
   // One per worker: the long calls' opened at start, the others on first use; a lost one is opened again.
   std::vector<std::unique_ptr<db::TSqlConnection>> connections_;
-  std::unique_ptr<Checkpointer> checkpointer_;                    // on SQLite, for the workers' commits
+  std::unique_ptr<Checkpointer> checkpointer_;  // on SQLite, for the workers' commits
   WriteTurn writeTurn_;  // among this server's connections; other processes meet the engine's lock
   std::unique_ptr<net::RpcServer> rpc_;
 };

@@ -28,8 +28,11 @@ std::string HashPassword(const std::string& password, PasswordCost cost) {
 
 bool VerifyPassword(const std::string& hash, const std::string& password) {
   StartSodium();
-  if (hash.empty() || hash.size() >= crypto_pwhash_STRBYTES) return false;
-  return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+  static const std::string kStandIn = HashPassword(RandomSecret());
+  const bool wellFormed =
+      hash.size() < crypto_pwhash_STRBYTES && crypto_pwhash_str_needs_rehash(hash.c_str(), 1, 8) != -1;
+  const std::string& checked = wellFormed ? hash : kStandIn;
+  return crypto_pwhash_str_verify(checked.c_str(), password.data(), password.size()) == 0 && wellFormed;
 }
 
 void SetOperatorPassword(db::TSqlConnection& db, const std::string& operatorCode, const std::string& password) {

@@ -17,7 +17,8 @@ PasswordCost InteractiveCost();
 // The Argon2id hash of the password in libsodium's text form (parameters and salt included).
 // Throws db::EDatabaseError when the memory for it cannot be had.
 std::string HashPassword(const std::string& password, PasswordCost cost = InteractiveCost());
-// True when the password matches the stored hash; false for a blank or malformed hash.
+// True when the password matches the stored hash. A blank or malformed hash answers false after a
+// check against a stand-in hash of the interactive cost, so the time taken does not tell which it was.
 bool VerifyPassword(const std::string& hash, const std::string& password);
 
 // Stores a new password hash for the operator. Throws db::EDatabaseError for an unknown operator

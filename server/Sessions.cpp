@@ -45,28 +45,27 @@ void SessionTable::Close(const std::string& token) {
   sessions_.erase(token);
 }
 
-// From the sixth failure in a row each try waits twice as long as the one before: 1 s, 2 s, 4 s ... 5 min.
-std::optional<std::chrono::seconds> SessionTable::WaitBeforeLogin(const std::string& operatorCode) {
+// From the sixth failure in a row each try waits twice as long as the one before: 1 s, 2 s, 4 s ...
+// 256 s, then 5 min for every further one.
+std::optional<std::chrono::seconds> SessionTable::TryLogin(const std::string& operatorCode) {
   std::lock_guard lock(mutex_);
-  const auto it = failures_.find(operatorCode);
-  if (it == failures_.end() || it->second.count < kFreeFailures) return std::nullopt;
-  const int doublings = std::min(it->second.count - kFreeFailures, 8);
-  const auto wait = std::min<std::chrono::seconds>(std::chrono::seconds(1 << doublings), std::chrono::minutes(5));
-  const auto passed = std::chrono::duration_cast<std::chrono::seconds>(clock_() - it->second.last);
-  if (passed >= wait) return std::nullopt;
-  return wait - passed;
-}
-
-void SessionTable::LoginFailed(const std::string& operatorCode) {
-  std::lock_guard lock(mutex_);
-  // Codes of nobody are counted alike; counts older than the longest wait are dropped now and then.
-  if (failures_.size() > kKeptFailures) {
-    const auto now = clock_();
-    std::erase_if(failures_, [&](const auto& f) { return now - f.second.last > std::chrono::minutes(5); });
+  const auto now = clock_();
+  auto it = failures_.find(operatorCode);
+  if (it != failures_.end() && it->second.count >= kFreeFailures) {
+    const int doublings = std::min(it->second.count - kFreeFailures, 9);
+    const auto wait = std::min<std::chrono::seconds>(std::chrono::seconds(1 << doublings), kLongestWait);
+    const auto passed = std::chrono::duration_cast<std::chrono::seconds>(now - it->second.last);
+    if (passed < wait) return wait - passed;
   }
-  auto& f = failures_[operatorCode];
-  ++f.count;
-  f.last = clock_();
+  if (it == failures_.end()) {
+    // Codes of nobody are counted alike; counts older than the longest wait are dropped now and then.
+    if (failures_.size() > kKeptFailures)
+      std::erase_if(failures_, [&](const auto& f) { return now - f.second.last > kLongestWait; });
+    it = failures_.emplace(operatorCode, Failures{}).first;
+  }
+  ++it->second.count;
+  it->second.last = now;
+  return std::nullopt;
 }
 
 void SessionTable::LoginSucceeded(const std::string& operatorCode) {

@@ -22,11 +22,13 @@ struct Session {
   bool HasRight(const std::string& right) const { return rights.count(right) > 0; }
 };
 
-// The open sessions by token, each expiring after a time without calls, and the count of failed
-// logins of each operator, which makes further tries wait. Safe to use from several threads.
+// The open sessions by token, each expiring after a time without calls, and the count of each
+// operator's login tries since its last success, which makes further tries wait. Safe to use from
+// several threads.
 class SessionTable {
  public:
-  static constexpr int kFreeFailures = 5;             // failures in a row before tries must wait
+  static constexpr int kFreeFailures = 5;  // failures in a row before tries must wait
+  static constexpr std::chrono::seconds kLongestWait = std::chrono::minutes(5);
   static constexpr std::size_t kKeptFailures = 4096;  // operators whose failures are kept before old ones go
 
   SessionTable(std::chrono::seconds idle, std::function<SessionClock::time_point()> clock);
@@ -37,9 +39,11 @@ class SessionTable {
   std::shared_ptr<const Session> Use(const std::string& token);
   void Close(const std::string& token);
 
-  // How long the operator must still wait before trying again; nothing when a try may be made.
-  std::optional<std::chrono::seconds> WaitBeforeLogin(const std::string& operatorCode);
-  void LoginFailed(const std::string& operatorCode);
+  // Counts a try of the operator's login, before its password is checked, so that tries made at
+  // once are held to the same count; answers how long the operator must still wait instead (that
+  // try is then not counted). The count is of tries since the last success.
+  std::optional<std::chrono::seconds> TryLogin(const std::string& operatorCode);
+  // Starts the operator's count over.
   void LoginSucceeded(const std::string& operatorCode);
 
  private:
@@ -49,7 +53,7 @@ class SessionTable {
   };
   struct Failures {
     int count = 0;
-    SessionClock::time_point last;
+    SessionClock::time_point last;  // when the last counted try began
   };
   void DropExpiredLocked(SessionClock::time_point now);
 

@@ -44,6 +44,8 @@ const char* kUsage =
     "  --send-deadline S     prazo para o cliente receber uma resposta (padrão 60)\n"
     "  --max-connections N   conexões abertas ao mesmo tempo (padrão 10000)\n"
     "  --max-connections-per-address N  conexões de um mesmo endereço (padrão 1000)\n"
+    "                        conexões ainda sem login têm limites próprios e menores; todos ficam abaixo\n"
+    "                        dos descritores de arquivo do processo (elevados ao limite máximo do sistema)\n"
     "  --set-password OPERADOR  grava a senha do operador, lida da entrada padrão, e sai\n";
 
 template <class T>
@@ -121,6 +123,18 @@ const std::map<std::string, LimitOption> kLimits = {
       [](net::ConnectionLimits& l, long long n) { l.maxConnectionsPerAddress = static_cast<std::size_t>(n); }}},
 };
 
+// The descriptors the server may open and the connection caps that fit in them, in one line.
+std::string LimitFigures(const server::ServedLimits& served) {
+  const auto& l = served.limits;
+  const auto& s = *l.strangers;
+  return "Descritores de arquivo: " + std::to_string(served.descriptors) + " (" + std::to_string(served.reserved) +
+         " reservados ao banco, ao log e ao servidor); conexões: até " + std::to_string(l.maxConnections) + ", " +
+         std::to_string(l.maxConnectionsPerAddress) + " por endereço; sem login: até " +
+         std::to_string(s.maxConnections) + ", " + std::to_string(s.maxConnectionsPerAddress) +
+         " por endereço, mensagens de até " + std::to_string(s.maxMessage) + " bytes, no máximo " +
+         std::to_string(s.maxMessages) + ".";
+}
+
 // --init: the schema on an empty database, and the demo plant with --demo; nothing is served.
 int Initialise(const server::AppServerOptions& options) {
   try {
@@ -147,7 +161,7 @@ int main(int argc, char** argv) {
       return std::string(argv[++i]);
     };
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::cout << kUsage << "\n" << LimitFigures(server::AppServer(options).FitLimits()) << "\n";
       return 0;
     } else if (arg == "--demo") {
       options.demo = true;
@@ -240,6 +254,7 @@ int main(int argc, char** argv) {
   std::cout << "Servidor de aplicação " << server::AppServer::kModuleName << " escutando em " << appServer.Address()
             << ":" << appServer.Port() << (options.tls.IsEmpty() ? "" : " com TLS") << " (banco "
             << appServer.DatabasePath() << ")" << std::endl;
+  std::cout << LimitFigures(appServer.FitLimits()) << std::endl;
 
   signalThread.join();  // until SIGINT or SIGTERM
   appServer.Stop();

@@ -13,6 +13,7 @@
 #include "platform/db/MsgPackFloat64.h"
 #include "platform/db/MsgPackReader.h"
 #include "platform/db/PackedRowWriter.h"
+#include "platform/db/Utf8.h"
 
 namespace db {
 
@@ -326,7 +327,7 @@ ChangeKind KindFromName(const std::string& s) {
   if (s == "insert") return ChangeKind::Insert;
   if (s == "modify") return ChangeKind::Modify;
   if (s == "delete") return ChangeKind::Delete;
-  Malformed("tipo de alteração desconhecido \"" + s + "\"");
+  Malformed("tipo de alteração desconhecido \"" + utf8::Quoted(s) + "\"");
 }
 
 }  // namespace
@@ -349,7 +350,7 @@ TFieldType FieldTypeFromName(std::string_view name) {
                                    TFieldType::DateTime, TFieldType::Memo,      TFieldType::Boolean};
   for (auto t : all)
     if (name == FieldTypeName(t)) return t;
-  throw EDatabaseError("Tipo de campo desconhecido: " + std::string(name));
+  throw EDatabaseError("Tipo de campo desconhecido: " + utf8::Quoted(name));
 }
 
 bool IsTextFieldType(TFieldType t) {

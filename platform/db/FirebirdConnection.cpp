@@ -1,5 +1,7 @@
 #include "platform/db/FirebirdConnection.h"
 
+#include <sys/stat.h>
+
 #include <ibase.h>
 
 #include <cctype>
@@ -189,6 +191,8 @@ Attachment::Attachment(const AttachOptions& options, int lockTimeoutSeconds) : l
   if (isc_create_database(again, 0, options.database.c_str(), &db_, static_cast<short>(create.size()), create.data(),
                           0) != 0)
     ThrowStatus(again, options.database);
+  // The embedded engine's file, which holds the password hashes: for its owner only.
+  chmod(options.database.c_str(), S_IRUSR | S_IWUSR);
 }
 
 void Attachment::Fail(const ISC_STATUS* status) {

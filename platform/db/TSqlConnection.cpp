@@ -1,6 +1,9 @@
 #include "platform/db/TSqlConnection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -498,6 +501,12 @@ std::unique_ptr<TSqlConnection> TSqlConnection::Open(const DatabaseAddress& addr
 }
 
 std::unique_ptr<TSqlConnection> TSqlConnection::OpenSqlite(const std::string& path, int busyTimeoutMs) {
+  // A new file is made for its owner only (it holds the password hashes); SQLite gives its log,
+  // journal and shared memory the file's own mode.
+  if (path != ":memory:" && !path.empty()) {
+    const int made = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (made >= 0) close(made);
+  }
   sqlite3* db = nullptr;
   // NOTE: without the library's per-call locking: a connection serves one thread at a time, and the
   // lock taken by every sqlite3_column_* call costs a tenth of reading a large result. Through the

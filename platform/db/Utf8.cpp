@@ -105,30 +105,67 @@ std::string Lower(const std::string& s) {
   return Encode(u);
 }
 
+namespace {
+
+// The length of the well-formed character at s[i] (no overlong form, surrogate or code point past
+// U+10FFFF); 0 when the byte there starts none.
+std::size_t CharacterAt(std::string_view s, std::size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) return 1;
+  std::size_t len = 0;
+  char32_t c = 0, min = 0;
+  if (b >= 0xc2 && b <= 0xdf) len = 2, c = b & 0x1f, min = 0x80;
+  else if (b >= 0xe0 && b <= 0xef) len = 3, c = b & 0x0f, min = 0x800;
+  else if (b >= 0xf0 && b <= 0xf4) len = 4, c = b & 0x07, min = 0x10000;
+  else return 0;
+  if (s.size() - i < len) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto cb = static_cast<unsigned char>(s[i + k]);
+    if ((cb & 0xc0) != 0x80) return 0;
+    c = (c << 6) | (cb & 0x3f);
+  }
+  if (c < min || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return 0;
+  return len;
+}
+
+constexpr std::string_view kReplacement = "\xef\xbf\xbd";  // U+FFFD
+
+}  // namespace
+
 bool IsValid(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len = 0;
-    char32_t c = 0, min = 0;
-    if (b >= 0xc2 && b <= 0xdf) len = 2, c = b & 0x1f, min = 0x80;
-    else if (b >= 0xe0 && b <= 0xef) len = 3, c = b & 0x0f, min = 0x800;
-    else if (b >= 0xf0 && b <= 0xf4) len = 4, c = b & 0x07, min = 0x10000;
-    else return false;
-    if (s.size() - i < len) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto cb = static_cast<unsigned char>(s[i + k]);
-      if ((cb & 0xc0) != 0x80) return false;
-      c = (c << 6) | (cb & 0x3f);
-    }
-    if (c < min || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return false;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = CharacterAt(s, i);
+    if (len == 0) return false;
     i += len;
   }
   return true;
+}
+
+std::string Repaired(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = CharacterAt(s, i);
+    if (len == 0) out += kReplacement;
+    else out.append(s.substr(i, len));
+    i += len == 0 ? 1 : len;
+  }
+  return out;
+}
+
+std::string Quoted(std::string_view s, std::size_t maxBytes) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const std::size_t len = CharacterAt(s, i);
+    const std::string_view piece = len == 0 ? kReplacement : s.substr(i, len);
+    if (out.size() + piece.size() > maxBytes) break;
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (len == 1 && (b < 0x20 || b == 0x7f)) out += '?';
+    else out.append(piece);
+    i += len == 0 ? 1 : len;
+  }
+  return i < s.size() ? out + "..." : out;
 }
 
 }  // namespace db::utf8

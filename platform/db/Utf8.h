@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,11 @@ std::string Lower(const std::string& s);
 // True when the bytes are well-formed UTF-8: no stray continuation byte, overlong form, surrogate
 // or code point past U+10FFFF.
 bool IsValid(std::string_view s);
+// The text with each byte that starts no well-formed character replaced by U+FFFD.
+std::string Repaired(std::string_view s);
+// The text as a message quotes what a peer sent: each byte that starts no well-formed character
+// becomes U+FFFD, a control character '?', and past `maxBytes` it is cut between characters and
+// ends in "...". Always valid UTF-8 a person can read on one line.
+std::string Quoted(std::string_view s, std::size_t maxBytes = 80);
 
 }  // namespace db::utf8

@@ -27,6 +27,8 @@ class MessageFramer {
   // Done with the message handed out: its bytes go, and when nothing else is buffered so does a
   // buffer grown past db::kReusedBufferRoom, so a large answer is not held for the connection's life.
   void Release();
+  // Changes the size limit from the message being framed on (a peer's limit changes as it logs in).
+  void SetLimit(std::size_t maxMessage) { maxMessage_ = maxMessage; }
   // Bytes received and not yet handed out as messages.
   std::size_t Buffered() const { return buffer_.size() - start_; }
 

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/db/ReusedBuffer.h"
+#include "platform/db/Utf8.h"
 #include "platform/net/AnswerParts.h"
 #include "platform/net/MessageFramer.h"
 #include "platform/net/Transport.h"
@@ -48,35 +49,59 @@ void Refuse(tcp::socket& socket, bool secure) {
 }
 }  // namespace
 
-// The connections open, counted so the caps hold; shared with each session, which may end after
-// the server's Impl is gone.
+// The connections open, counted so the caps hold, strangers (peers the handler has not accepted)
+// apart; shared with each session, which may end after the server's Impl is gone.
 struct RpcServer::Connections {
+  struct Count {
+    std::size_t all = 0, strangers = 0;
+  };
   std::mutex mutex;
-  std::size_t total = 0;
-  std::map<std::string, std::size_t> perAddress;
+  Count total;
+  std::map<std::string, Count> perAddress;
 
-  // Counts one more from the address; false when a cap is reached.
-  bool Take(const std::string& address, std::size_t maxTotal, std::size_t maxPerAddress) {
+  // Counts one more from the address, a stranger when the limits hold strangers; false when a cap
+  // is reached (nothing is counted then).
+  bool Take(const std::string& address, const ConnectionLimits& limits) {
     std::lock_guard lock(mutex);
-    auto& fromThere = perAddress[address];
-    if (total >= maxTotal || fromThere >= maxPerAddress) {
-      if (fromThere == 0) perAddress.erase(address);
+    auto& here = perAddress[address];
+    const bool over = total.all >= limits.maxConnections || here.all >= limits.maxConnectionsPerAddress ||
+                      (limits.strangers && (total.strangers >= limits.strangers->maxConnections ||
+                                            here.strangers >= limits.strangers->maxConnectionsPerAddress));
+    if (over) {
+      if (here.all == 0) perAddress.erase(address);
       return false;
     }
-    ++total;
-    ++fromThere;
+    ++total.all;
+    ++here.all;
+    if (limits.strangers) ++total.strangers, ++here.strangers;
     return true;
   }
-  void Release(const std::string& address) {
+  // A stranger of the address is accepted.
+  void Admit(const std::string& address) {
     std::lock_guard lock(mutex);
-    --total;
-    if (--perAddress[address] == 0) perAddress.erase(address);
+    --total.strangers;
+    --perAddress[address].strangers;
+  }
+  // An accepted peer of the address is a stranger again; false when that is over the strangers' caps.
+  bool Demote(const std::string& address, const StrangerLimits& caps) {
+    std::lock_guard lock(mutex);
+    auto& here = perAddress[address];
+    ++total.strangers;
+    ++here.strangers;
+    return total.strangers <= caps.maxConnections && here.strangers <= caps.maxConnectionsPerAddress;
+  }
+  void Release(const std::string& address, bool stranger) {
+    std::lock_guard lock(mutex);
+    auto& here = perAddress[address];
+    --total.all;
+    if (stranger) --total.strangers, --here.strangers;
+    if (--here.all == 0) perAddress.erase(address);
   }
 };
 
 struct RpcServer::Impl {
   // One event loop per thread. A loop's queue holds only its own connections' handlers, and the
-  // long and waiting calls' queues go first when the server is taken down, so no socket outlives its loop.
+  // long, waiting and login calls' queues go first when the server is taken down, so no socket outlives its loop.
   struct Loop {
     asio::io_context io{1};
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
@@ -100,6 +125,8 @@ struct RpcServer::Impl {
   asio::executor_work_guard<asio::io_context::executor_type> longWork{longCalls.get_executor()};
   asio::io_context waitingCalls;
   asio::executor_work_guard<asio::io_context::executor_type> waitingWork{waitingCalls.get_executor()};
+  asio::io_context loginCalls;
+  asio::executor_work_guard<asio::io_context::executor_type> loginWork{loginCalls.get_executor()};
   tcp::acceptor acceptor{accepting.io};
   asio::steady_timer retry{accepting.io};
   std::mutex mutex;
@@ -116,11 +143,13 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
           std::string address)
       : socket_(std::move(socket), tls),
         server_(server),
-        framer_(server.options_.maxMessage),
+        framer_(server.options_.limits.strangers ? server.options_.limits.strangers->maxMessage
+                                                 : server.options_.maxMessage),
         timer_(socket_.get_executor()),
         connections_(std::move(connections)),
-        address_(std::move(address)) {}
-  ~Session() { connections_->Release(address_); }
+        address_(std::move(address)),
+        stranger_(server.options_.limits.strangers.has_value()) {}
+  ~Session() { connections_->Release(address_, stranger_); }
 
   // The handshake (at once done without TLS) has the time a message has.
   void Start() {
@@ -183,9 +212,23 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
     });
   }
 
+  // Follows the peer's state after a call, before its answer goes: a login makes a stranger a known
+  // peer, with the general message limit; a logout makes it a stranger again, closed after the
+  // answer when that is over the strangers' caps. Runs where the call ran, while the loop waits.
+  void FollowStanding() {
+    const auto& strangers = server_.options_.limits.strangers;
+    if (!strangers || (peer_.state == nullptr) == stranger_) return;
+    stranger_ = !stranger_;
+    strangerMessages_ = 0;
+    framer_.SetLimit(stranger_ ? strangers->maxMessage : server_.options_.maxMessage);
+    if (!stranger_) connections_->Admit(address_);
+    else overCaps_ = !connections_->Demote(address_, *strangers);
+  }
+
   // Handles the framed messages one by one; returns after starting the next read or write.
   void Process() {
     for (;;) {
+      if (overCaps_) return Close();
       std::string_view message;
       switch (framer_.Next(message)) {
         case MessageFramer::Status::NeedMore: return Read();
@@ -193,6 +236,7 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
         case MessageFramer::Status::Invalid: return Close();
         case MessageFramer::Status::Message: messageBegan_.reset(); break;
       }
+      if (stranger_ && ++strangerMessages_ > server_.options_.limits.strangers->maxMessages) return Close();
       NoDeadline();
       IncomingMessage in = DecodeFramedIncoming(message);
       if (in.kind == IncomingMessage::Kind::Invalid) return Close();
@@ -206,6 +250,8 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
         if (Answer(in.request, RpcResponse::Failure(in.problemCode, std::move(in.problem)))) continue;
         return;
       }
+      if (server_.options_.loginThreads > 0 && server_.options_.isLoginCall && server_.options_.isLoginCall(in.request))
+        return RunOn(server_.impl_->loginCalls, std::move(in.request));
       if (server_.options_.longThreads > 0 && server_.options_.isLongCall && server_.options_.isLongCall(in.request)) {
         auto parts = peer_.takesParts ? StartParts(in.request.msgid) : nullptr;
         return RunOn(server_.impl_->longCalls, std::move(in.request), std::move(parts));
@@ -240,7 +286,7 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
 
   // Error 7, in place of the answer to `request`.
   RpcResponse TooLarge(const RpcRequest& request) const {
-    return RpcResponse::Failure(kErrMessageTooLarge, "A resposta de " + request.method.substr(0, 80) +
+    return RpcResponse::Failure(kErrMessageTooLarge, "A resposta de " + db::utf8::Quoted(request.method) +
                                                          " excede o tamanho máximo de mensagem (" +
                                                          std::to_string(server_.options_.maxAnswer) + " bytes).");
   }
@@ -294,6 +340,9 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
   // next message); else the write's completion goes on.
   bool Answer(const RpcRequest& request, RpcResponse response) {
     response.msgid = request.msgid;
+    // A refusal may have quoted a peer's bytes that are no text: a strict client could not read it.
+    if (response.error && !db::utf8::IsValid(response.error->message))
+      response.error->message = db::utf8::Repaired(response.error->message);
     EncodeResponse(response, output_);
     if (output_.size() > server_.options_.maxAnswer) {
       auto tooLarge = TooLarge(request);
@@ -328,6 +377,13 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
   // The handler's answer; nothing when the call must wait and is on a loop, from where it goes to a
   // waiting thread.
   std::optional<RpcResponse> Dispatch(const RpcRequest& request) {
+    auto response = Call(request);
+    FollowStanding();
+    return response;
+  }
+
+  // The handler's answer, its exceptions made answers.
+  std::optional<RpcResponse> Call(const RpcRequest& request) {
     try {
       return server_.handler_(request, tWorker, peer_);
     } catch (const ECallMustWait&) {
@@ -357,6 +413,9 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
   std::optional<Clock::time_point> messageBegan_;
   std::shared_ptr<Connections> connections_;
   std::string address_;
+  bool stranger_;                     // counted among the strangers: the handler has not accepted the peer
+  std::size_t strangerMessages_ = 0;  // requests read while a stranger
+  bool overCaps_ = false;             // a stranger again, over the strangers' caps
 };
 
 RpcServer::RpcServer(RpcServerOptions options, RpcHandler handler)
@@ -416,6 +475,8 @@ void RpcServer::Start() {
     threads_.emplace_back(serve(n + i, impl_->longCalls, kLongCallNiceness));
   for (int i = 0; i < options_.waitingThreads; ++i)
     threads_.emplace_back(serve(n + options_.longThreads + i, impl_->waitingCalls));
+  for (int i = 0; i < options_.loginThreads; ++i)
+    threads_.emplace_back(serve(n + options_.longThreads + options_.waitingThreads + i, impl_->loginCalls));
   threads_.emplace_back(serve(-1, impl_->accepting.io));
 }
 
@@ -436,7 +497,7 @@ void RpcServer::Accept() {
     tcp::socket socket(impl_->NextLoop(), protocol, accepted.release(ignored));
     const auto peer = socket.remote_endpoint(ignored);
     std::string address = peer.address().to_string();
-    if (!impl_->connections->Take(address, options_.limits.maxConnections, options_.limits.maxConnectionsPerAddress)) {
+    if (!impl_->connections->Take(address, options_.limits)) {
       Refuse(socket, impl_->tls != nullptr);
       return Accept();
     }
@@ -460,6 +521,7 @@ void RpcServer::Stop() noexcept {
   for (auto& loop : impl_->loops) loop->io.stop();
   impl_->longCalls.stop();
   impl_->waitingCalls.stop();
+  impl_->loginCalls.stop();
   // The loops and the acceptor end first; closing the connections then also ends a long call that
   // waits to hand its connection a part, so the long and waiting call threads end too.
   const std::size_t loops = impl_->loops.size();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,16 @@ class ECallMustWait : public std::exception {
   const char* what() const noexcept override { return "a chamada precisa esperar"; }
 };
 
+// What a connection may do before the handler accepted its peer (RpcPeer::state still null, as
+// before a login): it may only log in, so it gets small messages, few of them, and caps of its own
+// below the general ones, so that peers nobody knows cannot fill the server.
+struct StrangerLimits {
+  std::size_t maxMessage = 4096;  // largest request read
+  std::size_t maxMessages = 16;   // requests read; the next closes the connection
+  std::size_t maxConnections = 1000;
+  std::size_t maxConnectionsPerAddress = 64;
+};
+
 // What one peer may hold of the server, so that idle, slow or non-reading peers cannot starve it.
 struct ConnectionLimits {
   // A connection with no message begun for this long is closed.
@@ -42,19 +53,25 @@ struct ConnectionLimits {
   // Connections open at once, in total and from one address; one more is told so and closed.
   std::size_t maxConnections = 10000;
   std::size_t maxConnectionsPerAddress = 1000;
+  // None: a connection is held to the limits above alone, whatever its peer's state.
+  std::optional<StrangerLimits> strangers;
 };
 
 struct RpcServerOptions {
   std::string address = "127.0.0.1";
-  std::uint16_t port = 0;                       // 0: the system picks a free port
-  int threads = 4;                              // event loops; each connection stays on one and its calls run there
-  // Calls that may take long (a whole list, a password hash) run on these threads instead, so a
-  // short call of another connection of the same loop never waits behind one.
+  std::uint16_t port = 0;  // 0: the system picks a free port
+  int threads = 4;         // event loops; each connection stays on one and its calls run there
+  // Calls that may take long (a whole list) run on these threads instead, so a short call of
+  // another connection of the same loop never waits behind one.
   int longThreads = 2;
   std::function<bool(const RpcRequest&)> isLongCall;
   // Calls that must wait (ECallMustWait) run on these, apart from the long ones, so they never queue
   // behind a list.
   int waitingThreads = 2;
+  // Logins run on these alone, at most this many at once, so that their password hashes (each of
+  // its own memory) never take the other calls' threads nor grow the server's memory without bound.
+  int loginThreads = 1;
+  std::function<bool(const RpcRequest&)> isLoginCall;
   std::size_t maxMessage = kDefaultMaxMessage;  // largest request read
   std::size_t maxAnswer = kDefaultMaxAnswer;    // largest answer sent
   ConnectionLimits limits;
@@ -68,6 +85,8 @@ class AnswerParts;
 // What a server keeps about one client connection while it is open: the handler may hang its own
 // state on it (a login). The connection's calls run one at a time, so it needs no lock.
 struct RpcPeer {
+  // Null until the handler accepts the peer; until then the connection is held to the stranger
+  // limits, when the server has them.
   std::shared_ptr<void> state;
   // Set by the handler when the client asked for answers in parts; from then on each long call of
   // the connection finds `parts` set while it runs. Short calls and notifications never get them:
@@ -76,8 +95,8 @@ struct RpcPeer {
   AnswerParts* parts = nullptr;
 };
 
-// Answers one request. `worker` (0 .. threads+longThreads+waitingThreads-1: loops, then long-call
-// threads, then waiting ones) names the thread it runs on, so
+// Answers one request. `worker` (0 .. threads+longThreads+waitingThreads+loginThreads-1: loops, then
+// long-call threads, then waiting ones, then login ones) names the thread it runs on, so
 // per-thread resources can be kept without locks. An exception it lets out becomes an internal error answer.
 using RpcHandler = std::function<RpcResponse(const RpcRequest& request, int worker)>;
 // The same, with the connection the request came on.
@@ -90,7 +109,8 @@ using RpcPeerHandler = std::function<RpcResponse(const RpcRequest& request, int 
 // not of this protocol closes its connection; the server keeps serving.
 // A connection over the caps gets the notification ["Recusado", [text]] and is closed (over TLS it
 // is only closed: the notice would come before the handshake). With a TLS identity every
-// connection begins with the TLS handshake, within the message deadline.
+// connection begins with the TLS handshake, within the message deadline. A connection whose peer the
+// handler has not accepted is held to the stranger limits, when set: over them it is closed.
 class RpcServer {
  public:
   RpcServer(RpcServerOptions options, RpcHandler handler);

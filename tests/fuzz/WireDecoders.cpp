@@ -16,6 +16,7 @@
 #include "platform/db/FieldValue.h"
 #include "platform/db/MsgPackReader.h"
 #include "platform/db/RowStore.h"
+#include "platform/db/Utf8.h"
 #include "platform/net/MessageFramer.h"
 #include "platform/net/RpcMessage.h"
 
@@ -24,6 +25,11 @@ namespace {
 [[noreturn]] void Broken(const char* promise) {
   std::fprintf(stderr, "wire fuzz: %s\n", promise);
   std::abort();
+}
+
+// A refusal's text goes to the peer in an answer, which a strict client decodes as UTF-8.
+void RefusalIsText(const std::string& text) {
+  if (!db::utf8::IsValid(text)) Broken("a refusal's text is not valid UTF-8");
 }
 
 // Rows decoded straight into a layout of their own: the fields in reverse order, kept packed.
@@ -56,8 +62,9 @@ void DataPacketRoundTrip(const std::string& bytes) {
   try {
     packet = db::DecodeDataPacket(bytes);
     once = db::EncodeDataPacket(packet);
-  } catch (const db::Exception&) {
+  } catch (const db::Exception& e) {
     accepted = false;  // a malformed packet is refused; that is its contract
+    RefusalIsText(e.what());
   }
   ReversedRows into;
   bool acceptedInto = true;
@@ -97,7 +104,8 @@ void DeltaPacketRoundTrip(const std::string& bytes) {
   std::string once;
   try {
     once = db::EncodeDeltaPacket(db::DecodeDeltaPacket(bytes));
-  } catch (const db::Exception&) {
+  } catch (const db::Exception& e) {
+    RefusalIsText(e.what());
     return;
   }
   if (db::EncodeDeltaPacket(db::DecodeDeltaPacket(once)) != once)
@@ -123,6 +131,12 @@ void ReadItems(std::string_view bytes) {
 
 void RequestRoundTrip(std::string_view bytes) {
   const auto first = net::DecodeIncoming(bytes);
+  if (first.kind == net::IncomingMessage::Kind::BadRequest) {
+    const auto answer =
+        net::DecodeResponse(net::EncodeResponse(net::RpcResponse::Failure(first.problemCode, first.problem)));
+    if (!answer || !answer->error) Broken("the answer to a bad request does not decode");
+    RefusalIsText(answer->error->message);
+  }
   if (first.kind != net::IncomingMessage::Kind::Request) return;
   const std::string once = net::EncodeRequest(first.request);
   const auto second = net::DecodeIncoming(once);

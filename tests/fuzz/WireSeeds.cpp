@@ -39,6 +39,11 @@ db::DeltaPacket RequestChanges() {
   return d;
 }
 
+// The bytes with the first `from` replaced by `to`, of the same MessagePack shape.
+std::string Patched(std::string bytes, const std::string& from, const std::string& to) {
+  return bytes.replace(bytes.find(from), from.size(), to);
+}
+
 std::string With(WireReader reader, const std::string& bytes) {
   return std::string(1, static_cast<char>(reader)) + bytes;
 }
@@ -64,6 +69,10 @@ std::vector<std::pair<std::string, std::string>> WireSeeds() {
   return {
       {"data-packet", With(WireReader::DataPacket, data)},
       {"change-packet", With(WireReader::DeltaPacket, delta)},
+      // Refused packets whose refusal would quote bytes that are no text.
+      {"data-packet-of-a-field-type-not-utf8",
+       With(WireReader::DataPacket, Patched(data, "\xa6string", "\xa5str\xff\xfe"))},
+      {"change-packet-of-a-kind-not-utf8", With(WireReader::DeltaPacket, Patched(delta, "\xa6modify", "\xa4mod\xff"))},
       {"items-of-a-request", With(WireReader::Items, saveBytes)},
       {"items-of-a-data-packet", With(WireReader::Items, data)},
       {"request-save", With(WireReader::Request, saveBytes)},

@@ -47,7 +47,7 @@ class SaveOperations : public servertest::ServerFixture {
         ('P2', '1010010002', '4', 'Açúcar', 'KG', NULL, 'PR01'),
         ('P3', '1010010003', '4', 'Sal', 'KG', 'MP01', NULL),
         ('P4', '1010010004', '4', 'Fermento', 'KG', 'MP01', 'PR09');
-      INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES ('000000000001', 'Ana Qualidade');
+      INSERT INTO OPERADOR (CDOPERADOR, CDFILIAL, NMOPERADOR) VALUES ('000000000001', '0001', 'Ana Qualidade');
       INSERT INTO FORNECEDOR (CDFORNECED, IDTPIJURFORN, NRINSJURFORN, NMRAZSOCFORN) VALUES
         ('F1', 'J', '11222333000181', 'Moinho Ltda'), ('F2', 'F', '12345678909', 'José Produtor');
       INSERT INTO LOTEESTQ (CDFILIAL, NRLOTEESTQ, CDPRODUTO, QTPRODLOTE) VALUES

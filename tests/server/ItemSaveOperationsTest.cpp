@@ -29,7 +29,7 @@ class ItemSaveOperations : public servertest::ServerFixture {
     ServerFixture::SetUp();
     RunScript(*Test().OpenDatabase(), R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');
-      INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES ('000000000001', 'Ana'), ('000000000002', 'Bia');
+      INSERT INTO OPERADOR (CDOPERADOR, CDFILIAL, NMOPERADOR) VALUES ('000000000001', '0001', 'Ana'), ('000000000002', '0001', 'Bia');
       INSERT INTO INSPECAO (CDINSPECAO, IDORIGINSPEC, CDARVINSPEC, CDNVINSPECAO, NMINSPECAO, IDTPRESPINSP, DSLIMIINSP) VALUES
         ('G1', 'QUA', '0101', '2', 'Físico-química', NULL, NULL), ('G2', 'QUA', '0102', '2', 'Sensorial', NULL, NULL),
         ('A', 'QUA', '0101001', '3', 'Umidade', 'VALR', NULL), ('B', 'QUA', '0101002', '3', 'Cor', 'TEXT', 'Sem manchas'),

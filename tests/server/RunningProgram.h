@@ -22,7 +22,9 @@ using namespace std::chrono_literals;
 class RunningProgram {
  public:
   // `input` is what the program reads on its standard input; it inherits this process's environment.
-  RunningProgram(const std::string& path, const std::vector<std::string>& args, const std::string& input = {}) {
+  // `launcher` (a command found on the PATH and its arguments) runs the program when given.
+  RunningProgram(const std::string& path, const std::vector<std::string>& args, const std::string& input = {},
+                 const std::vector<std::string>& launcher = {}) {
     int fds[2], in[2];
     EXPECT_EQ(pipe(fds), 0);
     EXPECT_EQ(pipe(in), 0);
@@ -33,10 +35,12 @@ class RunningProgram {
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    std::vector<char*> argv;
+    for (const auto& a : launcher) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(const_cast<char*>(path.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     close(in[0]);

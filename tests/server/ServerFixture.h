@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -167,7 +168,8 @@ class TestServer {
   const TempFolder& Folder() const { return folder_; }
 
   // A client of this server; it connects and logs in on its first call. The branch and operator
-  // are registered then when missing (with the right "CINS"), and the operator gets the test password.
+  // are registered then when missing (the operator at that branch, with the right "CINS"), and the
+  // operator gets the test password.
   std::unique_ptr<net::RpcClient> NewClient(std::chrono::milliseconds callTimeout = std::chrono::seconds(10),
                                             Login login = {}) const {
     auto client = NewAnonymousClient(callTimeout);
@@ -213,17 +215,19 @@ class TestServer {
       return;
     auto insertMissing = [&](const std::string& table, const std::string& where, const std::string& values,
                              const std::vector<db::Variant>& key) {
-      if (!db->Query("SELECT 1 FROM " + table + " WHERE " + where, key).empty()) return;
+      // The key's first values are the condition's.
+      const std::vector<db::Variant> whereKey(key.begin(), key.begin() + std::count(where.begin(), where.end(), '?'));
+      if (!db->Query("SELECT 1 FROM " + table + " WHERE " + where, whereKey).empty()) return;
       try {
         db->Execute("INSERT INTO " + table + " " + values, key);
       } catch (const db::EDatabaseError&) {
         // Another client of the test enrolled it in the meantime.
-        if (db->Query("SELECT 1 FROM " + table + " WHERE " + where, key).empty()) throw;
+        if (db->Query("SELECT 1 FROM " + table + " WHERE " + where, whereKey).empty()) throw;
       }
     };
     insertMissing("FILIAL", "CDFILIAL = ?", "(CDFILIAL, NMFILIAL) VALUES (?, 'Filial de teste')", {branch});
-    insertMissing("OPERADOR", "CDOPERADOR = ?", "(CDOPERADOR, NMOPERADOR) VALUES (?, 'Operador de teste')",
-                  {operatorCode});
+    insertMissing("OPERADOR", "CDOPERADOR = ?", "(CDOPERADOR, CDFILIAL, NMOPERADOR) VALUES (?, ?, 'Operador de teste')",
+                  {operatorCode, branch});
     db->Execute("UPDATE OPERADOR SET DSSENHAOPER = ? WHERE CDOPERADOR = ?", {TestPasswordHash(), operatorCode});
     insertMissing("DIREITO", "CDDIREITO = 'CINS'", "(CDDIREITO, NMDIREITO) VALUES ('CINS', 'Manutenção de inspeções')",
                   {});
@@ -266,11 +270,11 @@ class ServerFixture : public ::testing::Test {
   TestServer& Test() { return *server_; }
   server::AppServer& Server() { return server_->Server(); }
   net::RpcClient& Client() { return *client_; }
-  // A client logged in at another branch, kept for the test.
+  // A client logged in at another branch, as an operator of that branch, kept for the test.
   net::RpcClient& ClientAt(const std::string& branch) {
     if (branch == Login().branch) return Client();
     auto& client = branchClients_[branch];
-    if (!client) client = server_->NewClientAs({.branch = branch});
+    if (!client) client = server_->NewClientAs({.branch = branch, .operatorCode = "00000009" + branch});
     return *client;
   }
 

@@ -1,7 +1,10 @@
 // The mxt04400-server program as a person runs it: options, the line saying where it listens,
 // serving, and a clean stop on SIGTERM.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -33,8 +37,11 @@ using namespace std::chrono_literals;
 // The server program running with its standard output (and errors) in a pipe.
 class Program : public servertest::RunningProgram {
  public:
-  explicit Program(const std::vector<std::string>& args, const std::string& input = {})
-      : RunningProgram(MXT_SERVER_PROGRAM, args, input) {}
+  // `input` is what the program reads on its standard input; `launcher` (a command and its
+  // arguments) runs the program when given.
+  explicit Program(const std::vector<std::string>& args, const std::string& input = {},
+                   const std::vector<std::string>& launcher = {})
+      : RunningProgram(MXT_SERVER_PROGRAM, args, input, launcher) {}
 };
 
 // The port a started program says it listens on; 0 when it said something else.
@@ -78,9 +85,10 @@ TEST(ServerProgram, TwoServersOnOneFirebirdDatabaseSaveEveryRequestOnceUnderItsO
     // As --init prepares it: two servers starting at once on a new database would both make the trail's triggers.
     server::CreateSchema(*db);
     server::InstallAuditTrail(*db);
-    servertest::RunScript(*db,
-                          "INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');"
-                          "INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES ('000000000001', 'Ana')");
+    servertest::RunScript(
+        *db,
+        "INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');"
+        "INSERT INTO OPERADOR (CDOPERADOR, CDFILIAL, NMOPERADOR) VALUES ('000000000001', '0001', 'Ana')");
     db->Execute("UPDATE OPERADOR SET DSSENHAOPER = ?", {servertest::TestPasswordHash()});
   }
   Program first({"--db", address, "--listen", "127.0.0.1:0"});
@@ -186,9 +194,85 @@ TEST(ServerProgram, ListensServesAndStopsCleanlyOnSigterm) {
 
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(), 0);
+  EXPECT_EQ(program.ReadLine().rfind("Descritores de arquivo: ", 0), 0u) << "the limits it serves with";
   EXPECT_EQ(program.ReadLine(), "Servidor de aplicação encerrado.");
   auto db = db::TSqlConnection::OpenSqlite(dbPath);
   EXPECT_FALSE(server::SchemaIsEmpty(*db));
+}
+
+// The figures the program prints of its descriptors and caps: the limit, what it keeps, and the caps.
+struct LimitFigures {
+  int descriptors = 0, reserved = 0, connections = 0, perAddress = 0, strangers = 0, strangersPerAddress = 0;
+};
+LimitFigures ReadLimitFigures(Program& program) {
+  LimitFigures f;
+  for (int i = 0; i < 60; ++i)  // the usage comes before them in --help, blank lines included
+    if (const std::string line = program.ReadLine();
+        std::sscanf(line.c_str(),
+                    "Descritores de arquivo: %d (%d reservados ao banco, ao log e ao servidor); conexões: até %d, %d "
+                    "por endereço; sem login: até %d, %d por endereço",
+                    &f.descriptors, &f.reserved, &f.connections, &f.perAddress, &f.strangers,
+                    &f.strangersPerAddress) == 6)
+      return f;
+  ADD_FAILURE() << "no line of limit figures";
+  return f;
+}
+
+// Under a hard limit of 400 descriptors (a soft one of 256), idle connections that never log in, more
+// than the process could hold, from one address, take none of what the others need.
+TEST(ServerProgram, RaisesItsDescriptorLimitAndKeepsItsCapsWithinIt) {
+  const std::vector<std::string> limited = {"/usr/bin/prlimit", "--nofile=256:400", "--"};
+  Program help({"--help"}, {}, limited);
+  const LimitFigures shown = ReadLimitFigures(help);
+  EXPECT_EQ(help.Wait(), 0);
+  EXPECT_EQ(shown.descriptors, 400) << "raised to the hard limit";
+  ASSERT_GT(shown.reserved, 0);
+  ASSERT_LT(shown.reserved, 400);
+  EXPECT_EQ(shown.connections, 400 - shown.reserved);
+  EXPECT_EQ(shown.perAddress, shown.connections);
+  EXPECT_EQ(shown.strangers, shown.connections / 2);
+  EXPECT_EQ(shown.strangersPerAddress, shown.strangers / 2);
+
+  servertest::TempFolder folder;
+  const auto dbPath = folder.File("plant.db");
+  {
+    auto db = db::TSqlConnection::OpenSqlite(dbPath);
+    server::CreateSchema(*db);
+    servertest::RunScript(
+        *db,
+        "INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');"
+        "INSERT INTO OPERADOR (CDOPERADOR, CDFILIAL, NMOPERADOR) VALUES ('000000000001', '0001', 'Ana')");
+    db->Execute("UPDATE OPERADOR SET DSSENHAOPER = ?", {servertest::TestPasswordHash()});
+  }
+  Program program({"--db", dbPath, "--listen", "127.0.0.1:0"}, {}, limited);
+  const int port = ListeningPort(program);
+  ASSERT_GT(port, 0);
+  EXPECT_EQ(ReadLimitFigures(program).connections, shown.connections);
+  // From 127.0.0.2, never sending a byte.
+  std::vector<int> idle;
+  for (int i = 0; i < 450; ++i) {
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in from{}, to{};
+    from.sin_family = to.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(0x7f000002);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+    ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    idle.push_back(s);
+  }
+  net::RpcClientOptions o;
+  o.port = static_cast<std::uint16_t>(port);
+  o.onConnect = [](const net::RpcCallFunction& call) {
+    return call("Login", {db::Variant("0001"), db::Variant("000000000001"), db::Variant(servertest::kTestPassword)})
+        .error;
+  };
+  net::RpcClient client(o);
+  const auto r = client.Call("GetPrxAuditoria", {"0001"});
+  EXPECT_FALSE(r.IsError()) << r.error->message;
+  for (const int s : idle) close(s);
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
 }
 
 TEST(ServerProgram, RefusesBadOptionsWithAMessage) {

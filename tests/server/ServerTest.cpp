@@ -1,6 +1,7 @@
 #include "server/AppServer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <condition_variable>
@@ -11,6 +12,7 @@
 #include <regex>
 #include <thread>
 
+#include "platform/db/Utf8.h"
 #include "platform/net/RpcMessage.h"
 #include "server/Schema.h"
 #include "server/WriteTransaction.h"
@@ -431,6 +433,68 @@ TEST(ServerDatabase, StartFailsCleanlyWhenTheDatabaseCannotBeOpened) {
   EXPECT_THROW(server.Start(), db::EDatabaseError);
   EXPECT_FALSE(server.Running());
   EXPECT_EQ(server.Port(), 0);
+}
+
+// A change packet of one request row whose bytes `from` are replaced by `to`, of the same MessagePack shape.
+db::Variant PacketWith(const std::string& from, const std::string& to) {
+  std::string bytes = db::EncodeDeltaPacket(
+      db::DeltaPacket{{{"CDFILIAL", db::TFieldType::String, 4}, {"NRAUDITORIA", db::TFieldType::String, 10}},
+                      {db::RowChange{db::ChangeKind::Modify, {"0001", "0000000001"}, {"0001", "0000000001"}}}});
+  const auto at = bytes.find(from);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) bytes.replace(at, from.size(), to);
+  return db::Variant::FromBytes(bytes);
+}
+
+TEST(ServerAnswers, EveryRefusalThatQuotesTheCallerIsValidUtf8) {
+  TestServer server;
+  auto client = server.NewClient();
+  const std::string fffd = "\xef\xbf\xbd";
+  struct Case {
+    const char* name;
+    std::string method;
+    db::VariantList args;
+    std::string quoted;  // what the message shows of the bytes
+  };
+  const db::VariantList save = {db::Variant(), "", "", "", "", " ", "", false, "", "", "0000000001", ""};
+  auto saving = [&](db::Variant packet) {
+    db::VariantList args = save;
+    args[0] = std::move(packet);
+    return args;
+  };
+  const Case cases[] = {
+      {"operation_on_two_lines", "Get\nAuditoria", {}, "Operação desconhecida: Get?Auditoria"},
+      {"field_type", "SetAuditoria", saving(PacketWith("\xa6string", "\xa5str\xff\xfe")),
+       "Tipo de campo desconhecido: str" + fffd + fffd},
+      {"change_kind", "SetAuditoria", saving(PacketWith("\xa6modify", "\xa4mod\xff")),
+       "tipo de alteração desconhecido \"mod" + fffd + "\""},
+      {"row_of_a_branch_that_is_no_text", "SetAuditoria",
+       saving(PacketWith("\xa4"
+                         "0001",
+                         "\xa4\xff"
+                         "001")),
+       fffd + "001"},
+  };
+  for (const auto& c : cases) {
+    const auto r = client->Call(c.method, c.args);
+    ASSERT_TRUE(r.error) << c.name;
+    EXPECT_TRUE(db::utf8::IsValid(r.error->message)) << c.name;
+    EXPECT_NE(r.error->message.find(c.quoted), std::string::npos) << c.name << ": " << r.error->message;
+  }
+}
+
+TEST(ServerDatabase, TheDatabaseAndItsSideFilesAreTheOwnersOnly) {
+  if (dbtest::TestsOnFirebirdServer()) GTEST_SKIP() << "a database server makes its files with its own modes";
+  TestServer server;
+  ASSERT_FALSE(server.NewClient()->Call("Note", {"escrita"}).IsError());  // the log and shared memory exist now
+  const std::string file = db::DatabaseAddress::Parse(server.DatabasePath()).path;
+  std::vector<std::string> files = {file};
+  if (!servertest::OnFirebird()) files.insert(files.end(), {file + "-wal", file + "-shm"});
+  for (const auto& f : files) {
+    struct stat s {};
+    ASSERT_EQ(stat(f.c_str(), &s), 0) << f;
+    EXPECT_EQ(s.st_mode & 0777, 0600u) << f;
+  }
 }
 
 }  // namespace

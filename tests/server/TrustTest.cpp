@@ -35,8 +35,9 @@ class Trust : public servertest::ServerFixture {
     auto db = Test().OpenDatabase();
     RunScript(*db, R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz'), ('0002', 'Filial Sul');
-      INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR, IDSITOPER) VALUES
-        ('000000000001', 'Ana Qualidade', 'A'), ('000000000004', 'Davi Estoque', 'A'), ('000000000008', 'Ivo Antigo', 'I');
+      INSERT INTO OPERADOR (CDOPERADOR, CDFILIAL, NMOPERADOR, IDSITOPER) VALUES
+        ('000000000001', '0001', 'Ana Qualidade', 'A'), ('000000000004', '0001', 'Davi Estoque', 'A'),
+        ('000000000008', '0001', 'Ivo Antigo', 'I');
       INSERT INTO ALMOXARIF (CDFILIAL, CDALMOXARIF, NMALMOXARIF, IDTPALMOX) VALUES
         ('0001', 'MP01', 'Matéria prima', 'M'), ('0001', 'PR01', 'Produção', 'P');
       INSERT INTO PRODUTO (CDPRODUTO, CDARVPROD, CDNVPROD, NMPRODUTO, CDALMOXMP, CDALMOXPRD) VALUES

@@ -13,8 +13,18 @@
 #include <string>
 
 #include "platform/net/MessageFramer.h"
+#include "platform/net/RpcMessage.h"
 
 namespace nettest {
+
+// The bytes of a request, as a peer sends them.
+inline std::string Request(std::uint32_t msgid, const std::string& method, const db::VariantList& params = {}) {
+  net::RpcRequest r;
+  r.msgid = msgid;
+  r.method = method;
+  r.params = params;
+  return net::EncodeRequest(r);
+}
 
 // A plain blocking TCP connection for sending a server arbitrary bytes; every read gives up
 // after the timeout, so a server that misbehaves fails the test instead of hanging it.

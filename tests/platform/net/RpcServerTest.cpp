@@ -25,13 +25,7 @@ std::string Pack(const T& v) {
   return std::string(buf.data(), buf.size());
 }
 
-std::string Request(std::uint32_t msgid, const std::string& method, const db::VariantList& params = {}) {
-  net::RpcRequest r;
-  r.msgid = msgid;
-  r.method = method;
-  r.params = params;
-  return net::EncodeRequest(r);
-}
+using nettest::Request;
 
 net::RpcResponse Answer(const std::optional<std::string>& message) {
   EXPECT_TRUE(message) << "no answer";
