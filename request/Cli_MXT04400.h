@@ -206,6 +206,12 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void sbtFiltroClick(ui::TComponent& sender);
   void sbtImprimirClick(ui::TComponent& sender) override;
   void sbtVerificarClick(ui::TComponent& sender) override;
+  // Saves, with their checks, the item, the request inspection and the request being changed (an
+  // untouched new grid row is dropped), so that a command that reads the list again loses nothing
+  // and writes nothing into another request. A refused save shows its message and throws db::EAbort.
+  void GravaPendentes();
+  // Reads the list again with the filter's criteria and comes back to the request that was current.
+  void RecarregaLista();
 
   // --- navigation and enabling (PedidoInspNavigation.cpp)
   void pgcPadraoChange(ui::TComponent& sender);
@@ -314,7 +320,8 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void dbrDescKeyDown(ui::TComponent& sender, ui::TKey& key, ui::TShiftState shift);
 
   // --- status workflow (PedidoInspStatus.cpp)
-  // Runs the scheduled-task module for origin "QUA", then reads the list again with the filter's criteria.
+  // Saves what is pending, runs the scheduled-task module for origin "QUA", then reads the list again
+  // with the filter's criteria, on the same request.
   void sbtGeraTarefaClick(ui::TComponent& sender);
   // The current request's history in its list window (PedidoInspHistorico.cpp).
   void mnuHistoricoClick(ui::TComponent& sender);

@@ -117,7 +117,8 @@ void TfrmPedidoInsp::DtFinEtapa() {
 }
 
 void TfrmPedidoInsp::sbtGeraTarefaClick(ui::TComponent&) {
+  GravaPendentes();
   db::VariantList args{db::Variant("QUA")};
   Zelmora::LoadBPL("ZRC07205", args);
-  if (Cli_MXT04401::frmFiltroPedIns) Cli_MXT04401::frmFiltroPedIns->GetAuditoria();
+  if (Cli_MXT04401::frmFiltroPedIns) RecarregaLista();
 }

@@ -22,56 +22,7 @@ int Ink(const QImage& image, const QRect& r, QRgb background) {
   return n;
 }
 
-class TypicalRoadTest : public GuiFixture {
- protected:
-  // The screen's own text sizes: cells and tabs are where the painting put them.
-  gui::QtMeasureCanvas measure_;
-  const ui::TCanvas& Measure() const { return measure_.Canvas(); }
-  ui::TControl& Control(const ui::TForm& form, const char* name) {
-    return *dynamic_cast<ui::TControl*>(form.FindComponent(name));
-  }
-  // Enters the module from the host's tool bar and fills and confirms the filter (2025, every status).
-  void EnterOnScreen() {
-    WhenModal("frmFiltroPedIns", [this] {
-      ui::TForm& filter = Filter();
-      for (const char* box : {"chbCancelado", "chbOK", "chbNaoOK"}) Click(Control(filter, box));
-      for (auto [edit, text] : {std::pair{"depIni", "01/01/2025"}, std::pair{"depFim", "31/12/2025"}}) {
-        Click(Control(filter, edit));
-        Key(filter, Qt::Key_A, Qt::ControlModifier);
-        Keys(filter, text);
-      }
-      EXPECT_EQ(Robot().TextOf("depFim"), "31/12/2025");
-      Click(Control(filter, "sbtConfirma"));
-    });
-    auto* tools = host_->findChild<QToolBar*>("tlbPrincipal");
-    QAction* entry = host_->findChild<QAction*>("actMXT04400");
-    ASSERT_TRUE(tools && entry);
-    QTest::mouseClick(tools->widgetForAction(entry), Qt::LeftButton);
-    ASSERT_TRUE(Cli_MXT04400::frmPedidoInsp);
-    ASSERT_FALSE(Filter().Visible());
-  }
-  // Clicks the request's row in the list (the keyboard scrolls it into view first); answers the row.
-  int ClickRow(const std::string& number, int col) {
-    TfrmPedidoInsp& w = Window();
-    auto& grid = dynamic_cast<ui::TDBGrid&>(Control(w, "dbgPadrao"));
-    int row = -1;
-    for (int r = 0; r < w.cdsAuditoria.DisplayRowCount() && row < 0; ++r)
-      w.cdsAuditoria.WithDisplayRow(r, [&] {
-        if (w.cdsAuditoria.FieldByName("NRAUDITORIA").AsString() == number) row = r;
-      });
-    if (row < 0) return -1;
-    Click(grid);
-    while (grid.Row() != row) Key(w, grid.Row() < row ? Qt::Key_Down : Qt::Key_Up);
-    ui::TRect cell = grid.CellRect(row, col, Measure());
-    ClickAt(w, Place(grid).topLeft() + QPoint(cell.Left + 4, cell.Top + cell.Height() / 2));
-    return row;
-  }
-  void ChooseTab(int index) {
-    auto& pages = dynamic_cast<ui::TPageControl&>(Control(Window(), "pgcPadrao"));
-    ui::TRect tab = pages.TabRect(index, Measure());
-    ClickAt(Window(), Place(pages).topLeft() + QPoint(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2));
-  }
-};
+class TypicalRoadTest : public GuiFixture {};
 
 // From the host's tool bar to a saved, then deleted request: every step a Qt mouse or key event,
 // and what the model holds is what the window shows.

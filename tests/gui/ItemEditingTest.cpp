@@ -1,0 +1,96 @@
+#include <QMessageBox>
+
+#include "GuiFixture.h"
+#include "tests/module/PedidoInspItemsFixture.h"
+
+namespace guitest {
+namespace {
+
+// The items tab of a planted request with every kind of item, on the screen.
+class ItemEditingTest : public GuiFixtureOn<moduletest::PedidoInspItemsFixture> {
+ protected:
+  void SetUp() override {
+    GuiFixtureOn::SetUp();
+    spy_.Wrap(Server().Server().Operations(), "SetGeraTarefas");
+  }
+  // Enters the module, picks the request and shows its items tab by a click on the tab.
+  void ShowItemsOnScreen(const std::string& number) {
+    EnterOnScreen();
+    ASSERT_GE(ClickRow(number, 1), 0);
+    ChooseTab(2);
+    ASSERT_EQ(Robot().ActivePageName("pgcPadrao"), "tshItemAna");
+  }
+  // Clicks the cell of an item's column and types into it, without leaving it.
+  void TypeInCell(const std::string& code, const char* field, const QString& text) {
+    ClickCell(Window().dbgItem, RowOf(code), field);
+    ASSERT_EQ(ItemColumn(), field);
+    Keys(Window(), text);
+  }
+  // The message of the next message box, answered with Enter.
+  void AnswerNextBox(std::string& text) {
+    WhenDialog([&text](QWidget& box) {
+      if (auto* m = qobject_cast<QMessageBox*>(&box)) text = m->text().toStdString();
+      QTest::keyClick(&box, Qt::Key_Return);
+    });
+  }
+  int TaskRuns() const {
+    int n = 0;
+    for (const auto& c : spy_.Calls()) n += c.operation == "SetGeraTarefas";
+    return n;
+  }
+};
+
+// A command that reads the list again, given while a result is still being typed in its cell,
+// saves that result with its checks first and comes back to the same request; a result the
+// checks refuse keeps the command from running and stays in its cell to be corrected.
+TEST_F(ItemEditingTest, ACommandThatReloadsSavesTheTypedResultFirstOrWaits) {
+  Plant(moduletest::PlantedRequest());  // another request in the list, where the typing must not go
+  const std::string number = PlantAllItems();
+  ShowItemsOnScreen(number);
+  TfrmPedidoInsp& w = Window();
+
+  // Each row: how the command is given, the measured item typed into, a result outside its answers
+  // and one inside.
+  struct Command {
+    const char* name;
+    std::function<void()> give;
+    const char* item;
+    const char* refused;
+    const char* accepted;
+  } const commands[] = {
+      {"Ctrl+A", [&] { Key(w, Qt::Key_A, Qt::ControlModifier); }, "9901", "25", "15"},
+      {"botão Gerar Tarefas", [&] { Click(Control(w, "sbtGeraTarefa")); }, "9902", "5", "25"},
+  };
+  for (const Command& command : commands) {
+    SCOPED_TRACE(command.name);
+    const int runs = TaskRuns();
+
+    // Refused by the checks: nothing runs, the text stays typed where it was.
+    TypeInCell(command.item, "VRRESPINSAUD", command.refused);
+    std::string message;
+    AnswerNextBox(message);
+    command.give();
+    EXPECT_EQ(message, "Não há resposta cadastrada para a inspeção de acordo com o valor informado.");
+    EXPECT_EQ(TaskRuns(), runs);
+    EXPECT_EQ(Current("NRAUDITORIA"), number);
+    EXPECT_EQ(Items().State(), db::TDataSetState::Edit);
+    EXPECT_EQ(Item("CDINSPECAO"), command.item);
+    EXPECT_EQ(ItemColumn(), "VRRESPINSAUD");
+    EXPECT_EQ(w.dbgItem.EditorText(), command.refused);
+    EXPECT_EQ(StoredItem(number, command.item, "VRRESPINSAUD"), "");
+
+    // Corrected in the same cell: saved and judged, then the command runs on the same request.
+    for (size_t i = 0; i < std::string(command.refused).size(); ++i) Key(w, Qt::Key_Backspace);
+    Keys(w, command.accepted);
+    command.give();
+    EXPECT_EQ(TaskRuns(), runs + 1);
+    EXPECT_EQ(std::stod(StoredItem(number, command.item, "VRRESPINSAUD")), std::stod(command.accepted));
+    EXPECT_NE(StoredItem(number, command.item, "IDOPCACEITIN"), "P");
+    EXPECT_EQ(Current("NRAUDITORIA"), number);
+    EXPECT_EQ(Items().State(), db::TDataSetState::Browse);
+    EXPECT_FALSE(w.dbgItem.EditorMode());
+  }
+}
+
+}  // namespace
+}  // namespace guitest
