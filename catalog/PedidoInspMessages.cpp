@@ -86,6 +86,7 @@ const std::vector<std::string>& PedidoInspMessages() {
       "AlmoxOrig_Cad|Almoxarifado de matéria prima / insumos não cadastrado para produto.",
       "AlmoxDest_Cad|Almoxarifado de matéria prima / insumos para produção não cadastrado para o produto.",
       "LancRef|Lanc.Ref. Conclusão de inspeção. Nr Pedido: ",
+      "Fechar_Pend|Há alterações não gravadas. Deseja gravá-las antes de fechar?",
   };
   return entries;
 }

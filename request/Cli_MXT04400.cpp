@@ -243,6 +243,7 @@ void TfrmPedidoInsp::DeclareListColumns() {
 
 void TfrmPedidoInsp::WireEvents() {
   OnActivate = [this](ui::TComponent& s) { FormActivate(s); };
+  OnCloseQuery = [this](ui::TComponent& s, bool& canClose) { FormCloseQuery(s, canClose); };
   NetPedidoInsp.BeforeConnect = [this](lib::TNetConnection& c) { NetPedidoInspBeforeConnect(c); };
 
   db::TField& status = cdsAuditoria.FieldByName("IDSTATUSAUDI");

@@ -190,6 +190,9 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   // PedidoInspLifecycle.cpp
   void FormCreate(ui::TComponent& sender) override;
   void FormActivate(ui::TComponent& sender);
+  // With a change not yet saved asks whether to save it (a refused save keeps the window open),
+  // drop it, or stay.
+  void FormCloseQuery(ui::TComponent& sender, bool& canClose);
   void FormClose(ui::TComponent& sender, ui::TCloseAction& action) override;
   void NetPedidoInspBeforeConnect(lib::TNetConnection& sender);
 
@@ -212,6 +215,10 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void GravaPendentes();
   // Reads the list again with the filter's criteria and comes back to the request that was current.
   void RecarregaLista();
+  // The item, the request inspection or the request is being changed.
+  bool HaPendentes() const;
+  // Drops every change not yet saved, the item's first.
+  void DescartaPendentes();
 
   // --- navigation and enabling (PedidoInspNavigation.cpp)
   void pgcPadraoChange(ui::TComponent& sender);

@@ -34,6 +34,16 @@ void TfrmPedidoInsp::GravaPendentes() {
   if (cdsAuditoria.Editing()) cdsAuditoria.Post();
 }
 
+bool TfrmPedidoInsp::HaPendentes() const {
+  return cdsItemInsAudit.Editing() || cdsInspecAudit.Editing() || cdsAuditoria.Editing();
+}
+
+void TfrmPedidoInsp::DescartaPendentes() {
+  cdsItemInsAudit.Cancel();
+  cdsInspecAudit.Cancel();
+  cdsAuditoria.Cancel();
+}
+
 void TfrmPedidoInsp::RecarregaLista() {
   const std::string current = cdsAuditoria.FieldByName("NRAUDITORIA").AsString();
   Cli_MXT04401::frmFiltroPedIns->GetAuditoria();

@@ -1,4 +1,7 @@
+#include <QAbstractButton>
 #include <QMessageBox>
+
+#include <gmock/gmock.h>
 
 #include "GuiFixture.h"
 #include "tests/module/PedidoInspItemsFixture.h"
@@ -90,6 +93,39 @@ TEST_F(ItemEditingTest, ACommandThatReloadsSavesTheTypedResultFirstOrWaits) {
     EXPECT_EQ(Items().State(), db::TDataSetState::Browse);
     EXPECT_FALSE(w.dbgItem.EditorMode());
   }
+}
+
+// Closing the window on screen while a result is typed asks in Portuguese; Esc stays with the
+// typing kept, "Sim" saves the result and closes.
+TEST_F(ItemEditingTest, ClosingWithATypedResultAsksWhetherToSaveIt) {
+  const std::string number = PlantAllItems();
+  ShowItemsOnScreen(number);
+  TfrmPedidoInsp& w = Window();
+  TypeInCell("9901", "VRRESPINSAUD", "12");
+
+  std::string question;
+  std::vector<std::string> buttons;
+  WhenDialog([&](QWidget& box) {
+    auto* m = qobject_cast<QMessageBox*>(&box);
+    ASSERT_TRUE(m);
+    question = m->text().toStdString();
+    for (QAbstractButton* b : m->buttons()) buttons.push_back(b->text().remove('&').toStdString());
+    QTest::keyClick(&box, Qt::Key_Escape);
+  });
+  Click(Control(w, "sbtFechar"));
+  EXPECT_EQ(question, "Há alterações não gravadas. Deseja gravá-las antes de fechar?");
+  EXPECT_THAT(buttons, ::testing::UnorderedElementsAre("Sim", "Não", "Cancelar"));
+  ASSERT_EQ(Cli_MXT04400::frmPedidoInsp, &w) << "Esc stays";
+  EXPECT_EQ(w.dbgItem.EditorText(), "12");
+  EXPECT_EQ(Items().State(), db::TDataSetState::Edit);
+
+  WhenDialog([](QWidget& box) {
+    for (QAbstractButton* b : qobject_cast<QMessageBox*>(&box)->buttons())
+      if (b->text().remove('&') == "Sim") QTest::mouseClick(b, Qt::LeftButton);
+  });
+  Click(Control(w, "sbtFechar"));
+  EXPECT_EQ(Cli_MXT04400::frmPedidoInsp, nullptr);
+  EXPECT_EQ(std::stod(StoredItem(number, "9901", "VRRESPINSAUD")), 12);
 }
 
 }  // namespace
