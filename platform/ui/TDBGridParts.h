@@ -33,7 +33,8 @@ class TDBGrid::Editor : public TCustomEdit {
     Modified = false;
   }
   void Press(char32_t ch) { KeyPressDefault(ch); }
-  void Key(TKey key) { KeyDownDefault(key, 0); }
+  // An editing key; Shift grows the selection as in an edit.
+  void Key(TKey key, TShiftState shift) { KeyDownDefault(key, shift); }
   std::string Value() const { return IsMasked() ? Mask().ValueOf(EditText()) : Text(); }
   // Drawn inside the current cell, without an edit's box; the canvas's origin is the cell's corner.
   void PaintInCell(TCanvas& canvas) const { PaintContent(canvas); }

@@ -128,5 +128,31 @@ TEST_F(ItemEditingTest, ClosingWithATypedResultAsksWhetherToSaveIt) {
   EXPECT_EQ(std::stod(StoredItem(number, "9901", "VRRESPINSAUD")), 12);
 }
 
+// In a cell's editor Shift with the arrows, Home and End selects as in the header's edits, and
+// typing replaces the selection.
+TEST_F(ItemEditingTest, ShiftSelectsInACellsEditorAndTypingReplacesIt) {
+  const std::string number = PlantAllItems();
+  ShowItemsOnScreen(number);
+  TfrmPedidoInsp& w = Window();
+  TypeInCell("9901", "VRRESPINSAUD", "12345");
+  Key(w, Qt::Key_Home);
+  Key(w, Qt::Key_Right, Qt::ShiftModifier);
+  Key(w, Qt::Key_Right, Qt::ShiftModifier);
+  Keys(w, "9");
+  EXPECT_EQ(w.dbgItem.EditorText(), "9345");
+  Key(w, Qt::Key_End, Qt::ShiftModifier);
+  Keys(w, "1");
+  EXPECT_EQ(w.dbgItem.EditorText(), "91");
+  Key(w, Qt::Key_Left, Qt::ShiftModifier);
+  Keys(w, "5,");
+  EXPECT_EQ(w.dbgItem.EditorText(), "95,");
+  Key(w, Qt::Key_Home, Qt::ShiftModifier);
+  Keys(w, "15");
+  EXPECT_EQ(w.dbgItem.EditorText(), "15");
+  EXPECT_EQ(ItemColumn(), "VRRESPINSAUD") << "the selection keys stay in the cell";
+  Key(w, Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(Items().FieldByName("VRRESPINSAUD").AsFloat(), 15);
+}
+
 }  // namespace
 }  // namespace guitest
