@@ -1,8 +1,10 @@
 // The inspections of a request: their record's defaults and checks, the inspection and operator
 // validations, and what each save and delete sends to the application server.
+#include "platform/db/DateTime.h"
 #include "platform/db/Errors.h"
 #include "platform/lib/Consiste.h"
 #include "platform/lib/Lib08100.h"
+#include "platform/lib/Lib90500.h"
 #include "platform/lib/Showavi.h"
 #include "platform/lib/Zelmora.h"
 #include "request/Cli_MXT04400.h"
@@ -18,6 +20,10 @@ bool SemMomento(const db::TField& field) { return field.IsNull() || field.AsDate
 
 // Moments compare to a millisecond: a typed minute equals the same minute stored by the server.
 bool Depois(double a, double b) { return a - b > 1e-8; }
+
+// How far a conclusion may lie past the server's clock: a minute typed ahead of it, or a desktop
+// clock a little ahead of the server's, is no conclusion in the future.
+constexpr double kFolgaConclusao = 5.0 / (24 * 60);
 
 // Clears the event switch while the window reloads a dataset itself, and puts back what it was.
 class SemEventos {
@@ -150,6 +156,13 @@ void TfrmPedidoInsp::cdsInspecAuditBeforePost(db::TDataSet& ds) {
     if (!SemMomento(conclusao) && SemMomento(inicio)) fail("DTFINRINSAUD", "data_Ini_Dev");
     if (!SemMomento(conclusao) && Depois(inicio.AsDateTime(), conclusao.AsDateTime()))
       fail("DTINIRINSAUD", "data_ini>");
+    if (!SemMomento(conclusao)) {
+      const double agora = Lib90500::DtServ("H");
+      if (Depois(conclusao.AsDateTime(), agora + kFolgaConclusao)) {
+        FocaInspecAudit("DTFINRINSAUD");
+        Consiste::MensErro(msgPadrao.Msg("DtConc_Futura") + db::FormatDateTime("dd/mm/yyyy hh:nn", agora) + ".", true);
+      }
+    }
     if (SemMomento(conclusao)) {
       ds.FieldByName("IDINSPCONC").SetAsString("P");
       ds.FieldByName("CDOPECONCINS").Clear();

@@ -154,5 +154,45 @@ TEST_F(ItemEditingTest, ShiftSelectsInACellsEditorAndTypingReplacesIt) {
   EXPECT_DOUBLE_EQ(Items().FieldByName("VRRESPINSAUD").AsFloat(), 15);
 }
 
+// Plainly wrong input is refused on screen with a message box that says why: a negative sample
+// count, and a conclusion typed into the picker a day past the server's clock (10/03/2025 12:00).
+TEST_F(ItemEditingTest, ANegativeCountAndAConclusionInTheFutureAreRefused) {
+  const std::string number = PlantAllItems();
+  ShowItemsOnScreen(number);
+  TfrmPedidoInsp& w = Window();
+  TypeInCell("9909", "VRRESPINSAUD", "-5");
+  std::string message;
+  AnswerNextBox(message);
+  Key(w, Qt::Key_Tab);
+  EXPECT_EQ(message, "Resultado deve ser maior ou igual a zero.");
+  EXPECT_EQ(ItemColumn(), "VRRESPINSAUD");
+  EXPECT_EQ(Item("IDOPCACEITIN"), "P");
+  Key(w, Qt::Key_Escape);
+  Key(w, Qt::Key_Escape);
+  ASSERT_EQ(Items().State(), db::TDataSetState::Browse);
+
+  // A digit in the conclusion column opens the picker, where the moment is typed.
+  ClickCell(w.dbgInspecAudit, 0, "DTFINRINSAUD");
+  WhenModal("frmSeletorDataHora", [this] {
+    ui::TForm& picker = *ui::Screen().ActiveForm();
+    Click(Control(picker, "edtData"));
+    Key(picker, Qt::Key_A, Qt::ControlModifier);
+    Keys(picker, "11/03/2025");
+    Click(Control(picker, "medHora"));
+    Key(picker, Qt::Key_A, Qt::ControlModifier);
+    Keys(picker, "1200");
+    Key(picker, Qt::Key_Return);
+  });
+  Keys(w, "1");
+  ASSERT_EQ(w.cdsInspecAudit.State(), db::TDataSetState::Edit);
+  message.clear();
+  AnswerNextBox(message);
+  Click(Control(w, "sbtGravar"));
+  EXPECT_EQ(message, "Data de conclusão não pode ser posterior à data e hora do servidor: 10/03/2025 12:00.");
+  EXPECT_EQ(w.cdsInspecAudit.State(), db::TDataSetState::Edit);
+  EXPECT_EQ(StoredInspection(number, "DTFINRINSAUD"), "");
+  Key(w, Qt::Key_Escape);
+}
+
 }  // namespace
 }  // namespace guitest
