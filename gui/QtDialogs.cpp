@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "gui/QtCanvas.h"
+#include "gui/QtScreen.h"
 #include "platform/ui/TBitmap.h"
 #include "platform/ui/TDateTimePickerForm.h"
 
@@ -49,7 +50,7 @@ QTableWidget* RowTable(db::TDataSet& ds, const std::vector<ui::TListColumn>& col
 
 QDialog* ListDialog(const std::string& title, QTableWidget*& table, db::TDataSet& ds,
                     const std::vector<ui::TListColumn>& columns) {
-  auto* dialog = new QDialog;
+  auto* dialog = new QDialog(QtScreen::Owner());
   dialog->setWindowTitle(Q(title));
   auto* layout = new QVBoxLayout(dialog);
   table = RowTable(ds, columns, dialog);
@@ -71,7 +72,7 @@ QtDialogs::~QtDialogs() { ui::SetDialogService(previous_); }
 
 ui::TModalResult QtDialogs::DoMessage(const std::string& caption, const std::string& text, ui::TMsgDlgType type,
                                       ui::TMsgDlgButtons buttons) {
-  QMessageBox box;
+  QMessageBox box(QtScreen::Owner());
   box.setWindowTitle(Q(caption));
   box.setText(Q(text));
   box.setIcon(type == ui::TMsgDlgType::Error          ? QMessageBox::Critical
@@ -147,13 +148,13 @@ std::optional<double> QtDialogs::DoPickDateTime(const std::string& caption, doub
 std::optional<std::string> QtDialogs::DoPromptText(const std::string& caption, const std::string& prompt,
                                                    const std::string& initial) {
   bool ok = false;
-  QString text = QInputDialog::getText(nullptr, Q(caption), Q(prompt), QLineEdit::Normal, Q(initial), &ok);
+  QString text = QInputDialog::getText(QtScreen::Owner(), Q(caption), Q(prompt), QLineEdit::Normal, Q(initial), &ok);
   if (!ok) return std::nullopt;
   return text.toStdString();
 }
 
 void QtDialogs::DoPreviewReport(const ui::TReportDocument& report) {
-  QDialog dialog;
+  QDialog dialog(QtScreen::Owner());
   dialog.setWindowTitle(Q(report.Title()));
   auto* layout = new QVBoxLayout(&dialog);
   auto* bar = new QHBoxLayout;

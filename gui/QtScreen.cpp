@@ -1,5 +1,6 @@
 #include "gui/QtScreen.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -60,6 +61,16 @@ FormWindow* QtScreen::WindowOf(const ui::TForm& form) const {
   return it == windows_.end() ? nullptr : it->second.data();
 }
 
+QWidget* QtScreen::Owner() {
+  // The model's active form is the one being answered. A window whose form is gone may still be on
+  // its way out (deleted later), and a dialog parented to it would go with it.
+  ui::TForm* active = ui::Screen().ActiveForm();
+  if (!active) return nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* window = dynamic_cast<FormWindow*>(w); window && &window->Form() == active) return window->window();
+  return nullptr;
+}
+
 FormWindow* QtScreen::Open(ui::TForm& form) {
   auto* window = new FormWindow(form, *this);
   if (mdi_ && form.FormStyle == ui::TFormStyle::MDIChild && !form.Modal()) {
@@ -68,6 +79,11 @@ FormWindow* QtScreen::Open(ui::TForm& form) {
     sub->setWindowTitle(window->windowTitle());
   } else {
     window->setWindowFlag(Qt::Dialog, form.Modal());
+    // A window of its own opens over the one it came from, not at the screen's corner.
+    // The form active until now is the one it came from; before any, the host's window.
+    FormWindow* from = activeShown_ ? WindowOf(*activeShown_) : nullptr;
+    if (QWidget* owner = from ? from->window() : QApplication::activeWindow())
+      window->move(owner->frameGeometry().center() - window->rect().center());
   }
   windows_[&form] = window;
   return window;

@@ -36,6 +36,9 @@ class QtScreen : public ui::TModalDriver {
   bool CaretShown() const { return caretShown_; }
   // Shows the caret now, as after a person's action (pictures taken then look alike every time).
   void ShowCaret() { caretShown_ = true; }
+  // The window a dialog of the dialog service belongs to and opens over: that of the model's
+  // active form; null when it has none.
+  static QWidget* Owner();
 
  protected:
   void RunModal(ui::TForm& form) override;

@@ -255,6 +255,40 @@ TEST_F(TypicalRoadTest, TheListScrollsSidewaysAndTakesADoubleClick) {
   EXPECT_EQ(grid.Row(), 0);
 }
 
+// The filter that comes up on entering opens centred over the main window, not at the screen's
+// corner; a message box over it belongs to it (Qt centres a dialog over its owner).
+TEST_F(TypicalRoadTest, DialogsOpenOverTheirOwner) {
+  host_->setGeometry(300, 200, 1000, 700);
+  QApplication::setActiveWindow(host_.get());
+  QPoint filterCentre;
+  QWidget* filterWindow = nullptr;
+  QWidget* boxOwner = nullptr;
+  WhenModal("frmFiltroPedIns", [&] {
+    ui::TForm& filter = Filter();
+    filterWindow = Surface(filter).window();
+    filterCentre = filterWindow->frameGeometry().center();
+    WhenDialog([&](QWidget& box) {
+      boxOwner = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+      QTest::keyClick(&box, Qt::Key_Return);
+    });
+    // A period that ends before it starts: refused with a message box.
+    for (auto [edit, text] : {std::pair{"depIni", "02/01/2025"}, std::pair{"depFim", "01/01/2025"}}) {
+      Click(Control(filter, edit));
+      Key(filter, Qt::Key_A, Qt::ControlModifier);
+      Keys(filter, text);
+    }
+    Key(filter, Qt::Key_Return);
+    Key(filter, Qt::Key_Escape);
+  });
+  QTest::mouseClick(
+      host_->findChild<QToolBar*>("tlbPrincipal")->widgetForAction(host_->findChild<QAction*>("actMXT04400")),
+      Qt::LeftButton);
+  EXPECT_LE((filterCentre - host_->frameGeometry().center()).manhattanLength(), 40)
+      << filterCentre.x() << "," << filterCentre.y();
+  ASSERT_TRUE(filterWindow);
+  EXPECT_EQ(boxOwner, filterWindow);
+}
+
 // Closing the host's window closes the module's window first, as its close box does.
 TEST_F(TypicalRoadTest, ClosingTheHostClosesTheModulesWindow) {
   EnterOnScreen();
