@@ -88,6 +88,8 @@ const std::vector<std::string>& PedidoInspMessages() {
       "LancRef|Lanc.Ref. Conclusão de inspeção. Nr Pedido: ",
       "Valor<Zero|Resultado deve ser maior ou igual a zero.",
       "DtConc_Futura|Data de conclusão não pode ser posterior à data e hora do servidor: ",
+      "Est_Transf|Estoque transferido na conclusão do pedido %s: produto %s, lote %s.",
+      "Est_Transf_Almox|%s de %s para %s.",
       "Fechar_Pend|Há alterações não gravadas. Deseja gravá-las antes de fechar?",
   };
   return entries;

@@ -169,6 +169,9 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   // quality conclusion of its production order. boControle is false while it works and true
   // again afterwards, also when a call fails (shown, db::EAbort).
   void Verifica_Conclusao();
+  // Tells the person what the conclusion's stock transfer moved (product, lot, and each quantity
+  // with its warehouses), as the host's database holds it after the save; says nothing when none.
+  void InformaTransferencia();
   // Reports the production step's start (GetDtIniEtapa); a failed call is shown and aborts.
   void DtIniEtapa();
   // Reports the production step's end, or reopens it for a status "1" or "2"; a failed call is

@@ -399,6 +399,13 @@ TEST_F(Editing, ConcludingOkALotWithoutOrderMovesItsStockAndReleasesTheLot) {
           "SELECT DSREFMOVESTQ || '|' || NRAUDITORIA || '|' || QTMOVESTQ FROM MOVESTOQUE WHERE NRLOTEESTQ = 'LTCONC'"),
       "Lanc.Ref. Conclusão de inspeção. Nr Pedido: " + number + "|" + number + "|120.0");
   EXPECT_EQ(Value("SELECT IDSITLOTE FROM LOTEESTQ WHERE NRLOTEESTQ = 'LTCONC'"), "A");
+  // The person is told what moved, as the database holds it.
+  const std::string tree = Value("SELECT CDARVPROD FROM PRODUTO WHERE CDPRODUTO = ?", {product_});
+  const std::string name = Value("SELECT NMPRODUTO FROM PRODUTO WHERE CDPRODUTO = ?", {product_});
+  EXPECT_EQ(Robot().LastMessage(), "Estoque transferido na conclusão do pedido " + number + ": produto " + tree +
+                                       " - " + name +
+                                       ", lote LTCONC.\n120 de MP01 - Almoxarifado de matéria-prima para PR01 - "
+                                       "Almoxarifado de produção.");
 }
 
 TEST_F(Editing, ConcludingWithoutStockShowsTheWarehouseAndPutsTheRequestBack) {
