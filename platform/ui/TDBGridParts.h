@@ -1,13 +1,14 @@
 #pragma once
 // The grid's private helpers, shared by the files that implement TDBGrid.
 #include "platform/db/TDataSource.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/TCustomEdit.h"
 #include "platform/ui/TDBGrid.h"
 
 namespace ui {
 
 // The thickness of the grid's scroll bars and the side of their arrow buttons.
-constexpr int kGridScrollBar = 16;
+constexpr int kGridScrollBar = kScrollBar;
 
 // Tells the grid what its dataset did.
 class TDBGrid::Link : public db::TDataLink {
