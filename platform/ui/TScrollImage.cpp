@@ -86,24 +86,22 @@ bool TScrollImage::PersonScrollBy(int dx, int dy) {
 
 bool TScrollImage::PersonBarClick(TPoint local) {
   if (!Showing() || !EnabledInChain()) return false;
+  // Along the bar: its first arrow, the track before the thumb, the thumb, the track after, the last arrow.
+  auto step = [](int at, int start, int end, int thumbStart, int thumbEnd, int view) {
+    return at < start + kScrollBar  ? -kLine
+           : at >= end - kScrollBar ? kLine
+           : at < thumbStart        ? -view
+           : at >= thumbEnd         ? view
+                                    : 0;
+  };
   const TRect vert = VertBarRect(), horz = HorzBarRect();
   if (vert.Contains(local.X, local.Y)) {
     const TRect thumb = VertThumbRect();
-    const int step = local.Y < vert.Top + kScrollBar       ? -kLine
-                     : local.Y >= vert.Bottom - kScrollBar ? kLine
-                     : local.Y < thumb.Top                 ? -ViewHeight()
-                     : local.Y >= thumb.Bottom             ? ViewHeight()
-                                                           : 0;
-    return PersonScrollBy(0, step);
+    return PersonScrollBy(0, step(local.Y, vert.Top, vert.Bottom, thumb.Top, thumb.Bottom, ViewHeight()));
   }
   if (horz.Contains(local.X, local.Y)) {
     const TRect thumb = HorzThumbRect();
-    const int step = local.X < horz.Left + kScrollBar     ? -kLine
-                     : local.X >= horz.Right - kScrollBar ? kLine
-                     : local.X < thumb.Left               ? -ViewWidth()
-                     : local.X >= thumb.Right             ? ViewWidth()
-                                                          : 0;
-    return PersonScrollBy(step, 0);
+    return PersonScrollBy(step(local.X, horz.Left, horz.Right, thumb.Left, thumb.Right, ViewWidth()), 0);
   }
   return false;
 }
