@@ -90,6 +90,7 @@ const std::vector<std::string>& PedidoInspMessages() {
       "DtConc_Futura|Data de conclusão não pode ser posterior à data e hora do servidor: ",
       "Est_Transf|Estoque transferido na conclusão do pedido %s: produto %s, lote %s.",
       "Est_Transf_Almox|%s de %s para %s.",
+      "Sem_Hist|O pedido %s não tem histórico.",
       "Fechar_Pend|Há alterações não gravadas. Deseja gravá-las antes de fechar?",
   };
   return entries;
