@@ -1,10 +1,13 @@
 #include "gui/QtDialogs.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -67,8 +70,17 @@ QDialog* ListDialog(const std::string& title, QTableWidget*& table, db::TDataSet
 
 }  // namespace
 
-QtDialogs::QtDialogs() { previous_ = ui::SetDialogService(this); }
-QtDialogs::~QtDialogs() { ui::SetDialogService(previous_); }
+QtDialogs::QtDialogs() : translator_(std::make_unique<QTranslator>()) {
+  previous_ = ui::SetDialogService(this);
+  // Debian's qt6-translations-l10n; without it Qt's texts stay in English.
+  if (translator_->load("qtbase_pt_BR", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator_.get());
+}
+
+QtDialogs::~QtDialogs() {
+  QCoreApplication::removeTranslator(translator_.get());
+  ui::SetDialogService(previous_);
+}
 
 ui::TModalResult QtDialogs::DoMessage(const std::string& caption, const std::string& text, ui::TMsgDlgType type,
                                       ui::TMsgDlgButtons buttons) {
