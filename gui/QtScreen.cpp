@@ -33,6 +33,7 @@ QtScreen::~QtScreen() {
   ui::SetModalDriver(previousDriver_);
   for (auto& [form, window] : windows_)
     if (window) delete Frame(*window);
+  for (const QPointer<QWidget>& frame : leaving_) delete frame.data();
 }
 
 bool QtScreen::Act(const std::function<void()>& action) {
@@ -97,8 +98,15 @@ void QtScreen::Refresh() {
       ++it;
       continue;
     }
-    // The form is gone; its window goes after the event that is running now.
-    if (it->second) Frame(*it->second)->deleteLater();
+    // The form is gone; its window goes after the event that is running now, and paints no more
+    // meanwhile (it would read the form). The screen's end takes it along if it is still there.
+    if (it->second) {
+      QWidget* frame = Frame(*it->second);
+      frame->hide();
+      frame->deleteLater();
+      std::erase_if(leaving_, [](const QPointer<QWidget>& gone) { return gone.isNull(); });
+      leaving_.push_back(frame);
+    }
     it = windows_.erase(it);
   }
   for (ui::TForm* form : forms) {

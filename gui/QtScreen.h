@@ -61,6 +61,8 @@ class QtScreen : public ui::TModalDriver {
   bool caretShown_ = true;
   int changesToken_ = 0;
   std::map<const ui::TForm*, QPointer<FormWindow>> windows_;
+  // Windows of forms that are gone, deleted later; those still there go with the screen.
+  std::vector<QPointer<QWidget>> leaving_;
   std::vector<Modal> modal_;
   ui::TModalDriver* previousDriver_ = nullptr;
   const ui::TForm* activeShown_ = nullptr;
