@@ -21,19 +21,22 @@
 
 namespace guitest {
 
+// The process's Qt application, on the offscreen platform unless one is named; made once.
+inline void StartQt() {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "test_gui";
+  static char* argv[] = {name, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
 // The module in the host's main window on Qt's offscreen screen, with the real server and demo
 // plant (and whatever `Module`, a module fixture, plants); the person acts only through Qt mouse
 // and key events on the windows.
 template <class Module>
 class GuiFixtureOn : public Module {
  protected:
-  static void SetUpTestSuite() {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_gui";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { StartQt(); }
   void SetUp() override {
     Module::SetUp();
     host_ = std::make_unique<gui::HostWindow>(gui::HostSession{Module::kBranch, "Operador", "127.0.0.1"},

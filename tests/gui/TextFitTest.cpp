@@ -5,6 +5,7 @@
 #include <QImage>
 #include <cmath>
 
+#include "GuiFixture.h"
 #include "gui/QtCanvas.h"
 #include "platform/host/ShippedReports.h"
 #include "platform/lib/TfrmReportPreview.h"
@@ -58,13 +59,8 @@ class Ruler {
 
 class TextFitTest : public moduletest::PedidoInspItemsFixture {
  protected:
-  static void SetUpTestSuite() {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_gui";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
+  // Fonts need the Qt application; no window of the host is shown, the robot is the person.
+  static void SetUpTestSuite() { StartQt(); }
   void SetUp() override {
     PedidoInspItemsFixture::SetUp();
     const std::string reports = Server().Folder().File("relatorios");
