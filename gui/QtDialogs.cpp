@@ -45,8 +45,14 @@ QTableWidget* RowTable(db::TDataSet& ds, const std::vector<ui::TListColumn>& col
       }
     });
   }
-  for (size_t c = 0; c < columns.size(); ++c)
-    if (columns[c].width > 0) table->setColumnWidth(static_cast<int>(c), columns[c].width * 8 + 12);
+  // A column is as wide as its characters in the table's font, and never narrower than its title.
+  const QFontMetrics cells(table->font()), titleFont(table->horizontalHeader()->font());
+  for (size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c].width <= 0) continue;
+    const int text = columns[c].width * cells.averageCharWidth() + 12;
+    const int title = titleFont.horizontalAdvance(Q(columns[c].title)) + 16;
+    table->setColumnWidth(static_cast<int>(c), std::max(text, title));
+  }
   table->horizontalHeader()->setStretchLastSection(true);
   return table;
 }

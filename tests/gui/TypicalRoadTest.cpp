@@ -1,4 +1,5 @@
 #include <QMessageBox>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -167,8 +168,8 @@ TEST_F(TypicalRoadTest, TypingPastTheEdgeOfAnEditScrollsItsText) {
   w.cdsAuditoria.Cancel();
 }
 
-// A lookup button's pick list is a real dialog: the person moves down its table with the keyboard
-// and confirms with Enter; the picked sector is what the header shows.
+// A lookup button's pick list is a real dialog with its titles whole: the person moves down its
+// table with the keyboard and confirms with Enter; the picked sector is what the header shows.
 TEST_F(TypicalRoadTest, PickListDialogAnsweredWithTheKeyboard) {
   const std::string number = Plant(moduletest::PlantedRequest());
   EnterOnScreen();
@@ -179,6 +180,12 @@ TEST_F(TypicalRoadTest, PickListDialogAnsweredWithTheKeyboard) {
   WhenDialog([&shown](QWidget& dialog) {
     auto* table = dialog.findChild<QTableWidget*>();
     ASSERT_TRUE(table && table->rowCount() > 1);
+    // Each column title shows whole.
+    for (int c = 0; c < table->columnCount(); ++c) {
+      const QString title = table->horizontalHeaderItem(c)->text();
+      EXPECT_GE(table->columnWidth(c), table->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 8)
+          << title.toStdString();
+    }
     QTest::keyClick(table, Qt::Key_Down);
     shown = table->item(table->currentRow(), 0)->text().toStdString();
     QTest::keyClick(&dialog, Qt::Key_Return);
