@@ -81,9 +81,11 @@ FormWindow* QtScreen::Open(ui::TForm& form) {
   } else {
     window->setWindowFlag(Qt::Dialog, form.Modal());
     // A window of its own opens over the one it came from, not at the screen's corner.
-    // The form active until now is the one it came from; before any, the host's window.
+    // The form active until now is the one it came from; before any, the host's window (also where
+    // no window manager makes one active).
     FormWindow* from = activeShown_ ? WindowOf(*activeShown_) : nullptr;
-    if (QWidget* owner = from ? from->window() : QApplication::activeWindow())
+    QWidget* host = mdi_ ? mdi_->window() : QApplication::activeWindow();
+    if (QWidget* owner = from ? from->window() : host)
       window->move(owner->frameGeometry().center() - window->rect().center());
   }
   windows_[&form] = window;
