@@ -98,8 +98,10 @@ void TfrmReportPreview::cbbZoomChange(ui::TComponent&) {
   ShowPage(page_);
 }
 
-void TfrmReportPreview::FormKeyDown(ui::TComponent&, ui::TKey& key, ui::TShiftState) {
+void TfrmReportPreview::FormKeyDown(ui::TComponent&, ui::TKey& key, ui::TShiftState shift) {
   const int view = imgPagina.ViewHeight();
+  // Ctrl+Home and Ctrl+End stay on the page: its top and its foot.
+  if ((key == ui::VK_HOME || key == ui::VK_END) && (shift & ui::ssCtrl)) return;
   if (key == ui::VK_NEXT && !imgPagina.AtBottom()) {
     imgPagina.ScrollTo(imgPagina.Position().X, imgPagina.Position().Y + view);
   } else if (key == ui::VK_NEXT) {

@@ -36,7 +36,8 @@ class TfrmReportPreview : public ui::TForm {
  private:
   void cbbZoomChange(ui::TComponent& sender);
   // Page Down scrolls a view down the page and, at its foot, turns to the next page's top; Page Up
-  // the other way, to the foot of the page before. Home and End go to the first and last pages.
+  // the other way, to the foot of the page before. Home and End go to the first and last pages,
+  // Ctrl+Home and Ctrl+End to the top and foot of the page shown.
   void FormKeyDown(ui::TComponent& sender, ui::TKey& key, ui::TShiftState shift);
 
   const TReportRun& run_;

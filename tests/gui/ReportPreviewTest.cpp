@@ -84,6 +84,12 @@ TEST_F(ReportPreviewTest, APageIsScrolledByBarWheelAndPagesAndFitsTheWindow) {
     Key(preview, Qt::Key_PageUp);
     EXPECT_EQ(preview.PageIndex(), 0);
     EXPECT_TRUE(page.AtBottom());
+    Key(preview, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(preview.PageIndex(), 0);
+    EXPECT_TRUE(page.AtTop()) << "Ctrl+Home: the page's top";
+    Key(preview, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(preview.PageIndex(), 0);
+    EXPECT_TRUE(page.AtBottom()) << "Ctrl+End: the page's foot";
 
     // The zoom box by the keyboard: the page's width, then the whole page.
     Key(preview, Qt::Key_Tab);
