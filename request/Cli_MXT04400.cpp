@@ -34,6 +34,8 @@ void ResetUnit() noexcept {
 const lib::TUnitFinalization finalization(&ResetUnit);
 
 void CriaPedidoInsp() {
+  // Entering again brings the filter up, whose confirmation reads the list again.
+  if (boIdCriado) frmPedidoInsp->GravaPendentes();
   ui::Screen().Cursor = ui::crHourGlass;
   if (!boIdCriado) {
     frmPedidoInsp = &ui::Application().CreateForm<TfrmPedidoInsp>("frmPedidoInsp");

@@ -189,6 +189,12 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   // dataset), shows the catalogue message and throws db::EAbort.
   void Vd_Operador(bool required, db::TField& code, db::TField& name);
 
+  // Saves, with their checks, the item, the request inspection and the request being changed (an
+  // untouched new grid row is dropped), so that a command that reads the list again loses nothing
+  // and writes nothing into another request. A refused save shows its message and throws db::EAbort.
+  // (PedidoInspList.cpp)
+  void GravaPendentes();
+
  protected:
   // PedidoInspLifecycle.cpp
   void FormCreate(ui::TComponent& sender) override;
@@ -212,10 +218,6 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void sbtFiltroClick(ui::TComponent& sender);
   void sbtImprimirClick(ui::TComponent& sender) override;
   void sbtVerificarClick(ui::TComponent& sender) override;
-  // Saves, with their checks, the item, the request inspection and the request being changed (an
-  // untouched new grid row is dropped), so that a command that reads the list again loses nothing
-  // and writes nothing into another request. A refused save shows its message and throws db::EAbort.
-  void GravaPendentes();
   // Reads the list again with the filter's criteria and comes back to the request that was current.
   void RecarregaLista();
   // The item, the request inspection or the request is being changed.
