@@ -86,6 +86,12 @@ const std::vector<std::string>& PedidoInspMessages() {
       "AlmoxOrig_Cad|Almoxarifado de matéria prima / insumos não cadastrado para produto.",
       "AlmoxDest_Cad|Almoxarifado de matéria prima / insumos para produção não cadastrado para o produto.",
       "LancRef|Lanc.Ref. Conclusão de inspeção. Nr Pedido: ",
+      "Valor<Zero|Resultado deve ser maior ou igual a zero.",
+      "DtConc_Futura|Data de conclusão não pode ser posterior à data e hora do servidor: ",
+      "Est_Transf|Estoque transferido na conclusão do pedido %s: produto %s, lote %s.",
+      "Est_Transf_Almox|%s de %s para %s.",
+      "Sem_Hist|O pedido %s não tem histórico.",
+      "Fechar_Pend|Há alterações não gravadas. Deseja gravá-las antes de fechar?",
   };
   return entries;
 }

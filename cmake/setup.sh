@@ -4,8 +4,8 @@ set -euo pipefail
 
 MXT_PACKAGES=(cmake ninja-build g++ pkg-config libsqlite3-dev libmsgpack-cxx-dev libasio-dev
               googletest libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev
-              libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils
-              qt6-base-dev xvfb xauth xdotool clang libclang-rt-14-dev libssl-dev openssl
+              libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-dejavu-extra poppler-utils
+              qt6-base-dev qt6-translations-l10n xvfb xauth xdotool clang libclang-rt-14-dev libssl-dev openssl
               firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2 firebird3.0-server)
 
 mxt_install_packages() {

@@ -28,6 +28,7 @@
 #include "platform/ui/TMainMenu.h"
 #include "platform/ui/TMenuItem.h"
 #include "platform/ui/TPageControl.h"
+#include "platform/ui/TScrollImage.h"
 #include "platform/ui/TSpeedButton.h"
 #include "platform/ui/TTabSheet.h"
 
@@ -194,6 +195,12 @@ void FormSurface::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
     });
     return;
   }
+  if (auto* page = dynamic_cast<ui::TScrollImage*>(control)) {
+    screen_.Act([&] {
+      if (form_.PersonFocus(*page)) page->PersonBarClick(hit.local);
+    });
+    return;
+  }
   if (auto* pages = dynamic_cast<ui::TPageControl*>(control)) {
     int tab = ui::TabAt(*pages, hit.local, measure_.Canvas(pages->Font()));
     if (tab >= 0) screen_.Act([&] { pages->PersonChooseTab(tab); });
@@ -313,10 +320,17 @@ void FormSurface::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void FormSurface::wheelEvent(QWheelEvent* e) {
   ui::THit hit = ui::ControlAt(form_, ToModel(e->position().toPoint()));
+  const QPoint delta = e->angleDelta();
+  if (auto* page = dynamic_cast<ui::TScrollImage*>(hit.control)) {
+    // A notch (120) scrolls three lines; Shift turns the wheel sideways.
+    const bool sideways = delta.x() != 0 || (e->modifiers() & Qt::ShiftModifier);
+    const int pixels = -(delta.x() != 0 ? delta.x() : delta.y()) * 3 * ui::TScrollImage::kLine / 120;
+    screen_.Act([&] { page->PersonScrollBy(sideways ? pixels : 0, sideways ? 0 : pixels); });
+    return;
+  }
   auto* grid = dynamic_cast<ui::TDBGrid*>(hit.control);
   if (!grid) return;
   // A sideways wheel (or Shift with the wheel) scrolls the columns, a column a notch.
-  const QPoint delta = e->angleDelta();
   const int sideways = delta.x() != 0 ? delta.x() : (e->modifiers() & Qt::ShiftModifier) ? delta.y() : 0;
   if (sideways != 0) {
     screen_.Act([&] { grid->PersonScrollColumns(sideways > 0 ? -1 : 1); });

@@ -40,9 +40,11 @@ struct StyledFont {
 const StyledFont& Styled(unsigned style) {
   static const std::array<StyledFont, 8> fonts = [] {
     // A proportional face with every Portuguese letter and signs such as "µ" and "º", its line as
-    // tall as the model's; only vertical hinting, so widths are the same at every screen scale.
+    // tall as the model's; only vertical hinting, so widths are the same at every screen scale. The
+    // condensed cut is about as wide as the narrow face the windows were laid out for, so captions
+    // and titles fit the boxes they were given.
     auto make = [](unsigned style) {
-      QFont f("DejaVu Sans");
+      QFont f("DejaVu Sans Condensed");
       f.setStyleHint(QFont::SansSerif);
       f.setPixelSize(10);
       f.setHintingPreference(QFont::PreferVerticalHinting);

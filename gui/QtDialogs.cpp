@@ -1,10 +1,13 @@
 #include "gui/QtDialogs.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +17,7 @@
 #include <algorithm>
 
 #include "gui/QtCanvas.h"
+#include "gui/QtScreen.h"
 #include "platform/ui/TBitmap.h"
 #include "platform/ui/TDateTimePickerForm.h"
 
@@ -41,15 +45,21 @@ QTableWidget* RowTable(db::TDataSet& ds, const std::vector<ui::TListColumn>& col
       }
     });
   }
-  for (size_t c = 0; c < columns.size(); ++c)
-    if (columns[c].width > 0) table->setColumnWidth(static_cast<int>(c), columns[c].width * 8 + 12);
+  // A column is as wide as its characters in the table's font, and never narrower than its title.
+  const QFontMetrics cells(table->font()), titleFont(table->horizontalHeader()->font());
+  for (size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c].width <= 0) continue;
+    const int text = columns[c].width * cells.averageCharWidth() + 12;
+    const int title = titleFont.horizontalAdvance(Q(columns[c].title)) + 16;
+    table->setColumnWidth(static_cast<int>(c), std::max(text, title));
+  }
   table->horizontalHeader()->setStretchLastSection(true);
   return table;
 }
 
 QDialog* ListDialog(const std::string& title, QTableWidget*& table, db::TDataSet& ds,
                     const std::vector<ui::TListColumn>& columns) {
-  auto* dialog = new QDialog;
+  auto* dialog = new QDialog(QtScreen::Owner());
   dialog->setWindowTitle(Q(title));
   auto* layout = new QVBoxLayout(dialog);
   table = RowTable(ds, columns, dialog);
@@ -66,12 +76,21 @@ QDialog* ListDialog(const std::string& title, QTableWidget*& table, db::TDataSet
 
 }  // namespace
 
-QtDialogs::QtDialogs() { previous_ = ui::SetDialogService(this); }
-QtDialogs::~QtDialogs() { ui::SetDialogService(previous_); }
+QtDialogs::QtDialogs() : translator_(std::make_unique<QTranslator>()) {
+  previous_ = ui::SetDialogService(this);
+  // Debian's qt6-translations-l10n; without it Qt's texts stay in English.
+  if (translator_->load("qtbase_pt_BR", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator_.get());
+}
+
+QtDialogs::~QtDialogs() {
+  QCoreApplication::removeTranslator(translator_.get());
+  ui::SetDialogService(previous_);
+}
 
 ui::TModalResult QtDialogs::DoMessage(const std::string& caption, const std::string& text, ui::TMsgDlgType type,
                                       ui::TMsgDlgButtons buttons) {
-  QMessageBox box;
+  QMessageBox box(QtScreen::Owner());
   box.setWindowTitle(Q(caption));
   box.setText(Q(text));
   box.setIcon(type == ui::TMsgDlgType::Error          ? QMessageBox::Critical
@@ -147,13 +166,13 @@ std::optional<double> QtDialogs::DoPickDateTime(const std::string& caption, doub
 std::optional<std::string> QtDialogs::DoPromptText(const std::string& caption, const std::string& prompt,
                                                    const std::string& initial) {
   bool ok = false;
-  QString text = QInputDialog::getText(nullptr, Q(caption), Q(prompt), QLineEdit::Normal, Q(initial), &ok);
+  QString text = QInputDialog::getText(QtScreen::Owner(), Q(caption), Q(prompt), QLineEdit::Normal, Q(initial), &ok);
   if (!ok) return std::nullopt;
   return text.toStdString();
 }
 
 void QtDialogs::DoPreviewReport(const ui::TReportDocument& report) {
-  QDialog dialog;
+  QDialog dialog(QtScreen::Owner());
   dialog.setWindowTitle(Q(report.Title()));
   auto* layout = new QVBoxLayout(&dialog);
   auto* bar = new QHBoxLayout;

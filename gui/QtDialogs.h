@@ -1,14 +1,19 @@
 #pragma once
+#include <memory>
+
 #include "platform/ui/TDialogService.h"
+
+class QTranslator;
 
 namespace gui {
 
 // The dialog service as real Qt modal dialogs: message boxes, pick lists, list selections, text
 // prompts and the report preview, each in its own nested event loop; the date-time picker is the
-// model's picker window, which the screen shows as any modal form.
+// model's picker window, which the screen shows as any modal form. Qt's own texts in them (a
+// prompt's "Cancel") speak Brazilian Portuguese through Qt's translations, where installed.
 class QtDialogs : public ui::TDialogService {
  public:
-  // Installs itself; the previous service comes back on destruction.
+  // Installs itself and Qt's Brazilian Portuguese texts; the previous service comes back on destruction.
   QtDialogs();
   ~QtDialogs() override;
   QtDialogs(const QtDialogs&) = delete;
@@ -30,6 +35,7 @@ class QtDialogs : public ui::TDialogService {
 
  private:
   ui::TDialogService* previous_ = nullptr;
+  std::unique_ptr<QTranslator> translator_;
 };
 
 }  // namespace gui

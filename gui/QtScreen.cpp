@@ -1,5 +1,6 @@
 #include "gui/QtScreen.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -32,6 +33,7 @@ QtScreen::~QtScreen() {
   ui::SetModalDriver(previousDriver_);
   for (auto& [form, window] : windows_)
     if (window) delete Frame(*window);
+  for (const QPointer<QWidget>& frame : leaving_) delete frame.data();
 }
 
 bool QtScreen::Act(const std::function<void()>& action) {
@@ -60,6 +62,16 @@ FormWindow* QtScreen::WindowOf(const ui::TForm& form) const {
   return it == windows_.end() ? nullptr : it->second.data();
 }
 
+QWidget* QtScreen::Owner() {
+  // The model's active form is the one being answered. A window whose form is gone may still be on
+  // its way out (deleted later), and a dialog parented to it would go with it.
+  ui::TForm* active = ui::Screen().ActiveForm();
+  if (!active) return nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* window = dynamic_cast<FormWindow*>(w); window && &window->Form() == active) return window->window();
+  return nullptr;
+}
+
 FormWindow* QtScreen::Open(ui::TForm& form) {
   auto* window = new FormWindow(form, *this);
   if (mdi_ && form.FormStyle == ui::TFormStyle::MDIChild && !form.Modal()) {
@@ -68,6 +80,13 @@ FormWindow* QtScreen::Open(ui::TForm& form) {
     sub->setWindowTitle(window->windowTitle());
   } else {
     window->setWindowFlag(Qt::Dialog, form.Modal());
+    // A window of its own opens over the one it came from, not at the screen's corner.
+    // The form active until now is the one it came from; before any, the host's window (also where
+    // no window manager makes one active).
+    FormWindow* from = activeShown_ ? WindowOf(*activeShown_) : nullptr;
+    QWidget* host = mdi_ ? mdi_->window() : QApplication::activeWindow();
+    if (QWidget* owner = from ? from->window() : host)
+      window->move(owner->frameGeometry().center() - window->rect().center());
   }
   windows_[&form] = window;
   return window;
@@ -81,8 +100,15 @@ void QtScreen::Refresh() {
       ++it;
       continue;
     }
-    // The form is gone; its window goes after the event that is running now.
-    if (it->second) Frame(*it->second)->deleteLater();
+    // The form is gone; its window goes after the event that is running now, and paints no more
+    // meanwhile (it would read the form). The screen's end takes it along if it is still there.
+    if (it->second) {
+      QWidget* frame = Frame(*it->second);
+      frame->hide();
+      frame->deleteLater();
+      std::erase_if(leaving_, [](const QPointer<QWidget>& gone) { return gone.isNull(); });
+      leaving_.push_back(frame);
+    }
     it = windows_.erase(it);
   }
   for (ui::TForm* form : forms) {

@@ -36,6 +36,9 @@ class QtScreen : public ui::TModalDriver {
   bool CaretShown() const { return caretShown_; }
   // Shows the caret now, as after a person's action (pictures taken then look alike every time).
   void ShowCaret() { caretShown_ = true; }
+  // The window a dialog of the dialog service belongs to and opens over: that of the model's
+  // active form; null when it has none.
+  static QWidget* Owner();
 
  protected:
   void RunModal(ui::TForm& form) override;
@@ -58,6 +61,8 @@ class QtScreen : public ui::TModalDriver {
   bool caretShown_ = true;
   int changesToken_ = 0;
   std::map<const ui::TForm*, QPointer<FormWindow>> windows_;
+  // Windows of forms that are gone, deleted later; those still there go with the screen.
+  std::vector<QPointer<QWidget>> leaving_;
   std::vector<Modal> modal_;
   ui::TModalDriver* previousDriver_ = nullptr;
   const ui::TForm* activeShown_ = nullptr;

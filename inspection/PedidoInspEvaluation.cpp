@@ -88,6 +88,10 @@ void TfrmPedidoInsp::Vd_Resultado_Plano() {
   if (item.FieldByName("IDTPRESPINSP").AsString() != "NADA" || !PodeTerPlano() || valor.IsNull() || !PlanoDoItem())
     return;
   const double v = valor.AsFloat();
+  if (v < 0) {
+    FocaItem("VRRESPINSAUD");
+    Report("Valor<Zero");
+  }
   if (v > Lookups->cdsPesqPlanoQTAMOSTRAS.AsFloat()) {
     FocaItem("VRRESPINSAUD");
     Report("Valor>Amostra");

@@ -1,12 +1,15 @@
 // The inspections of a request: their record's defaults and checks, the inspection and operator
 // validations, and what each save and delete sends to the application server.
+#include "platform/db/DateTime.h"
 #include "platform/db/Errors.h"
 #include "platform/lib/Consiste.h"
 #include "platform/lib/Lib08100.h"
+#include "platform/lib/Lib90500.h"
 #include "platform/lib/Showavi.h"
 #include "platform/lib/Zelmora.h"
 #include "request/Cli_MXT04400.h"
 #include "request/PedidoInspRotinas.h"
+#include "platform/rules/InspectionRules.h"
 #include "platform/rules/StatusRules.h"
 
 namespace {
@@ -151,6 +154,13 @@ void TfrmPedidoInsp::cdsInspecAuditBeforePost(db::TDataSet& ds) {
     if (!SemMomento(conclusao) && SemMomento(inicio)) fail("DTFINRINSAUD", "data_Ini_Dev");
     if (!SemMomento(conclusao) && Depois(inicio.AsDateTime(), conclusao.AsDateTime()))
       fail("DTINIRINSAUD", "data_ini>");
+    if (!SemMomento(conclusao)) {
+      const double agora = Lib90500::DtServ("H");
+      if (rules::PastServerClock(conclusao.AsDateTime(), agora)) {
+        FocaInspecAudit("DTFINRINSAUD");
+        Consiste::MensErro(msgPadrao.Msg("DtConc_Futura") + db::FormatDateTime("dd/mm/yyyy hh:nn", agora) + ".", true);
+      }
+    }
     if (SemMomento(conclusao)) {
       ds.FieldByName("IDINSPCONC").SetAsString("P");
       ds.FieldByName("CDOPECONCINS").Clear();

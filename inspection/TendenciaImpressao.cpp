@@ -40,7 +40,7 @@ class TImpressaoTendencia : public lib::TPdfDocument {
                        form_.edtQuantidade.Text() + " resultados");
     const int top = 3 * line + 4;
     canvas.PushFrame({0, top}, ui::Bounds(0, top, chart.Width(), chart.Height()), chart.Name());
-    chart.Paint(canvas);
+    chart.PaintPrinted(canvas);
     canvas.PopFrame();
     int y = top + chart.Height() + 8;
     for (const std::string& text : form_.LinhasCapacidade()) {

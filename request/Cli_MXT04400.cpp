@@ -34,6 +34,8 @@ void ResetUnit() noexcept {
 const lib::TUnitFinalization finalization(&ResetUnit);
 
 void CriaPedidoInsp() {
+  // Entering again brings the filter up, whose confirmation reads the list again.
+  if (boIdCriado) frmPedidoInsp->GravaPendentes();
   ui::Screen().Cursor = ui::crHourGlass;
   if (!boIdCriado) {
     frmPedidoInsp = &ui::Application().CreateForm<TfrmPedidoInsp>("frmPedidoInsp");
@@ -243,6 +245,7 @@ void TfrmPedidoInsp::DeclareListColumns() {
 
 void TfrmPedidoInsp::WireEvents() {
   OnActivate = [this](ui::TComponent& s) { FormActivate(s); };
+  OnCloseQuery = [this](ui::TComponent& s, bool& canClose) { FormCloseQuery(s, canClose); };
   NetPedidoInsp.BeforeConnect = [this](lib::TNetConnection& c) { NetPedidoInspBeforeConnect(c); };
 
   db::TField& status = cdsAuditoria.FieldByName("IDSTATUSAUDI");

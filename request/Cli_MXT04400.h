@@ -169,6 +169,9 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   // quality conclusion of its production order. boControle is false while it works and true
   // again afterwards, also when a call fails (shown, db::EAbort).
   void Verifica_Conclusao();
+  // Tells the person what the conclusion's stock transfer moved (product, lot, and each quantity
+  // with its warehouses), as the host's database holds it after the save; says nothing when none.
+  void InformaTransferencia();
   // Reports the production step's start (GetDtIniEtapa); a failed call is shown and aborts.
   void DtIniEtapa();
   // Reports the production step's end, or reopens it for a status "1" or "2"; a failed call is
@@ -186,10 +189,19 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   // dataset), shows the catalogue message and throws db::EAbort.
   void Vd_Operador(bool required, db::TField& code, db::TField& name);
 
+  // Saves, with their checks, the item, the request inspection and the request being changed (an
+  // untouched new grid row is dropped), so that a command that reads the list again loses nothing
+  // and writes nothing into another request. A refused save shows its message and throws db::EAbort.
+  // (PedidoInspList.cpp)
+  void GravaPendentes();
+
  protected:
   // PedidoInspLifecycle.cpp
   void FormCreate(ui::TComponent& sender) override;
   void FormActivate(ui::TComponent& sender);
+  // With a change not yet saved asks whether to save it (a refused save keeps the window open),
+  // drop it, or stay.
+  void FormCloseQuery(ui::TComponent& sender, bool& canClose);
   void FormClose(ui::TComponent& sender, ui::TCloseAction& action) override;
   void NetPedidoInspBeforeConnect(lib::TNetConnection& sender);
 
@@ -206,6 +218,12 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void sbtFiltroClick(ui::TComponent& sender);
   void sbtImprimirClick(ui::TComponent& sender) override;
   void sbtVerificarClick(ui::TComponent& sender) override;
+  // Reads the list again with the filter's criteria and comes back to the request that was current.
+  void RecarregaLista();
+  // The item, the request inspection or the request is being changed.
+  bool HaPendentes() const;
+  // Drops every change not yet saved, the item's first.
+  void DescartaPendentes();
 
   // --- navigation and enabling (PedidoInspNavigation.cpp)
   void pgcPadraoChange(ui::TComponent& sender);
@@ -314,7 +332,8 @@ class TfrmPedidoInsp : public lib::TfrmPadraoGrid {
   void dbrDescKeyDown(ui::TComponent& sender, ui::TKey& key, ui::TShiftState shift);
 
   // --- status workflow (PedidoInspStatus.cpp)
-  // Runs the scheduled-task module for origin "QUA", then reads the list again with the filter's criteria.
+  // Saves what is pending, runs the scheduled-task module for origin "QUA", then reads the list again
+  // with the filter's criteria, on the same request.
   void sbtGeraTarefaClick(ui::TComponent& sender);
   // The current request's history in its list window (PedidoInspHistorico.cpp).
   void mnuHistoricoClick(ui::TComponent& sender);

@@ -231,6 +231,7 @@ void TfrmPedidoInsp::cdsAuditoriaAfterPost(db::TDataSet& ds) {
     EnviaAuditoria({db::Variant(Zelmora::FiliProc()), db::Variant(Zelmora::Operador()), text("CDPRODUTO"),
                     text("NRLOTEESTQ"), text("NRSUBLOTE"), msg("LancRef"), db::Variant(Cli_MXT04400::boConcAnalise),
                     msg("AlmoxOrig_Cad"), msg("AlmoxDest_Cad"), text("NRAUDITORIA"), msg("Est_Irreg")});
+    if (Cli_MXT04400::boConcAnalise) InformaTransferencia();
   }
   DtFinEtapa();
 }

@@ -9,14 +9,18 @@
 #include "platform/ui/TForm.h"
 #include "platform/ui/TPanel.h"
 
+class TfrmPedidoInsp;
+
 // The history of one request as the server keeps it: every change to it, its inspections, items
 // and stock movements, with who, when and each value before and after; read-only, oldest first.
+// Values show as the request window shows them, each field by its caption beside its column name.
 class TfrmHistPedido : public ui::TForm {
  public:
   TfrmHistPedido(ui::TComponent* owner, std::string name);
 
-  // Shows the trail of the request, as GetHistorico answered it.
-  void Mostra(const std::string& number, const db::DataPacket& trail);
+  // Shows the trail of the request, as GetHistorico answered it; `pedido` gives the fields'
+  // captions, types and texts.
+  void Mostra(const std::string& number, const db::DataPacket& trail, const TfrmPedidoInsp& pedido);
 
   ui::TDBGrid& dbgHistorico;
   ui::TPanel& panBotoes;

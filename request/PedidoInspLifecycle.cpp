@@ -2,6 +2,7 @@
 #include "platform/lib/Consiste.h"
 #include "platform/lib/Showavi.h"
 #include "platform/lib/Zelmora.h"
+#include "platform/ui/TDialogService.h"
 #include "request/Cli_MXT04400.h"
 
 void TfrmPedidoInsp::FormCreate(ui::TComponent& sender) {
@@ -40,6 +41,16 @@ void TfrmPedidoInsp::FormCreate(ui::TComponent& sender) {
 }
 
 void TfrmPedidoInsp::FormActivate(ui::TComponent&) { Repaint(); }
+
+void TfrmPedidoInsp::FormCloseQuery(ui::TComponent&, bool& canClose) {
+  if (!HaPendentes()) return;
+  switch (ui::Dialogs().MessageDlg(msgPadrao.Msg("Fechar_Pend"), ui::TMsgDlgType::Confirmation,
+                                   ui::mbYes | ui::mbNo | ui::mbCancel)) {
+    case ui::mrYes: GravaPendentes(); break;
+    case ui::mrNo: DescartaPendentes(); break;
+    default: canClose = false;
+  }
+}
 
 void TfrmPedidoInsp::FormClose(ui::TComponent& sender, ui::TCloseAction& action) {
   lib::TfrmPadraoGrid::FormClose(sender, action);

@@ -14,11 +14,37 @@ void TfrmPedidoInsp::dbgPadraoDrawColumnCell(ui::TComponent&, const ui::TRect& r
   GridCells::DrawIcon(*dbgPadrao.Canvas(), rect, &icons[status[0] - '1']->Picture());
 }
 
-void TfrmPedidoInsp::sbtFiltroClick(ui::TComponent&) { Cli_MXT04401::CriaFiltroPedIns(); }
+void TfrmPedidoInsp::sbtFiltroClick(ui::TComponent&) {
+  GravaPendentes();
+  Cli_MXT04401::CriaFiltroPedIns();
+}
 
 void TfrmPedidoInsp::sbtImprimirClick(ui::TComponent&) { Cli_MXT04402::CriaRelPedidoInsp(); }
 
 void TfrmPedidoInsp::sbtVerificarClick(ui::TComponent&) {
+  GravaPendentes();
+  RecarregaLista();
+}
+
+void TfrmPedidoInsp::GravaPendentes() {
+  // Items first: saving one may reopen its inspection, which is saved with it.
+  if (cdsItemInsAudit.Active()) cdsItemInsAudit.CheckBrowseMode();
+  if (cdsInspecAudit.Active()) cdsInspecAudit.CheckBrowseMode();
+  // The header's time edits are not bound: an edit without a changed field still holds typing.
+  if (cdsAuditoria.Editing()) cdsAuditoria.Post();
+}
+
+bool TfrmPedidoInsp::HaPendentes() const {
+  return cdsItemInsAudit.Editing() || cdsInspecAudit.Editing() || cdsAuditoria.Editing();
+}
+
+void TfrmPedidoInsp::DescartaPendentes() {
+  cdsItemInsAudit.Cancel();
+  cdsInspecAudit.Cancel();
+  cdsAuditoria.Cancel();
+}
+
+void TfrmPedidoInsp::RecarregaLista() {
   const std::string current = cdsAuditoria.FieldByName("NRAUDITORIA").AsString();
   Cli_MXT04401::frmFiltroPedIns->GetAuditoria();
   cdsAuditoria.Locate("NRAUDITORIA", {db::Variant(current)}, db::loCaseInsensitive);

@@ -1,11 +1,14 @@
 // The status workflow's server side: the conclusion situation of a request inspection, the lot
 // situation after a change of inspections, the production-step dates and the scheduled tasks.
 #include "filter/Cli_MXT04401.h"
+#include "platform/db/NumberFormat.h"
+#include "platform/db/Text.h"
 #include "platform/lib/Consiste.h"
 #include "platform/lib/Zelmora.h"
 #include "platform/rules/InspectionRules.h"
 #include "platform/rules/LotRules.h"
 #include "platform/rules/StatusRules.h"
+#include "platform/ui/TDialogService.h"
 #include "request/Cli_MXT04400.h"
 #include "request/PedidoInspRotinas.h"
 
@@ -111,8 +114,36 @@ void TfrmPedidoInsp::DtFinEtapa() {
       true, 0);
 }
 
+void TfrmPedidoInsp::InformaTransferencia() {
+  const std::string filialNF = Campo(cdsAuditoria, "CDFILIALNF");
+  lib::TADOIBQuery& movimentos = Lookups->qryMovEstoque;
+  movimentos.Close();
+  movimentos.ParamByName("P_CDFILIAL")
+      .SetAsString(Consiste::EmptyString(filialNF) ? Campo(cdsAuditoria, "CDFILIAL") : filialNF);
+  movimentos.ParamByName("P_NRAUDITORIA").SetAsString(Campo(cdsAuditoria, "NRAUDITORIA"));
+  movimentos.Open();
+  if (movimentos.IsEmpty()) return;
+  std::string lote = db::Trim(Campo(cdsAuditoria, "NRLOTEESTQ"));
+  if (const std::string sub = db::Trim(Campo(cdsAuditoria, "NRSUBLOTE")); !sub.empty()) lote += "/" + sub;
+  std::string texto =
+      Consiste::Format(msgPadrao.Msg("Est_Transf"),
+                       {Campo(cdsAuditoria, "NRAUDITORIA"),
+                        db::Trim(Campo(cdsAuditoria, "CDARVPROD")) + " - " + Campo(cdsAuditoria, "NMPRODUTO"), lote});
+  auto almoxarifado = [](const db::TField& code, const db::TField& name) {
+    return name.AsString().empty() ? code.AsString() : code.AsString() + " - " + name.AsString();
+  };
+  for (movimentos.First(); !movimentos.Eof(); movimentos.Next())
+    texto +=
+        "\n" + Consiste::Format(msgPadrao.Msg("Est_Transf_Almox"),
+                                {db::FloatToStr(Lookups->qryMovEstoqueQTMOVESTQ.AsFloat()),
+                                 almoxarifado(Lookups->qryMovEstoqueCDALMOXORIG, Lookups->qryMovEstoqueNMALMOXORIG),
+                                 almoxarifado(Lookups->qryMovEstoqueCDALMOXDEST, Lookups->qryMovEstoqueNMALMOXDEST)});
+  ui::Dialogs().ShowInformation(texto);
+}
+
 void TfrmPedidoInsp::sbtGeraTarefaClick(ui::TComponent&) {
+  GravaPendentes();
   db::VariantList args{db::Variant("QUA")};
   Zelmora::LoadBPL("ZRC07205", args);
-  if (Cli_MXT04401::frmFiltroPedIns) Cli_MXT04401::frmFiltroPedIns->GetAuditoria();
+  if (Cli_MXT04401::frmFiltroPedIns) RecarregaLista();
 }

@@ -9,6 +9,7 @@
 #include "server/InspecAuditLoadOperations.h"
 #include "server/PacketQuery.h"
 #include "server/RequestInspectionRows.h"
+#include "platform/rules/InspectionRules.h"
 #include "platform/rules/StatusRules.h"
 #include "server/InspectionVerdicts.h"
 #include "server/RowSave.h"
@@ -36,9 +37,6 @@ constexpr SavedColumn kInspectionColumns[] = {
     {"CDOPERADOR", Write::Derived, Kind::Text, 12},    // the session's operator when the row is made
 };
 constexpr SavedTable kInspectionTable{"INSPECAUDIT", kInspectionKey, kInspectionColumns};
-
-// A conclusion moment may run ahead of the server's clock by this much (a desk's clock, a slow save).
-constexpr double kClockTolerance = 10.0 / (24 * 60);
 
 struct Key {
   std::string branch, request, number;
@@ -174,7 +172,7 @@ class InspectionSave {
       refuse("Data início deve ser maior ou igual a data do pedido.");
     const double now = ctx_.Now();
     for (const char* c : {"DTINIRINSAUD", "DTFINRINSAUD"})
-      if (now != 0 && changed(c) && !At(next, c).IsNull() && At(next, c).AsFloat() > now + kClockTolerance)
+      if (now != 0 && changed(c) && !At(next, c).IsNull() && rules::PastServerClock(At(next, c).AsFloat(), now))
         refuse(std::string(c == std::string_view("DTINIRINSAUD") ? "o início" : "a conclusão") +
                " não pode ser depois do momento atual do servidor.");
   }

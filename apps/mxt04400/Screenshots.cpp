@@ -97,6 +97,8 @@ int TakeScreenshots(gui::HostWindow& host, const std::string& folder) {
     Require(r.Type("depIni", "01/01/2000") && r.Type("depFim", "31/12/2099"), "período do relatório");
     camera.Shoot("relatorio");
     r.WhenModal("frmReportPreview", [&](ui::TRobot& p) {
+      // At the page's foot, where its totals and footer are.
+      Require(p.Press(ui::VK_END, ui::ssCtrl), "descer ao pé da página");
       camera.Shoot("relatorio-visualizacao");
       Require(p.CloseForm(), "fechar a visualização");
     });

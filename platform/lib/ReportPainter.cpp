@@ -58,6 +58,10 @@ class TextPen {
   bool bold_ = false;
 };
 
+// A column's text keeps a millimetre from each of its edges, so a number ending at its column's right
+// and a text beginning at the next column's left stand apart.
+constexpr double kCellPad = 1.0;
+
 void Rule(cairo_t* cr, double x1, double x2, double y, double width) {
   cairo_set_line_width(cr, width);
   cairo_move_to(cr, x1, y);
@@ -90,7 +94,7 @@ void TReportPainter::Paint(cairo_t* cr, const TReportPage& page) const {
   pen.Font(fontSize, true);
   double x = left;
   for (const auto& c : definition_.columns) {
-    pen.Text(c.caption, x, y, c.width - 1, c.align);
+    pen.Text(c.caption, x + kCellPad, y, c.width - 2 * kCellPad, c.align);
     x += c.width;
   }
   y += g.lineHeight;
@@ -104,7 +108,8 @@ void TReportPainter::Paint(cairo_t* cr, const TReportPage& page) const {
         pen.Font(fontSize, false);
         x = left;
         for (size_t i = 0; i < definition_.columns.size() && i < line.cells.size(); ++i) {
-          pen.Text(line.cells[i], x, y, definition_.columns[i].width - 1, definition_.columns[i].align);
+          pen.Text(line.cells[i], x + kCellPad, y, definition_.columns[i].width - 2 * kCellPad,
+                   definition_.columns[i].align);
           x += definition_.columns[i].width;
         }
         break;

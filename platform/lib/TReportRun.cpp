@@ -43,6 +43,10 @@ ui::TBitmap TReportRun::RenderPage(int index, double zoom) const {
   return TReportPainter(definition_, header_, geometry_).Render(layout_->Page(index), kPixelsPerMm * zoom);
 }
 
+int TReportRun::PageWidth() const { return static_cast<int>(geometry_.width * kPixelsPerMm + 0.5); }
+
+int TReportRun::PageHeight() const { return static_cast<int>(geometry_.height * kPixelsPerMm + 0.5); }
+
 void TReportRun::WritePdf(const std::string& path) const {
   TReportPainter(definition_, header_, geometry_).WritePdf(*layout_, path);
 }

@@ -30,6 +30,9 @@ class TReportRun : public ui::TReportDocument, public TPdfDocument {
   // The page at 100 %: 96 pixels per inch of paper.
   ui::TBitmap RenderPage(int index) const override { return RenderPage(index, 1.0); }
   ui::TBitmap RenderPage(int index, double zoom) const;
+  // The paper's size at 100 %, in pixels.
+  int PageWidth() const;
+  int PageHeight() const;
   // Writes every page to a PDF file, page by page.
   void WritePdf(const std::string& path) const override;
 

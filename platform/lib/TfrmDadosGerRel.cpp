@@ -44,6 +44,9 @@ TfrmDadosGerRel::TfrmDadosGerRel(ui::TComponent* owner, std::string name)
   OnActivate = [this](ui::TComponent& s) { FormActivate(s); };
   OnClose = [this](ui::TComponent& s, ui::TCloseAction& a) { FormClose(s, a); };
   cbbReportNames.OnChange = [this](ui::TComponent& s) { cbbReportNamesChange(s); };
+  // Enter previews, never prints on its own; Escape closes.
+  sbtPreview.Default = true;
+  sbtFechar.Cancel = true;
   sbtPrint.OnClick = [this](ui::TComponent& s) { sbtPrintClick(s); };
   sbtPreview.OnClick = [this](ui::TComponent& s) { sbtPreviewClick(s); };
   sbtReportEdit.OnClick = [this](ui::TComponent& s) { sbtReportEditClick(s); };

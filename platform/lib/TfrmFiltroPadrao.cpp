@@ -61,6 +61,8 @@ TfrmFiltroPadrao::TfrmFiltroPadrao(ui::TComponent* owner, std::string name)
   grbFiltro.SetBounds(4, 20, 440, 300);
   panBotoes.SetAlign(ui::TAlign::Bottom);
   panBotoes.SetHeight(34);
+  sbtConfirma.Default = true;
+  sbtCancela.Cancel = true;
   OnCreate = [this](ui::TComponent& s) { FormCreate(s); };
   sbtConfirma.OnClick = [this](ui::TComponent& s) { sbtConfirmaClick(s); };
   sbtCancela.OnClick = [this](ui::TComponent& s) { sbtCancelaClick(s); };

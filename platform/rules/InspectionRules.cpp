@@ -15,6 +15,8 @@ std::optional<std::string> SitConc(const ItemTally& items, int total) {
   return items.accepted == total ? "S" : "";
 }
 
+bool PastServerClock(double moment, double now) { return moment > now + 5.0 / (24 * 60) + 1e-9; }
+
 bool InRange(std::string_view kind, double value, double lower, double upper) {
   if (kind == "=") return lower <= value && value <= upper;
   if (kind == ">") return value > upper;

@@ -20,6 +20,10 @@ struct ItemTally {
 // inspection cannot be concluded: it has no items, or one is pending.
 std::optional<std::string> SitConc(const ItemTally& items, int total);
 
+// Whether an inspection's moment lies past the server's clock `now` (day counts): a minute typed
+// ahead of it, or a desk's clock a little ahead of the server's, is not the future.
+bool PastServerClock(double moment, double now);
+
 // Whether a range of an answer holds a measured value: "=" both bounds included, ">" and "<"
 // strictly past the upper bound; any other kind holds nothing.
 bool InRange(std::string_view kind, double value, double lower, double upper);

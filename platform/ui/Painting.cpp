@@ -29,6 +29,18 @@ void PaintSunkenBox(TCanvas& canvas, const TRect& r, TColor fill) {
   PaintBevel(canvas, r, false);
 }
 
+void PaintScrollBar(TCanvas& canvas, const TRect& bar, const TRect& thumb, bool vertical) {
+  canvas.Brush.Color = clScrollBar;
+  canvas.FillRect(bar);
+  const TRect first = vertical ? TRect{bar.Left, bar.Top, bar.Right, bar.Top + kScrollBar}
+                               : TRect{bar.Left, bar.Top, bar.Left + kScrollBar, bar.Bottom};
+  const TRect last = vertical ? TRect{bar.Left, bar.Bottom - kScrollBar, bar.Right, bar.Bottom}
+                              : TRect{bar.Right - kScrollBar, bar.Top, bar.Right, bar.Bottom};
+  PaintButtonFace(canvas, first, vertical ? "^" : "<", TBitmap(), true, false, false);
+  PaintButtonFace(canvas, last, vertical ? "v" : ">", TBitmap(), true, false, false);
+  PaintButtonFace(canvas, thumb, "", TBitmap(), true, false, false);
+}
+
 int AlignedTextLeft(const TRect& r, int textWidth, TAlignment alignment) {
   return alignment == TAlignment::RightJustify ? r.Right - textWidth - 1
          : alignment == TAlignment::Center     ? r.Left + (r.Width() - textWidth) / 2

@@ -113,6 +113,12 @@ void TComboBox::Paint(TCanvas& canvas) const {
   PaintSunkenBox(canvas, ClientRect(), EnabledInChain() ? Color() : clBtnFace);
   canvas.Font = Font();
   if (!EnabledInChain()) canvas.Font.Color = clGrayText;
+  // The focused box shows its text on the selection colour, so the keyboard's place is seen.
+  if (Focused()) {
+    canvas.Brush.Color = clHighlight;
+    canvas.FillRect({2, 2, Width() - 19, Height() - 2});
+    canvas.Font.Color = clHighlightText;
+  }
   PaintAlignedText(canvas, {3, 2, Width() - 20, Height() - 2}, text_, TAlignment::LeftJustify);
   TRect button{Width() - 18, 2, Width() - 2, Height() - 2};
   canvas.Brush.Color = clBtnFace;

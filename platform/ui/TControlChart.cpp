@@ -135,14 +135,23 @@ void TControlChart::PaintAxis(TCanvas& canvas, const TScale& s) const {
   canvas.FrameRect(s.area);
 }
 
-void TControlChart::PaintLimit(TCanvas& canvas, const TScale& s, double v, TColor color,
-                               const std::string& name) const {
+void TControlChart::PaintLimit(TCanvas& canvas, const TScale& s, double v, TColor color, const std::string& name,
+                               int labelY) const {
   const int y = s.Y(v);
   canvas.Pen.Color = color;
   for (int x = s.area.Left; x < s.area.Right; x += 6) canvas.Line(x, y, std::min(x + 3, s.area.Right - 1), y);
   canvas.Font.Color = color;
   const std::string text = name + " " + db::FormatFloat(series_.valueFormat, v);
-  canvas.TextOut(s.area.Right + 4, y - canvas.TextHeight(text) / 2, text);
+  canvas.TextOut(s.area.Right + 4, labelY - canvas.TextHeight(text) / 2, text);
+}
+
+void TControlChart::PaintLimits(TCanvas& canvas, const TScale& s, double upper, double centre,
+                                std::optional<double> lower, const char* centreName) const {
+  const int line = canvas.TextHeight("0");
+  const int middle = s.Y(centre);
+  PaintLimit(canvas, s, centre, kCentre, centreName, middle);
+  PaintLimit(canvas, s, upper, kLimit, "LSC", std::min(s.Y(upper), middle - line));
+  if (lower) PaintLimit(canvas, s, *lower, kLimit, "LIC", std::max(s.Y(*lower), middle + line));
 }
 
 void TControlChart::PaintCursor(TCanvas& canvas, const TScale& s) const {
@@ -165,6 +174,13 @@ void TControlChart::PaintCursor(TCanvas& canvas, const TScale& s) const {
 }
 
 void TControlChart::Paint(TCanvas& canvas) const {
+  PaintChart(canvas);
+  if (!series_.values.empty()) PaintCursor(canvas, ValuesScale());
+}
+
+void TControlChart::PaintPrinted(TCanvas& canvas) const { PaintChart(canvas); }
+
+void TControlChart::PaintChart(TCanvas& canvas) const {
   canvas.Brush.Color = Color();
   canvas.FillRect(ClientRect());
   const TScale values = ValuesScale(), ranges = RangesScale();
@@ -183,11 +199,8 @@ void TControlChart::Paint(TCanvas& canvas) const {
   }
   PaintAxis(canvas, values);
   PaintAxis(canvas, ranges);
-  PaintLimit(canvas, values, series_.upper, kLimit, "LSC");
-  PaintLimit(canvas, values, series_.mean, kCentre, "Média");
-  PaintLimit(canvas, values, series_.lower, kLimit, "LIC");
-  PaintLimit(canvas, ranges, series_.rangeUpper, kLimit, "LSC");
-  PaintLimit(canvas, ranges, series_.rangeMean, kCentre, "AM");
+  PaintLimits(canvas, values, series_.upper, series_.mean, series_.lower, "Média");
+  PaintLimits(canvas, ranges, series_.rangeUpper, series_.rangeMean, std::nullopt, "AM");
 
   const std::size_t n = series_.values.size();
   canvas.Pen.Color = kLine;
@@ -218,7 +231,6 @@ void TControlChart::Paint(TCanvas& canvas) const {
   }
   canvas.Font.Color = clBlack;
   canvas.TextOut(values.area.Left, values.area.Bottom + 6, "Amplitude móvel");
-  PaintCursor(canvas, values);
 }
 
 }  // namespace ui

@@ -38,6 +38,8 @@ class TControlChart : public TWinControl {
   std::string CursorText() const;
 
   void Paint(TCanvas& canvas) const override;
+  // The chart as paper shows it: the same drawing without the cursor and its text.
+  void PaintPrinted(TCanvas& canvas) const;
 
  protected:
   bool WantsKey(TKey key, TShiftState shift) const override;
@@ -55,7 +57,12 @@ class TControlChart : public TWinControl {
   TScale ValuesScale() const;
   TScale RangesScale() const;
   void PaintAxis(TCanvas& canvas, const TScale& s) const;
-  void PaintLimit(TCanvas& canvas, const TScale& s, double v, TColor color, const std::string& name) const;
+  // The dashed line of a limit at v and its label, whose middle is at labelY.
+  void PaintLimit(TCanvas& canvas, const TScale& s, double v, TColor color, const std::string& name, int labelY) const;
+  // The three limits of a plot, the labels kept a line apart where the limits lie close or equal.
+  void PaintLimits(TCanvas& canvas, const TScale& s, double upper, double centre, std::optional<double> lower,
+                   const char* centreName) const;
+  void PaintChart(TCanvas& canvas) const;
   void PaintCursor(TCanvas& canvas, const TScale& s) const;
 
   TSeries series_;

@@ -69,9 +69,10 @@ class TColumn {
   TDBGrid& Grid() const { return *grid_; }
   // The title shown: Title().Caption, else the field's label, else the field name.
   std::string TitleText() const;
-  // Width in pixels: Width(), else the field's display width in digits of the canvas's font.
+  // Width in pixels: Width(), else the field's display width in digits of the canvas's font, and at
+  // least its title's width while the grid shows titles.
   int ShownWidth(const TCanvas& canvas) const;
-  // The same, given the width of a digit.
+  // The same, given the width of a digit, the title measured as the grid last painted it.
   int ShownWidth(int digitWidth) const;
 
  private:
@@ -90,6 +91,9 @@ class TColumn {
   TAlignment alignment_ = TAlignment::LeftJustify;
   bool visible_ = true;
   TColor color_ = clNone;
+  mutable int titleWidth_ = 0;  // of the title in the font the grid last painted in
+  // The default width for a digit and title of those widths.
+  int DefaultWidth(int digitWidth, int titleWidth) const;
 };
 
 using TDrawColumnCellEvent =

@@ -49,13 +49,18 @@ std::string TColumn::TitleText() const {
   return fieldName_;
 }
 
-int TColumn::ShownWidth(const TCanvas& canvas) const { return ShownWidth(canvas.TextWidth("0")); }
+int TColumn::ShownWidth(const TCanvas& canvas) const {
+  return width_ > 0 ? width_ : DefaultWidth(canvas.TextWidth("0"), canvas.TextWidth(TitleText()));
+}
 
-int TColumn::ShownWidth(int digitWidth) const {
-  if (width_ > 0) return width_;
+int TColumn::ShownWidth(int digitWidth) const { return width_ > 0 ? width_ : DefaultWidth(digitWidth, titleWidth_); }
+
+int TColumn::DefaultWidth(int digitWidth, int titleWidth) const {
   db::TField* f = Field();
-  // A field's display width counts characters; a digit's width stands for one of them.
-  return std::max(24, f ? f->Width() * digitWidth + 6 : 64);
+  // A field's display width counts characters; a digit's width stands for one of them. The title,
+  // 2 pixels in and 3 before the line, is not cut.
+  const int data = std::max(24, f ? f->Width() * digitWidth + 6 : 64);
+  return (grid_->Options() & dgTitles) ? std::max(data, titleWidth + 5) : data;
 }
 
 TColumn& TDBGrid::AddColumn(const std::string& fieldName) {

@@ -94,17 +94,11 @@ TRect TDBGrid::HorzScrollThumbRect() const {
 void TDBGrid::PaintHorzScrollBar(TCanvas& canvas) const {
   TRect bar = HorzScrollBarRect();
   if (bar.IsEmpty()) return;
-  canvas.Brush.Color = clScrollBar;
-  canvas.FillRect(bar);
+  ui::PaintScrollBar(canvas, bar, HorzScrollThumbRect(), false);
   if (bar.Right < Width()) {  // the corner where the two bars meet
     canvas.Brush.Color = clBtnFace;
     canvas.FillRect({bar.Right, bar.Top, Width(), Height()});
   }
-  PaintButtonFace(canvas, {bar.Left, bar.Top, bar.Left + kGridScrollBar, bar.Bottom}, "<", TBitmap(), true, false,
-                  false);
-  PaintButtonFace(canvas, {bar.Right - kGridScrollBar, bar.Top, bar.Right, bar.Bottom}, ">", TBitmap(), true, false,
-                  false);
-  PaintButtonFace(canvas, HorzScrollThumbRect(), "", TBitmap(), true, false, false);
 }
 
 bool TDBGrid::PersonHorzScrollBarClick(int x) {

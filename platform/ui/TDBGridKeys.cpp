@@ -61,18 +61,18 @@ void TDBGrid::KeyDownDefault(TKey& key, TShiftState shift) {
       if (active && row < count - 1) ChangeRow(std::min(count - 1, row + VisibleRowCount()));
       break;
     case VK_LEFT:
-      if (editorMode_) editor_->Key(key);
+      if (editorMode_) editor_->Key(key, shift);
       else moveCol(-1);
       break;
     case VK_RIGHT:
-      if (editorMode_) editor_->Key(key);
+      if (editorMode_) editor_->Key(key, shift);
       else moveCol(1);
       break;
     case VK_HOME:
       if (ctrl) {
         if (active && count > 0 && row != 0) ChangeRow(0);
       } else if (editorMode_) {
-        editor_->Key(key);
+        editor_->Key(key, shift);
       } else if (int first = NextVisibleColumn(-1, 1); first >= 0) {
         ChangeColumn(first);
       }
@@ -81,7 +81,7 @@ void TDBGrid::KeyDownDefault(TKey& key, TShiftState shift) {
       if (ctrl) {
         if (active && count > 0 && row != count - 1) ChangeRow(count - 1);
       } else if (editorMode_) {
-        editor_->Key(key);
+        editor_->Key(key, shift);
       } else if (int last = NextVisibleColumn(ColumnCount(), -1); last >= 0) {
         ChangeColumn(last);
       }
@@ -138,12 +138,12 @@ void TDBGrid::KeyDownDefault(TKey& key, TShiftState shift) {
         HideEditor();
         ds->Delete();
       } else if (editorMode_) {
-        editor_->Key(key);
+        editor_->Key(key, shift);
       } else if (CanEditCell()) {
         // Delete on a closed editor opens it on the cell's text and deletes at the caret.
         ShowEditor(false);
         editor_->SetSel(0);
-        editor_->Key(key);
+        editor_->Key(key, 0);
       }
       break;
     default: break;

@@ -52,6 +52,7 @@ void TDBGrid::Paint(TCanvas& canvas) const {
   canvas_ = &canvas;
   canvas.Font = Font();  // columns are measured in the grid's font, not the one the last control left
   digitWidth_ = canvas.TextWidth("0");
+  for (const auto& c : columns_) c->titleWidth_ = canvas.TextWidth(c->TitleText());
   canvas.Brush.Color = Color();
   canvas.FillRect(ClientRect());
   db::TDataSet* ds = DataSet();

@@ -1,13 +1,14 @@
 #pragma once
 // The grid's private helpers, shared by the files that implement TDBGrid.
 #include "platform/db/TDataSource.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/TCustomEdit.h"
 #include "platform/ui/TDBGrid.h"
 
 namespace ui {
 
 // The thickness of the grid's scroll bars and the side of their arrow buttons.
-constexpr int kGridScrollBar = 16;
+constexpr int kGridScrollBar = kScrollBar;
 
 // Tells the grid what its dataset did.
 class TDBGrid::Link : public db::TDataLink {
@@ -33,7 +34,8 @@ class TDBGrid::Editor : public TCustomEdit {
     Modified = false;
   }
   void Press(char32_t ch) { KeyPressDefault(ch); }
-  void Key(TKey key) { KeyDownDefault(key, 0); }
+  // An editing key; Shift grows the selection as in an edit.
+  void Key(TKey key, TShiftState shift) { KeyDownDefault(key, shift); }
   std::string Value() const { return IsMasked() ? Mask().ValueOf(EditText()) : Text(); }
   // Drawn inside the current cell, without an edit's box; the canvas's origin is the cell's corner.
   void PaintInCell(TCanvas& canvas) const { PaintContent(canvas); }

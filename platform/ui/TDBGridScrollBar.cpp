@@ -27,12 +27,7 @@ TRect TDBGrid::ScrollThumbRect() const {
 void TDBGrid::PaintScrollBar(TCanvas& canvas) const {
   TRect bar = ScrollBarRect();
   if (bar.IsEmpty()) return;
-  canvas.Brush.Color = clScrollBar;
-  canvas.FillRect(bar);
-  PaintButtonFace(canvas, {bar.Left, bar.Top, bar.Right, bar.Top + kGridScrollBar}, "^", TBitmap(), true, false, false);
-  PaintButtonFace(canvas, {bar.Left, bar.Bottom - kGridScrollBar, bar.Right, bar.Bottom}, "v", TBitmap(), true, false,
-                  false);
-  PaintButtonFace(canvas, ScrollThumbRect(), "", TBitmap(), true, false, false);
+  ui::PaintScrollBar(canvas, bar, ScrollThumbRect(), true);
 }
 
 bool TDBGrid::ScrollToRow(int row) {

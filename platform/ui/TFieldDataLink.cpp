@@ -71,6 +71,8 @@ void TFieldDataLink::RecordChanged(db::TField* field) {
 }
 
 void TFieldDataLink::EditingChanged() {
+  // Out of edit the typed text has no record to go to: a focus move that follows writes nothing.
+  if (!Editing()) Modified = false;
   if (OnEditingChange) OnEditingChange();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/TMainMenu.h"
 #include "platform/ui/TMenuItem.h"
 #include "platform/ui/TScreen.h"
+#include "platform/ui/TSpeedButton.h"
 
 namespace ui {
 
@@ -33,13 +34,14 @@ TMenuItem* FindShortCutIn(TMenuItem& item, TShortCut sc) {
   return nullptr;
 }
 
-TButton* FindButtonIn(const TWinControl& w, bool cancel) {
+TControl* FindButtonIn(const TWinControl& w, bool cancel) {
   for (TControl* c : w.Controls()) {
-    if (auto* b = dynamic_cast<TButton*>(c)) {
-      if ((cancel ? b->Cancel : b->Default) && b->Showing() && b->EnabledInChain()) return b;
-    }
+    bool marked = false;
+    if (auto* b = dynamic_cast<TButton*>(c)) marked = cancel ? b->Cancel : b->Default;
+    if (auto* b = dynamic_cast<TSpeedButton*>(c)) marked = cancel ? b->Cancel : b->Default;
+    if (marked && c->Showing() && c->EnabledInChain()) return c;
     if (auto* cw = dynamic_cast<TWinControl*>(c))
-      if (TButton* found = FindButtonIn(*cw, cancel)) return found;
+      if (TControl* found = FindButtonIn(*cw, cancel)) return found;
   }
   return nullptr;
 }
@@ -350,7 +352,7 @@ TMenuItem* TForm::FindShortCut(TShortCut sc) const {
   return FindShortCutIn(Menu->Items(), sc);
 }
 
-TButton* TForm::FindDialogButton(bool cancel) const { return FindButtonIn(*this, cancel); }
+TControl* TForm::FindDialogButton(bool cancel) const { return FindButtonIn(*this, cancel); }
 
 TControl* TForm::FindAccelerator(TKey key) const { return key ? FindAcceleratorIn(*this, key) : nullptr; }
 
@@ -381,7 +383,7 @@ bool TForm::PersonKeyDown(TKey key, TShiftState shift) {
     return false;
   }
   if ((key == VK_RETURN || key == VK_ESCAPE) && !wants && !(shift & (ssCtrl | ssAlt))) {
-    if (TButton* b = FindDialogButton(key == VK_ESCAPE)) {
+    if (TControl* b = FindDialogButton(key == VK_ESCAPE)) {
       b->Click();
       return false;
     }

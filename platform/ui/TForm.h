@@ -125,7 +125,7 @@ class TForm : public TWinControl {
   // Alt with an accelerator: a tab is chosen, a label focuses its control, others are clicked.
   bool PersonAccelerator(TControl& c);
   // The showing, enabled default (Enter) or cancel (Escape) button; null when none.
-  TButton* FindDialogButton(bool cancel) const;
+  TControl* FindDialogButton(bool cancel) const;
 
   // Focus move used by SetFocus and the person's entry points; answers whether `target` got the focus.
   bool MoveFocus(TWinControl* target, TFocusReason reason);

@@ -15,6 +15,8 @@ class TSpeedButton : public TControl {
   // Buttons of one group index (not 0) on one parent stay down one at a time.
   int GroupIndex = 0;
   bool AllowAllUp = false;
+  bool Default = false;  // Enter on the form clicks it, as on a push button
+  bool Cancel = false;   // Escape on the form clicks it
   bool Down() const { return down_; }
   void SetDown(bool v);  // no event
 

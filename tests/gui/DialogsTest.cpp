@@ -1,3 +1,9 @@
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+
+#include <gmock/gmock.h>
+
 #include "GuiFixture.h"
 #include "platform/db/DateTime.h"
 #include "platform/ui/Dispatcher.h"
@@ -36,6 +42,20 @@ TEST_F(DialogsTest, DateTimePickerIsTypedAndConfirmedOnScreen) {
   EXPECT_TRUE(refused);
   ASSERT_TRUE(moment);
   EXPECT_DOUBLE_EQ(*moment, db::EncodeDate(2026, 3, 5) + db::EncodeTime(14, 30));
+}
+
+// Qt's own dialogs speak Portuguese: the "save as" prompt's buttons are "OK" and "Cancelar", and
+// Escape cancels it.
+TEST_F(DialogsTest, QtsOwnDialogTextsAreInPortuguese) {
+  std::vector<std::string> buttons;
+  WhenDialog([&](QWidget& dialog) {
+    for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) buttons.push_back(b->text().toStdString());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+  });
+  std::optional<std::string> typed;
+  Screen().Act([&] { typed = ui::Dialogs().PromptText("Salvar como PDF", "Arquivo:", "relatorio.pdf"); });
+  EXPECT_FALSE(typed);
+  EXPECT_THAT(buttons, ::testing::UnorderedElementsAre("OK", "Cancelar"));
 }
 
 }  // namespace

@@ -7,34 +7,45 @@
 #include <functional>
 #include <memory>
 
+#include <QToolBar>
+
 #include "tests/module/PedidoInspFixture.h"
 #include "gui/FormWindow.h"
 #include "gui/HostWindow.h"
+#include "gui/QtCanvas.h"
 #include "gui/QtScreen.h"
 #include "platform/ui/TControl.h"
+#include "platform/ui/TDBGrid.h"
+#include "platform/ui/TPageControl.h"
 #include "platform/ui/TScreen.h"
 
 namespace guitest {
 
+// The process's Qt application, on the offscreen platform unless one is named; made once.
+inline void StartQt() {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "test_gui";
+  static char* argv[] = {name, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
 // The module in the host's main window on Qt's offscreen screen, with the real server and demo
-// plant; the person acts only through Qt mouse and key events on the windows.
-class GuiFixture : public moduletest::PedidoInspFixture {
+// plant (and whatever `Module`, a module fixture, plants); the person acts only through Qt mouse
+// and key events on the windows.
+template <class Module>
+class GuiFixtureOn : public Module {
  protected:
-  static void SetUpTestSuite() {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_gui";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { StartQt(); }
   void SetUp() override {
-    PedidoInspFixture::SetUp();
-    host_ = std::make_unique<gui::HostWindow>(gui::HostSession{kBranch, "Operador", "127.0.0.1"}, [] { IniProc(); });
+    Module::SetUp();
+    host_ = std::make_unique<gui::HostWindow>(gui::HostSession{Module::kBranch, "Operador", "127.0.0.1"},
+                                              [] { IniProc(); });
     host_->show();
   }
   void TearDown() override {
     host_.reset();  // the robot's dialogs and modal driver come back for the base's clean-up
-    PedidoInspFixture::TearDown();
+    Module::TearDown();
   }
 
   gui::QtScreen& Screen() { return host_->Screen(); }
@@ -113,7 +124,62 @@ class GuiFixture : public moduletest::PedidoInspFixture {
     return image;
   }
 
+  // The screen's own text sizes: cells and tabs are where the painting put them.
+  const ui::TCanvas& Measure() const { return measure_.Canvas(); }
+  static ui::TControl& Control(const ui::TForm& form, const char* name) {
+    return *dynamic_cast<ui::TControl*>(form.FindComponent(name));
+  }
+  // Enters the module from the host's tool bar and fills and confirms the filter (2025, every status).
+  void EnterOnScreen() {
+    WhenModal("frmFiltroPedIns", [this] {
+      ui::TForm& filter = this->Filter();
+      for (const char* box : {"chbCancelado", "chbOK", "chbNaoOK"}) Click(Control(filter, box));
+      for (auto [edit, text] : {std::pair{"depIni", "01/01/2025"}, std::pair{"depFim", "31/12/2025"}}) {
+        Click(Control(filter, edit));
+        Key(filter, Qt::Key_A, Qt::ControlModifier);
+        Keys(filter, text);
+      }
+      EXPECT_EQ(this->Robot().TextOf("depFim"), "31/12/2025");
+      Click(Control(filter, "sbtConfirma"));
+    });
+    auto* tools = host_->template findChild<QToolBar*>("tlbPrincipal");
+    QAction* entry = host_->template findChild<QAction*>("actMXT04400");
+    ASSERT_TRUE(tools && entry);
+    QTest::mouseClick(tools->widgetForAction(entry), Qt::LeftButton);
+    ASSERT_TRUE(Cli_MXT04400::frmPedidoInsp);
+    ASSERT_FALSE(this->Filter().Visible());
+  }
+  // Clicks the request's row in the list (the keyboard scrolls it into view first); answers the row.
+  int ClickRow(const std::string& number, int col) {
+    TfrmPedidoInsp& w = this->Window();
+    auto& grid = dynamic_cast<ui::TDBGrid&>(Control(w, "dbgPadrao"));
+    int row = -1;
+    for (int r = 0; r < w.cdsAuditoria.DisplayRowCount() && row < 0; ++r)
+      w.cdsAuditoria.WithDisplayRow(r, [&] {
+        if (w.cdsAuditoria.FieldByName("NRAUDITORIA").AsString() == number) row = r;
+      });
+    if (row < 0) return -1;
+    Click(grid);
+    while (grid.Row() != row) Key(w, grid.Row() < row ? Qt::Key_Down : Qt::Key_Up);
+    ui::TRect cell = grid.CellRect(row, col, Measure());
+    ClickAt(w, Place(grid).topLeft() + QPoint(cell.Left + 4, cell.Top + cell.Height() / 2));
+    return row;
+  }
+  void ChooseTab(int index) {
+    auto& pages = dynamic_cast<ui::TPageControl&>(Control(this->Window(), "pgcPadrao"));
+    ui::TRect tab = pages.TabRect(index, Measure());
+    ClickAt(this->Window(), Place(pages).topLeft() + QPoint(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2));
+  }
+  // Clicks a cell of a grid of the request window, by its field.
+  void ClickCell(ui::TDBGrid& grid, int row, const char* field) {
+    const ui::TRect cell = grid.CellRect(row, grid.ColumnIndexOf(field), Measure());
+    ClickAt(*grid.ParentForm(), Place(grid).topLeft() + QPoint(cell.Left + 4, cell.Top + cell.Height() / 2));
+  }
+
   std::unique_ptr<gui::HostWindow> host_;
+  gui::QtMeasureCanvas measure_;
 };
+
+using GuiFixture = GuiFixtureOn<moduletest::PedidoInspFixture>;
 
 }  // namespace guitest

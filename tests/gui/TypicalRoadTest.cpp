@@ -1,4 +1,5 @@
 #include <QMessageBox>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -22,56 +23,7 @@ int Ink(const QImage& image, const QRect& r, QRgb background) {
   return n;
 }
 
-class TypicalRoadTest : public GuiFixture {
- protected:
-  // The screen's own text sizes: cells and tabs are where the painting put them.
-  gui::QtMeasureCanvas measure_;
-  const ui::TCanvas& Measure() const { return measure_.Canvas(); }
-  ui::TControl& Control(const ui::TForm& form, const char* name) {
-    return *dynamic_cast<ui::TControl*>(form.FindComponent(name));
-  }
-  // Enters the module from the host's tool bar and fills and confirms the filter (2025, every status).
-  void EnterOnScreen() {
-    WhenModal("frmFiltroPedIns", [this] {
-      ui::TForm& filter = Filter();
-      for (const char* box : {"chbCancelado", "chbOK", "chbNaoOK"}) Click(Control(filter, box));
-      for (auto [edit, text] : {std::pair{"depIni", "01/01/2025"}, std::pair{"depFim", "31/12/2025"}}) {
-        Click(Control(filter, edit));
-        Key(filter, Qt::Key_A, Qt::ControlModifier);
-        Keys(filter, text);
-      }
-      EXPECT_EQ(Robot().TextOf("depFim"), "31/12/2025");
-      Click(Control(filter, "sbtConfirma"));
-    });
-    auto* tools = host_->findChild<QToolBar*>("tlbPrincipal");
-    QAction* entry = host_->findChild<QAction*>("actMXT04400");
-    ASSERT_TRUE(tools && entry);
-    QTest::mouseClick(tools->widgetForAction(entry), Qt::LeftButton);
-    ASSERT_TRUE(Cli_MXT04400::frmPedidoInsp);
-    ASSERT_FALSE(Filter().Visible());
-  }
-  // Clicks the request's row in the list (the keyboard scrolls it into view first); answers the row.
-  int ClickRow(const std::string& number, int col) {
-    TfrmPedidoInsp& w = Window();
-    auto& grid = dynamic_cast<ui::TDBGrid&>(Control(w, "dbgPadrao"));
-    int row = -1;
-    for (int r = 0; r < w.cdsAuditoria.DisplayRowCount() && row < 0; ++r)
-      w.cdsAuditoria.WithDisplayRow(r, [&] {
-        if (w.cdsAuditoria.FieldByName("NRAUDITORIA").AsString() == number) row = r;
-      });
-    if (row < 0) return -1;
-    Click(grid);
-    while (grid.Row() != row) Key(w, grid.Row() < row ? Qt::Key_Down : Qt::Key_Up);
-    ui::TRect cell = grid.CellRect(row, col, Measure());
-    ClickAt(w, Place(grid).topLeft() + QPoint(cell.Left + 4, cell.Top + cell.Height() / 2));
-    return row;
-  }
-  void ChooseTab(int index) {
-    auto& pages = dynamic_cast<ui::TPageControl&>(Control(Window(), "pgcPadrao"));
-    ui::TRect tab = pages.TabRect(index, Measure());
-    ClickAt(Window(), Place(pages).topLeft() + QPoint(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2));
-  }
-};
+class TypicalRoadTest : public GuiFixture {};
 
 // From the host's tool bar to a saved, then deleted request: every step a Qt mouse or key event,
 // and what the model holds is what the window shows.
@@ -216,8 +168,8 @@ TEST_F(TypicalRoadTest, TypingPastTheEdgeOfAnEditScrollsItsText) {
   w.cdsAuditoria.Cancel();
 }
 
-// A lookup button's pick list is a real dialog: the person moves down its table with the keyboard
-// and confirms with Enter; the picked sector is what the header shows.
+// A lookup button's pick list is a real dialog with its titles whole: the person moves down its
+// table with the keyboard and confirms with Enter; the picked sector is what the header shows.
 TEST_F(TypicalRoadTest, PickListDialogAnsweredWithTheKeyboard) {
   const std::string number = Plant(moduletest::PlantedRequest());
   EnterOnScreen();
@@ -228,6 +180,12 @@ TEST_F(TypicalRoadTest, PickListDialogAnsweredWithTheKeyboard) {
   WhenDialog([&shown](QWidget& dialog) {
     auto* table = dialog.findChild<QTableWidget*>();
     ASSERT_TRUE(table && table->rowCount() > 1);
+    // Each column title shows whole.
+    for (int c = 0; c < table->columnCount(); ++c) {
+      const QString title = table->horizontalHeaderItem(c)->text();
+      EXPECT_GE(table->columnWidth(c), table->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 8)
+          << title.toStdString();
+    }
     QTest::keyClick(table, Qt::Key_Down);
     shown = table->item(table->currentRow(), 0)->text().toStdString();
     QTest::keyClick(&dialog, Qt::Key_Return);
@@ -302,6 +260,40 @@ TEST_F(TypicalRoadTest, TheListScrollsSidewaysAndTakesADoubleClick) {
   QTest::mouseDClick(&surface, Qt::LeftButton, {}, Place(grid).topLeft() + QPoint(cell.Left + 4, cell.Top + 5));
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(grid.Row(), 0);
+}
+
+// The filter that comes up on entering opens centred over the main window, not at the screen's
+// corner; a message box over it belongs to it (Qt centres a dialog over its owner).
+TEST_F(TypicalRoadTest, DialogsOpenOverTheirOwner) {
+  host_->setGeometry(300, 200, 1000, 700);
+  QApplication::setActiveWindow(host_.get());
+  QPoint filterCentre;
+  QWidget* filterWindow = nullptr;
+  QWidget* boxOwner = nullptr;
+  WhenModal("frmFiltroPedIns", [&] {
+    ui::TForm& filter = Filter();
+    filterWindow = Surface(filter).window();
+    filterCentre = filterWindow->frameGeometry().center();
+    WhenDialog([&](QWidget& box) {
+      boxOwner = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+      QTest::keyClick(&box, Qt::Key_Return);
+    });
+    // A period that ends before it starts: refused with a message box.
+    for (auto [edit, text] : {std::pair{"depIni", "02/01/2025"}, std::pair{"depFim", "01/01/2025"}}) {
+      Click(Control(filter, edit));
+      Key(filter, Qt::Key_A, Qt::ControlModifier);
+      Keys(filter, text);
+    }
+    Key(filter, Qt::Key_Return);
+    Key(filter, Qt::Key_Escape);
+  });
+  QTest::mouseClick(
+      host_->findChild<QToolBar*>("tlbPrincipal")->widgetForAction(host_->findChild<QAction*>("actMXT04400")),
+      Qt::LeftButton);
+  EXPECT_LE((filterCentre - host_->frameGeometry().center()).manhattanLength(), 40)
+      << filterCentre.x() << "," << filterCentre.y();
+  ASSERT_TRUE(filterWindow);
+  EXPECT_EQ(boxOwner, filterWindow);
 }
 
 // Closing the host's window closes the module's window first, as its close box does.

@@ -118,6 +118,26 @@ TEST_F(Filtro, EqualDatesAreAccepted) {
   EXPECT_FALSE(Filter().Visible());
 }
 
+// Enter in the dialog confirms it, from a date just typed as well; Escape cancels it.
+TEST_F(Filtro, EnterConfirmsAndEscapeCancels) {
+  Enter([](ui::TRobot& r) {
+    r.Type("depIni", "10/03/2025");
+    r.Type("depFim", "10/03/2025");
+    r.Press(ui::VK_RETURN);
+  });
+  EXPECT_EQ(spy_.Calls().size(), 1u);
+  EXPECT_FALSE(Filter().Visible());
+  EXPECT_EQ(Filter().dtArgFim, db::EncodeDate(2025, 3, 10));
+
+  Enter([](ui::TRobot& r) {
+    r.Type("depFim", "11/03/2025");
+    r.Press(ui::VK_ESCAPE);
+  });
+  EXPECT_EQ(spy_.Calls().size(), 1u) << "nothing was asked of the server";
+  EXPECT_FALSE(Filter().Visible());
+  EXPECT_EQ(Filter().dtArgFim, db::EncodeDate(2025, 3, 10));
+}
+
 // The twelve request-list arguments for one set of choices, as the server receives them.
 TEST_F(Filtro, TheServerReceivesTheCriteriaInTheirFixedForms) {
   Enter([](ui::TRobot& r) {

@@ -69,13 +69,9 @@ TEST_F(Login, AnExpiredSessionAsksForTheLoginAndTheActionGoesOn) {
     r.Type("edtSenha", servertest::kTestPassword);
     r.Click("btnEntrar");
   });
-  bool listed = false;
-  Robot().WhenModal("frmHistPedido", [&](ui::TRobot& r) {
-    listed = true;
-    r.Click("btnFechar");
-  });
   ASSERT_TRUE(Robot().ChooseMenu("mnuHistorico"));
-  EXPECT_TRUE(listed) << "the history the expired call asked for is shown after the new login";
+  // The planted request has no history: the answer the expired call asked for, after the new login.
+  EXPECT_EQ(Robot().LastMessage(), "O pedido " + number + " não tem histórico.");
   EXPECT_TRUE(Robot().Errors().empty());
   EXPECT_NE(Zelmora::Sessao(), before);
   Robot().CheckAllUsed();

@@ -91,7 +91,12 @@ class ModuleFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (Cli_MXT04400::frmPedidoInsp) robot_->Act([] { Cli_MXT04400::frmPedidoInsp->Close(); });
+    // A test may end in the middle of a change: it is dropped, so the close asks nothing.
+    if (TfrmPedidoInsp* w = Cli_MXT04400::frmPedidoInsp)
+      robot_->Act([w] {
+        for (db::TClientDataSet* ds : {&w->cdsItemInsAudit, &w->cdsInspecAudit, &w->cdsAuditoria}) ds->Cancel();
+        w->Close();
+      });
     robot_.reset();
     for (auto* c : std::vector<ui::TComponent*>(ui::Application().Components())) ui::Application().DestroyHeld(c);
     Cli_MXT04400::ResetUnit();

@@ -276,6 +276,58 @@ TEST_F(Editing, AllowedTransitionsAreSavedWithTheirFlagConclusionAndStepCall) {
   EXPECT_TRUE(Robot().Errors().empty());
 }
 
+// Closing the window with a change not yet saved asks, in Portuguese, whether to save, drop it or
+// stay, and does what was answered; an empty list being inserted into is no exception. Each row:
+// the list is empty, the answer, whether the description is left blank (so a save is refused), and
+// whether the window closes and the request reaches the server.
+TEST_F(Editing, ClosingWithAnUnsavedChangeAsksAndDoesWhatWasAnswered) {
+  struct Case {
+    const char* name;
+    bool emptyList;
+    ui::TModalResult answer;
+    bool blank;
+    bool closes;
+    bool saved;
+  } const cases[] = {
+      {"insert_on_empty_list_dropped", true, ui::mrNo, false, true, false},
+      {"insert_on_empty_list_kept_open", true, ui::mrCancel, false, false, false},
+      {"edit_saved", false, ui::mrYes, false, true, true},
+      {"edit_refused_by_its_checks_stays", false, ui::mrYes, true, false, false},
+      {"edit_dropped", false, ui::mrNo, false, true, false},
+  };
+  const std::string number = Plant(PlantedRequest());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.emptyList) {
+      Enter([](ui::TRobot& r) { ConfirmPeriod(r, "01/01/2030", "31/12/2030"); });
+      ASSERT_TRUE(Window().cdsAuditoria.IsEmpty());
+      ASSERT_TRUE(Robot().Click("sbtIncluir"));
+    } else {
+      OpenList();
+      ASSERT_TRUE(Pick(number));
+      ASSERT_TRUE(Robot().Click("sbtAlterar"));
+    }
+    const std::string typed = std::string("Fechando: ") + c.name;
+    if (c.blank) Clear("dbeDesc");
+    else ASSERT_TRUE(Robot().Type("dbeDesc", typed));
+    const size_t shown = Robot().Messages().size();
+    Robot().AnswerButton(c.answer);
+    Robot().CloseForm();
+    ASSERT_GT(Robot().Messages().size(), shown);
+    EXPECT_EQ(Robot().Messages()[shown], "Há alterações não gravadas. Deseja gravá-las antes de fechar?");
+    EXPECT_EQ(Robot().Messages().size(), shown + (c.blank ? 2 : 1)) << ::testing::PrintToString(Robot().Messages());
+    EXPECT_EQ(Cli_MXT04400::frmPedidoInsp == nullptr, c.closes);
+    EXPECT_EQ(Stored(number, "DSREFEAUDIT") == typed, c.saved);
+    if (c.closes) continue;
+    if (c.blank) EXPECT_EQ(Robot().LastMessage(), "Descrição deve ser informada.");
+    else EXPECT_EQ(Robot().TextOf("dbeDesc"), typed);
+    EXPECT_TRUE(Window().cdsAuditoria.Editing());
+    Robot().Act([&] { Window().cdsAuditoria.Cancel(); });
+    ASSERT_TRUE(Robot().CloseForm());
+    ASSERT_EQ(Cli_MXT04400::frmPedidoInsp, nullptr);
+  }
+}
+
 TEST_F(Editing, AConcludedOrProductionOrderRequestIsNotDeletedAndNothingIsShown) {
   const std::string numbers[] = {Plant({'4', "", 0, false, {{'S', "S"}}}), Plant({'5', "", 0, false, {{'N', "N"}}}),
                                  Plant({'2', "LTOP", 0, true})};
@@ -347,6 +399,13 @@ TEST_F(Editing, ConcludingOkALotWithoutOrderMovesItsStockAndReleasesTheLot) {
           "SELECT DSREFMOVESTQ || '|' || NRAUDITORIA || '|' || QTMOVESTQ FROM MOVESTOQUE WHERE NRLOTEESTQ = 'LTCONC'"),
       "Lanc.Ref. Conclusão de inspeção. Nr Pedido: " + number + "|" + number + "|120.0");
   EXPECT_EQ(Value("SELECT IDSITLOTE FROM LOTEESTQ WHERE NRLOTEESTQ = 'LTCONC'"), "A");
+  // The person is told what moved, as the database holds it.
+  const std::string tree = Value("SELECT CDARVPROD FROM PRODUTO WHERE CDPRODUTO = ?", {product_});
+  const std::string name = Value("SELECT NMPRODUTO FROM PRODUTO WHERE CDPRODUTO = ?", {product_});
+  EXPECT_EQ(Robot().LastMessage(), "Estoque transferido na conclusão do pedido " + number + ": produto " + tree +
+                                       " - " + name +
+                                       ", lote LTCONC.\n120 de MP01 - Almoxarifado de matéria-prima para PR01 - "
+                                       "Almoxarifado de produção.");
 }
 
 TEST_F(Editing, ConcludingWithoutStockShowsTheWarehouseAndPutsTheRequestBack) {

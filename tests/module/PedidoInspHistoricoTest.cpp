@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PedidoInspFixture.h"
+#include "platform/db/NumberFormat.h"
 #include "request/PedidoInspHistorico.h"
 
 namespace moduletest {
@@ -43,16 +44,38 @@ TEST_F(Historico, EditAndConclusionAreListedWithWhoWhenBeforeAndAfter) {
       if (line.find(part) != std::string::npos) return true;
     return false;
   };
+  // Each field by its caption beside its column, codes by their names, reals with the decimal comma.
   EXPECT_TRUE(has("SetAuditoria | AUDITORIA | 0001/" + number +
-                  " | DSREFEAUDIT | Pedido plantado para teste | Descrição revista"));
-  EXPECT_TRUE(has("SetAuditoria | AUDITORIA | 0001/" + number + " | IDSTATUSAUDI | 2 | 4"));
+                  " | Descrição (DSREFEAUDIT) | Pedido plantado para teste | Descrição revista"));
+  EXPECT_TRUE(
+      has("SetAuditoria | AUDITORIA | 0001/" + number + " | Situação (IDSTATUSAUDI) | Em Andamento | Concluído OK"));
   EXPECT_TRUE(has("| MOVESTOQUE |")) << "the stock the conclusion moved";
+  EXPECT_TRUE(has("| QTMOVESTQ |  | 50")) << "a whole real without its stored \".0\"";
+  const std::string spent = Value("SELECT QTHRAUDIT FROM AUDITORIA WHERE NRAUDITORIA = ?", {number});
+  ASSERT_NE(spent.find('.'), std::string::npos) << "hours spent are stored as a real: " << spent;
+  bool spentShown = false;
+  for (const auto& line : shown)
+    if (line.find("Tempo Gasto (QTHRAUDIT)") != std::string::npos) {
+      spentShown = true;
+      EXPECT_EQ(line.substr(line.rfind(" | ") + 3), db::FloatToStr(std::stod(spent))) << line;
+      EXPECT_NE(line.substr(line.rfind(" | ") + 3).find(','), std::string::npos) << line;
+    }
+  EXPECT_TRUE(spentShown);
   const std::string who = Value("SELECT NMOPERADOR FROM OPERADOR WHERE CDOPERADOR = ?", {kOperator});
   for (const auto& line : shown) {
     EXPECT_NE(line.find(" | " + who + " | "), std::string::npos) << line;
     EXPECT_EQ(line.substr(2, 1) + line.substr(5, 1), "//") << "a moment first: " << line;
   }
   Robot().CheckAllUsed();
+}
+
+// A request nothing was ever saved for says so, instead of an empty list.
+TEST_F(Historico, ARequestWithoutHistorySaysSo) {
+  const std::string number = Plant(PlantedRequest());
+  OpenList();
+  ASSERT_TRUE(Pick(number));
+  ASSERT_TRUE(Robot().ChooseMenu("mnuHistorico"));
+  EXPECT_EQ(Robot().LastMessage(), "O pedido " + number + " não tem histórico.");
 }
 
 }  // namespace

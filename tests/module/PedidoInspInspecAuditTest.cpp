@@ -190,6 +190,30 @@ TEST_F(InspecAudit, TheMomentsAreCheckedAgainstTheRequestAndEachOther) {
   }
 }
 
+// A conclusion a few minutes past the server's clock (10/03/2025 12:00) is taken, as one typed a
+// minute ahead or a desktop clock a little fast; one further ahead is refused and nothing is sent.
+TEST_F(InspecAudit, AConclusionPastTheServersClockIsRefused) {
+  const std::string number = PlantRequest('2', "", {{'P', "SSS"}, {'P', "SSS"}});
+  ShowInspections(number);
+  const double now = server::kDemoAnchorDay;
+  ASSERT_TRUE(Robot().GridRow("dbgInspecAudit", 0));
+  ASSERT_TRUE(Pick("DTFINRINSAUD", now + db::EncodeTime(0, 6)));
+  Robot().Dialogs().ClearShown();
+  EXPECT_FALSE(Save());
+  EXPECT_EQ(Robot().LastMessage(),
+            "Data de conclusão não pode ser posterior à data e hora do servidor: 10/03/2025 12:00.");
+  EXPECT_EQ(State(), db::TDataSetState::Edit);
+  EXPECT_EQ(FocusedColumn(), "DTFINRINSAUD");
+  EXPECT_TRUE(Saves().empty());
+  ASSERT_TRUE(Robot().GridEscape("dbgInspecAudit"));
+  EXPECT_EQ(StoredInspection(number, "DTFINRINSAUD"), "");
+
+  ASSERT_TRUE(Robot().GridRow("dbgInspecAudit", 1));
+  ASSERT_TRUE(Pick("DTFINRINSAUD", now + db::EncodeTime(0, 4)));
+  EXPECT_TRUE(Save()) << Robot().LastMessage();
+  EXPECT_NEAR(std::stod(StoredInspection(number, "DTFINRINSAUD", "002")), now + db::EncodeTime(0, 4), 1e-6);
+}
+
 // A cancelled request takes no change of its inspections, and an operator without "CINS" neither
 // inserts, edits nor saves one; all of it silently.
 TEST_F(InspecAudit, ACancelledRequestAndAnOperatorWithoutTheRightAreRefusedSilently) {

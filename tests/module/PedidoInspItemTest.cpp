@@ -74,11 +74,11 @@ TEST_F(ItemSave, APersonAnswersEveryItemConcludesTheInspectionAndTheRequest) {
   EXPECT_EQ(CallsOf("GetUp_Lote").back()[0].AsString(), "A") << "no item is left open";
   EXPECT_EQ(Value("SELECT IDSITLOTE FROM LOTEESTQ WHERE NRLOTEESTQ = 'LTCAC1'"), "A");
 
-  // The inspection concluded in the grid above, an hour after it started (the server's clock has moved on).
-  server_->SetMoment(server::kDemoAnchorDay + 2.0 / 24);
+  // The inspection concluded in the grid above, at the moment its first answer started it (the
+  // server's clock: a later one would lie in the future).
   const double start = Inspections().FieldByName("DTINIRINSAUD").AsDateTime();
   ASSERT_TRUE(Robot().Focus("dbgInspecAudit"));
-  ASSERT_TRUE(Pick("DTFINRINSAUD", start + 1.0 / 24));
+  ASSERT_TRUE(Pick("DTFINRINSAUD", start));
   ASSERT_TRUE(Save());
   EXPECT_EQ(StoredInspection(number, "IDINSPCONC"), "S");
 

@@ -106,14 +106,21 @@ TEST_F(ItemTest, AMeasuredValueTakesTheFirstAnswerWhoseRangeHoldsIt) {
 }
 
 // A count of non-conforming samples against the plan of 8 samples accepting 1: the outcome's score
-// class goes to the server, which names the answer.
+// class goes to the server, which names the answer; more than the samples, or fewer than none, is refused.
 TEST_F(ItemTest, ASampleCountIsJudgedAgainstThePlan) {
   struct Count {
     const char* typed;
-    const char* acceptance;  // null: refused with Valor>Amostra
+    const char* acceptance;  // null: refused with `refusal`
     const char* answer;
+    const char* refusal;
   } const counts[] = {
-      {"0", "S", "00001"}, {"1", "S", "00001"}, {"2", "N", "00003"}, {"8", "N", "00003"}, {"9", nullptr, ""}};
+      {"0", "S", "00001", nullptr},
+      {"1", "S", "00001", nullptr},
+      {"2", "N", "00003", nullptr},
+      {"8", "N", "00003", nullptr},
+      {"9", nullptr, "", "Resultado deve ser menor ou igual a qtde. de amostra."},
+      {"-5", nullptr, "", "Resultado deve ser maior ou igual a zero."},
+  };
   ShowInspections(PlantAllItems());
   for (const auto& c : counts) {
     SCOPED_TRACE(c.typed);
@@ -123,8 +130,9 @@ TEST_F(ItemTest, ASampleCountIsJudgedAgainstThePlan) {
       EXPECT_EQ(Item("IDOPCACEITIN"), c.acceptance);
       EXPECT_EQ(Item("CDRESPINSPEC"), c.answer);
     } else {
-      EXPECT_EQ(Robot().LastMessage(), "Resultado deve ser menor ou igual a qtde. de amostra.");
+      EXPECT_EQ(Robot().LastMessage(), c.refusal);
       EXPECT_EQ(ItemColumn(), "VRRESPINSAUD");
+      EXPECT_EQ(Item("IDOPCACEITIN"), "P");
     }
     ASSERT_TRUE(Robot().GridEscape("dbgItem"));
   }

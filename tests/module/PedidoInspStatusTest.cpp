@@ -202,6 +202,38 @@ TEST_F(Status, ScheduledTasksCreateTheDueRequestsOnceAndTheListShowsThem) {
   EXPECT_TRUE(Robot().Errors().empty()) << ::testing::PrintToString(Robot().Errors());
 }
 
+// A request being edited when the scheduled tasks are generated, or the module is entered again, is
+// saved first, with its checks, and stays the current request after the list is read again; a
+// refused save keeps the tasks waiting.
+TEST_F(Status, ScheduledTasksSaveTheEditedRequestFirstAndStayOnIt) {
+  spy_.Wrap(Server().Server().Operations(), "SetGeraTarefas");
+  Plant(PlantedRequest());
+  const std::string number = Plant(PlantedRequest());
+  OpenList();
+  ASSERT_TRUE(Pick(number));
+  ASSERT_TRUE(Robot().Click("sbtAlterar"));
+  ASSERT_TRUE(Robot().Type("dbeDesc", ""));
+  ASSERT_TRUE(Robot().Press(ui::VK_DELETE));
+  Robot().Press('A', ui::ssCtrl);
+  EXPECT_EQ(Robot().LastMessage(), "Descrição deve ser informada.");
+  EXPECT_EQ(Robot().FocusedName(), "dbeDesc");
+  EXPECT_EQ(Window().cdsAuditoria.State(), db::TDataSetState::Edit);
+  EXPECT_TRUE(spy_.Calls().empty() || spy_.Calls().back().operation != "SetGeraTarefas");
+
+  ASSERT_TRUE(Robot().Type("dbeDesc", "Revisto antes das tarefas"));
+  ASSERT_TRUE(Robot().Press('A', ui::ssCtrl));
+  EXPECT_EQ(spy_.Calls().back().operation, "SetGeraTarefas");
+  EXPECT_EQ(Stored(number, "DSREFEAUDIT"), "Revisto antes das tarefas");
+  EXPECT_EQ(Current("NRAUDITORIA"), number);
+  EXPECT_EQ(Window().cdsAuditoria.State(), db::TDataSetState::Browse);
+
+  // Entering the module again brings the filter up: the edit is saved before it.
+  ASSERT_TRUE(Robot().Click("sbtAlterar"));
+  ASSERT_TRUE(Robot().Type("dbeDesc", "Revisto antes do filtro"));
+  Enter([](ui::TRobot& r) { r.Click("sbtCancela"); });
+  EXPECT_EQ(Stored(number, "DSREFEAUDIT"), "Revisto antes do filtro");
+}
+
 TEST_F(Status, TheScheduledTaskModuleRefusesAMissingOrigin) {
   OpenList();
   db::VariantList none;

@@ -143,6 +143,27 @@ TEST(RenderForm, PaintsTheWindowWithCaptionMenuAndControls) {
   EXPECT_EQ(picture.Pixel(at.X, at.Y), ColorToRGB(clWindow));
 }
 
+// A focused combo box shows where the keyboard is: its text on the selection colour.
+TEST(RenderForm, AFocusedComboShowsItsTextOnTheSelectionColour) {
+  demo::DemoForm form;
+  form.Show();
+  form.cbbTipo.SetItemIndex(0);
+  auto highlighted = [&] {
+    TRecordingCanvas canvas;
+    form.cbbTipo.Paint(canvas);
+    bool filled = false, text = false;
+    for (const TCanvasCall& c : canvas.Calls()) {
+      filled |= c.op == "FillRect" && c.brush == clHighlight;
+      text |= c.text == form.cbbTipo.Text() && c.font == clHighlightText;
+    }
+    return filled && text;
+  };
+  EXPECT_FALSE(highlighted());
+  form.SetActiveControl(&form.cbbTipo);
+  ASSERT_TRUE(form.cbbTipo.Focused());
+  EXPECT_TRUE(highlighted());
+}
+
 // A canvas whose font is wider than the built-in one, as a real font on screen would be.
 class WideFontCanvas : public TRecordingCanvas {
  public:

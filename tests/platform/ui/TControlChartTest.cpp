@@ -102,5 +102,38 @@ TEST_F(ControlChart, DatesUnderThePlotsDoNotOverlap) {
     EXPECT_LT(dates[i - 1].first + canvas.TextWidth(dates[i - 1].second), dates[i].first) << dates[i].second;
 }
 
+// A product of one value has its three limits on one line: their labels still stand a line apart.
+TEST_F(ControlChart, LabelsOfEqualLimitsDoNotOverlap) {
+  TControlChart::TSeries s = chart.Series();
+  s.upper = s.mean = s.lower = 5.0;
+  chart.SetSeries(s);
+  TRecordingCanvas canvas;
+  chart.Paint(canvas);
+  std::vector<int> tops;
+  for (const TCanvasCall& c : canvas.Calls())
+    for (const char* name : {"LSC 5", "Média 5", "LIC 5"})
+      if (c.op == "TextOut" && c.text.rfind(name, 0) == 0) tops.push_back(c.y);
+  ASSERT_EQ(tops.size(), 3u);
+  std::sort(tops.begin(), tops.end());
+  const int line = canvas.TextHeight("0");
+  EXPECT_GE(tops[1] - tops[0], line);
+  EXPECT_GE(tops[2] - tops[1], line);
+}
+
+// The printed chart carries no cursor: neither its line nor its text.
+TEST_F(ControlChart, ThePrintedChartHasNoCursor) {
+  chart.SetCursorIndex(7);
+  TRecordingCanvas screen, paper;
+  chart.Paint(screen);
+  chart.PaintPrinted(paper);
+  auto cursorText = [](const TRecordingCanvas& c) {
+    return std::count_if(c.Calls().begin(), c.Calls().end(),
+                         [](const TCanvasCall& call) { return call.text.rfind("Pedido 0000000007", 0) == 0; });
+  };
+  EXPECT_EQ(cursorText(screen), 1);
+  EXPECT_EQ(cursorText(paper), 0);
+  EXPECT_LT(paper.Calls().size(), screen.Calls().size()) << "nor the line and box around the text";
+}
+
 }  // namespace
 }  // namespace ui

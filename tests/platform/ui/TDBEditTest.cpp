@@ -57,6 +57,20 @@ TEST_F(DBEditTest, PostWritesPendingTextOfTheFocusedEdit) {
   EXPECT_EQ(form.cdsItens.State(), TDataSetState::Browse);
 }
 
+// A window that moves the focus when its record leaves edit (a tab shown again): the text typed into
+// the edit being left has no record to go to, so nothing is written and nothing raised.
+TEST_F(DBEditTest, ACancelThatMovesTheFocusWritesNoTypedText) {
+  form.dtsItens.OnStateChange = [this](db::TDataSource&) {
+    if (!form.cdsItens.Editing()) form.SetActiveControl(&form.dbeCodigo);
+  };
+  ASSERT_TRUE(robot.Type("dbeNome", "Prego"));
+  EXPECT_TRUE(robot.Act([&] { form.cdsItens.Cancel(); }));
+  EXPECT_EQ(robot.FocusedName(), "dbeCodigo");
+  EXPECT_EQ(form.cdsItens.State(), TDataSetState::Browse);
+  EXPECT_EQ(Field("NOME").AsString(), "Parafuso");
+  EXPECT_EQ(form.dbeNome.Text(), "Parafuso");
+}
+
 // A change handler that clears another bound edit's text: the cleared text is shown at once and
 // reaches the field when the record is posted, unless the field is written again first.
 TEST_F(DBEditTest, TextClearedByCodeIsWrittenWhenTheRecordIsPosted) {
