@@ -513,8 +513,12 @@ TEST_F(Trust, ForgedRequestColumnsAreRefusedOrGiveWayToTheServersOwn) {
     const char* name;
     const char* column;
     Variant forged;
-    const char* refusal;  // empty: accepted, with the server's own value stored
+    std::string refusal;  // empty: accepted, with the server's own value stored
     Variant stored;       // the column's value afterwards
+  };
+  auto fixed = [](const char* column) {
+    return "O campo " + std::string(column) +
+           " do pedido 0000000001 é dado quando o pedido é incluído e não muda; nada foi gravado.";
   };
   const Case cases[] = {
       {"stock_branch_of_another_branch", "CDFILIALNF", "0002", "", "0001"},
@@ -532,13 +536,30 @@ TEST_F(Trust, ForgedRequestColumnsAreRefusedOrGiveWayToTheServersOwn) {
        "Processo \"X\" inválido (use M, P, E ou A); o pedido não foi gravado.", Variant()},
       {"a_description_longer_than_its_field", "DSREFEAUDIT", std::string(61, 'a'),
        "O campo DSREFEAUDIT do pacote passa de 60 caracteres; nada foi gravado.", "Pedido"},
+      {"another_origin", "IDORIGAUDIT", "XYZ", fixed("IDORIGAUDIT"), "QUA"},
+      {"a_status_outside_the_codes", "IDSTATUSAUDI", "9",
+       "Situação do pedido inválida: \"9\"; o pedido não foi gravado.", "2"},
+      {"no_moment", "DTINCLAUDIT", Variant(), "O pedido 0000000001 não tem data; nada foi gravado.", kDay + 1},
+      {"a_forecast_before_the_request", "DTFINPREVAUD", Variant::FromDateTime(kDay),
+       "Dt. pedido deve ser menor que a Dt. previsão; o pedido não foi gravado.", Variant()},
+      {"a_time_spent", "QTHRAUDIT", 99.0, "", Variant()},
+      {"an_unregistered_previous_product", "CDPRODANTE", "ZZZZ",
+       "Produto ZZZZ não cadastrado; o pedido não foi gravado.", Variant()},
+      {"another_sub_lot", "NRSUBLOTE", "001", fixed("NRSUBLOTE"), " "},
+      {"a_production_order", "NRORDPROD", "000101", fixed("NRORDPROD"), Variant()},
+      {"a_sub_order", "NRSUBORDPROD", "1", fixed("NRSUBORDPROD"), Variant()},
+      {"a_production_step", "CDETAPAPROD", "E1", fixed("CDETAPAPROD"), Variant()},
+      {"a_dosage", "VRAPRPRODAUD", 2.0, fixed("VRAPRPRODAUD"), Variant()},
+      // The supplier is the one its registration number names; a code alone changes nothing.
+      {"a_supplier_code_without_its_number", "CDFORNECED", "FX", "", Variant()},
+      {"a_release_flag", "IDLIBERAUDIT", "N", "", "N"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Table before = Everything();
     const auto r = Save(Client(), Edit(1, [&](db::Row& row) { Set(row, c.column, c.forged); }), Nr(1));
     EXPECT_EQ(ErrorOf(r), c.refusal);
-    if (*c.refusal) {
+    if (!c.refusal.empty()) {
       EXPECT_EQ(Everything(), before) << "nothing written, no line in the history";
     }
     EXPECT_EQ(Test().OpenDatabase()->Query(
