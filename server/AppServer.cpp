@@ -408,7 +408,7 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
   }
   // Parts go out before the commit, so only a read may send them.
   CallContext ctx(db, op->name, session, options_.clock ? options_.clock() : LocalMoment(),
-                  op->access == Access::Read ? peer.parts : nullptr);
+                  op->access == Access::Read ? peer.parts : nullptr, options_.maxAnswer);
   // Released after the commit or the rollback, when the call returns.
   std::unique_lock<WriteTurn> turn;
   try {
@@ -444,6 +444,9 @@ net::RpcResponse AppServer::Execute(const net::RpcRequest& request, db::TSqlConn
   } catch (const ENotAllowed& e) {
     db.Rollback();
     return Failure(net::kErrNotAllowed, e.what());
+  } catch (const EAnswerTooLarge&) {
+    db.Rollback();
+    return net::RpcResponse::TooLarge(op->name, options_.maxAnswer);
   } catch (const db::EEngineError& e) {
     db.Rollback();
     return EngineFailure(e, op->name);

@@ -154,7 +154,7 @@ db::Variant GetAuditoria(CallContext& ctx, Args& args) {
   if (!Todos(opTodos))
     AddInList(sql, params, "A.NRORDPROD", db::ParseSelection(op).value_or(std::vector<std::string>{}));
   sql += "\nORDER BY A.DTINCLAUDIT, A.NRAUDITORIA";
-  return QueryPacketResult(ctx.Db(), sql, params, RequestFields(), ctx.Parts());
+  return QueryPacketResult(ctx.Db(), sql, params, RequestFields(), ctx.Parts(), ctx.MaxAnswer());
 }
 
 // GetOP(branch): the production orders in progress, for the filter's list selection.

@@ -27,16 +27,29 @@ class ENotAllowed : public db::Exception {
   using db::Exception::Exception;
 };
 
+// An answer that would pass the answer limit, refused as soon as its encoding passes it: nothing is
+// built that would be refused anyway. Answered as error 7.
+class EAnswerTooLarge : public db::Exception {
+ public:
+  EAnswerTooLarge() : db::Exception("answer too large") {}
+};
+
 // What an operation runs with: the worker's open database connection, already inside the
 // call's transaction (committed when the operation returns, rolled back when it throws), and the
 // caller's session.
 class CallContext {
  public:
   // `now` is the call's moment on the server's clock; 0 outside a server call (benchmarks).
-  // `parts`: where the answer may go in parts, when the caller takes them.
+  // `parts`: where the answer may go in parts, when the caller takes them; `maxAnswer`: the largest
+  // answer sent, 0 for none.
   CallContext(db::TSqlConnection& db, std::string operation, std::shared_ptr<const Session> session = {},
-              double now = 0, net::AnswerParts* parts = nullptr)
-      : db_(db), operation_(std::move(operation)), session_(std::move(session)), now_(now), parts_(parts) {}
+              double now = 0, net::AnswerParts* parts = nullptr, std::size_t maxAnswer = 0)
+      : db_(db),
+        operation_(std::move(operation)),
+        session_(std::move(session)),
+        now_(now),
+        parts_(parts),
+        maxAnswer_(maxAnswer) {}
 
   db::TSqlConnection& Db() const { return db_; }
   // The operation's registered name.
@@ -51,6 +64,8 @@ class CallContext {
   void RequireRight(const std::string& right, const std::string& message) const;
   // Where a long read may send its answer in parts as it makes it; null when it must answer whole.
   net::AnswerParts* Parts() const { return parts_; }
+  // The largest answer the caller is sent; 0 when there is no limit.
+  std::size_t MaxAnswer() const { return maxAnswer_; }
 
  private:
   db::TSqlConnection& db_;
@@ -58,6 +73,7 @@ class CallContext {
   std::shared_ptr<const Session> session_;
   double now_;
   net::AnswerParts* parts_;
+  std::size_t maxAnswer_;
 };
 
 // The positional arguments of one call. Readers check the kind and throw EArgumentError naming

@@ -1,6 +1,7 @@
 #include "server/PacketQuery.h"
 
 #include "platform/db/FieldValue.h"
+#include "server/CallContext.h"
 
 namespace server {
 
@@ -50,7 +51,7 @@ db::DataPacket QueryPacket(db::TSqlConnection& db, const std::string& sql, const
 }
 
 db::Variant QueryPacketResult(db::TSqlConnection& db, const std::string& sql, const db::VariantList& params,
-                              const std::vector<db::FieldDef>& fields, net::AnswerParts* parts) {
+                              const std::vector<db::FieldDef>& fields, net::AnswerParts* parts, std::size_t maxAnswer) {
   db::TSqlStatement stmt = Run(db, sql, params);
   db::DataPacketWriter out(fields);
   const int columns = static_cast<int>(std::min(fields.size(), static_cast<size_t>(stmt.ColumnCount())));
@@ -61,6 +62,8 @@ db::Variant QueryPacketResult(db::TSqlConnection& db, const std::string& sql, co
     if (parts && out.Size() >= parts->PartBytes()) {
       parts->Send(out.Finish());
       out = db::DataPacketWriter(fields);
+    } else if (!parts && maxAnswer > 0 && out.Size() > maxAnswer) {
+      throw EAnswerTooLarge();
     }
   }
   return db::Variant::FromBytes(out.Finish());

@@ -17,9 +17,11 @@ db::DataPacket QueryPacket(db::TSqlConnection& db, const std::string& sql, const
 // to PacketResult(QueryPacket(...)) in a fraction of the time and memory on large answers; an
 // engine error throws db::EDatabaseError. With `parts`, the rows go out in packets of the same
 // fields as they are read, and the result is a packet of the rows after the last part; a part that
-// cannot go throws net::ENetError.
+// cannot go throws net::ENetError. Without parts, an answer whose encoding passes `maxAnswer` bytes
+// (0: no limit) throws EAnswerTooLarge as soon as it does, so no answer is built to be refused.
 db::Variant QueryPacketResult(db::TSqlConnection& db, const std::string& sql, const db::VariantList& params,
-                              const std::vector<db::FieldDef>& fields, net::AnswerParts* parts = nullptr);
+                              const std::vector<db::FieldDef>& fields, net::AnswerParts* parts = nullptr,
+                              std::size_t maxAnswer = 0);
 
 // "?, ?, ?" with one placeholder per value, for an IN list whose values are bound.
 std::string Placeholders(std::size_t count);

@@ -126,8 +126,7 @@ void Restart(std::string& out) {
 }
 
 // A call with its msgid, or a notification without one.
-void PackRequest(const std::uint32_t* msgid, std::string_view method, const db::VariantList& params,
-                 std::string& out) {
+void PackRequest(const std::uint32_t* msgid, std::string_view method, const db::VariantList& params, std::string& out) {
   Restart(out);
   StringSink sink{out};
   Packer pk(sink);
@@ -150,6 +149,12 @@ RpcResponse RpcResponse::Failure(int code, std::string message) {
   RpcResponse r;
   r.error = RpcError{code, std::move(message)};
   return r;
+}
+
+RpcResponse RpcResponse::TooLarge(std::string_view method, std::size_t limit) {
+  return Failure(kErrMessageTooLarge, "A resposta de " + db::utf8::Quoted(method) +
+                                          " excede o tamanho máximo de mensagem (" + std::to_string(limit) +
+                                          " bytes).");
 }
 
 void EncodeCall(std::uint32_t msgid, std::string_view method, const db::VariantList& params, std::string& out) {

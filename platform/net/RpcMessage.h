@@ -68,6 +68,8 @@ struct RpcResponse {
   std::vector<std::pair<std::uint32_t, db::Variant>> refs;
 
   static RpcResponse Failure(int code, std::string message);
+  // Error 7: the answer to `method` would pass `limit` bytes.
+  static RpcResponse TooLarge(std::string_view method, std::size_t limit);
   bool IsError() const { return error.has_value(); }
 };
 

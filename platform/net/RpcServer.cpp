@@ -286,9 +286,7 @@ class RpcServer::Session : public std::enable_shared_from_this<Session> {
 
   // Error 7, in place of the answer to `request`.
   RpcResponse TooLarge(const RpcRequest& request) const {
-    return RpcResponse::Failure(kErrMessageTooLarge, "A resposta de " + db::utf8::Quoted(request.method) +
-                                                         " excede o tamanho máximo de mensagem (" +
-                                                         std::to_string(server_.options_.maxAnswer) + " bytes).");
+    return RpcResponse::TooLarge(request.method, server_.options_.maxAnswer);
   }
 
   // The parts of the long call about to run; the call's thread hands them to this loop.

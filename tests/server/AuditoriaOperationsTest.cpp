@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OperationCalls.h"
 #include "ServerFixture.h"
 #include "platform/db/DateTime.h"
 
@@ -193,6 +194,37 @@ TEST_F(AuditoriaOperations, GetOPAnswersTheOrdersInProgressOfTheBranch) {
   EXPECT_EQ(p.rows[0][p.IndexOf("NRORDPROD")], Variant("0000000042"));
   EXPECT_EQ(p.rows[0][p.IndexOf("NMPRODUTO")], Variant("Farinha"));
   EXPECT_EQ(p.fields[0].name, "IDMARCADO");
+}
+
+// A list asked for whole past the answer limit is refused while it is encoded, not once it is built;
+// the same list in parts arrives whole.
+TEST(AuditoriaAnswerLimit, AListAskedWholePastTheLimitIsRefusedAndInPartsArrivesWhole) {
+  constexpr std::size_t kLimit = 32 * 1024;
+  constexpr int kRequests = 300;
+  servertest::TestServer server([](AppServerOptions& o) { o.maxAnswer = kLimit; });
+  {
+    auto db = server.OpenDatabase();
+    RunScript(*db, "INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz')");
+    db->Begin();
+    for (int n = 1; n <= kRequests; ++n)
+      db->Execute("INSERT INTO AUDITORIA (CDFILIAL, NRAUDITORIA, DTINCLAUDIT, DSREFEAUDIT) VALUES ('0001', ?, ?, ?)",
+                  {Variant(std::to_string(1000000000 + n)), Variant(kDay), Variant(std::string(60, 'x'))});
+    db->Commit();
+  }
+  const db::VariantList args = {
+      "0001", "", "T", "", "T", "", "T", "T", "", "", "T", Variant::FromDateTime(kDay), Variant::FromDateTime(kDay)};
+  auto client = server.NewClient();
+  const auto whole = client->Call("GetAuditoria", args);
+  ASSERT_TRUE(whole.error);
+  EXPECT_EQ(whole.error->code, net::kErrMessageTooLarge);
+  EXPECT_EQ(whole.error->message, "A resposta de GetAuditoria excede o tamanho máximo de mensagem (32768 bytes).");
+
+  ASSERT_FALSE(client->Call("AnswersInParts", {}).IsError());
+  std::size_t rows = 0;
+  const auto inParts = client->Call(
+      "GetAuditoria", args, [&](const Variant& part) { rows += db::DecodeDataPacket(part.Bytes()).rows.size(); });
+  rows += servertest::PacketOf(inParts).rows.size();
+  EXPECT_EQ(rows, static_cast<std::size_t>(kRequests));
 }
 
 }  // namespace

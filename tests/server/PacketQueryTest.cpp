@@ -35,5 +35,18 @@ TEST(PacketQuery, RowsEncodedAsTheyAreReadEqualThePacketOfTheRows) {
   EXPECT_EQ(none, PacketResult(db::DataPacket{{{"V", TFieldType::String, 4}}, {}}));
 }
 
+// Without parts, encoding stops as soon as the answer passes its limit: two million rows are never
+// built to be refused.
+TEST(PacketQuery, AnAnswerPastItsLimitIsRefusedWhileItIsEncoded) {
+  servertest::TempFolder folder;
+  auto conn = db::TSqlConnection::OpenSqlite(folder.File("q.db"));
+  const char* sql =
+      "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 2000000)"
+      " SELECT printf('%050d', I) FROM N";
+  const std::vector<db::FieldDef> fields = {{"V", TFieldType::String, 50}};
+  EXPECT_THROW(QueryPacketResult(*conn, sql, {}, fields, nullptr, 64 * 1024), EAnswerTooLarge);
+  EXPECT_NO_THROW(QueryPacketResult(*conn, "SELECT 'um'", {}, fields, nullptr, 64 * 1024));
+}
+
 }  // namespace
 }  // namespace server
