@@ -16,6 +16,7 @@
 
 #include "platform/db/Errors.h"
 #include "platform/db/TSqlConnection.h"
+#include "server/DatabaseBackup.h"
 #include "server/AppServer.h"
 #include "server/Passwords.h"
 #include "server/Schema.h"
@@ -46,7 +47,11 @@ const char* kUsage =
     "  --max-connections-per-address N  conexões de um mesmo endereço (padrão 1000)\n"
     "                        conexões ainda sem login têm limites próprios e menores; todos ficam abaixo\n"
     "                        dos descritores de arquivo do processo (elevados ao limite máximo do sistema)\n"
-    "  --set-password OPERADOR  grava a senha do operador, lida da entrada padrão, e sai\n";
+    "  --set-password OPERADOR  grava a senha do operador, lida da entrada padrão, e sai\n"
+    "  --backup ARQUIVO      grava uma cópia consistente do banco enquanto os servidores atendem, e sai\n"
+    "                        (no Firebird pela ferramenta gbak; no motor embutido, com o servidor parado)\n"
+    "  --restore ARQUIVO     cria o banco de --db a partir de uma cópia de --backup (nunca sobre um banco\n"
+    "                        que existe), e sai\n";
 
 template <class T>
 std::optional<T> Number(const std::string& text, T min, T max) {
@@ -147,12 +152,32 @@ int Initialise(const server::AppServerOptions& options) {
   return 0;
 }
 
+// --backup FILE or --restore FILE: the copy, then the process ends; 0 when it was made.
+int CopyDatabase(const server::AppServerOptions& options, const std::optional<std::string>& backupTo,
+                 const std::optional<std::string>& restoreFrom) {
+  if (backupTo && restoreFrom) return Refuse("--backup e --restore não vão juntos.");
+  const auto database = db::DatabaseAddress::Parse(options.databasePath);
+  try {
+    if (backupTo) {
+      server::BackupDatabase(database, options.databaseLogin, *backupTo);
+      std::cout << "Cópia de " << database.Shown() << " gravada em " << *backupTo << "." << std::endl;
+    } else {
+      server::RestoreDatabase(database, options.databaseLogin, *restoreFrom);
+      std::cout << "Banco " << database.Shown() << " restaurado de " << *restoreFrom << "." << std::endl;
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "mxt04400-server: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   server::AppServerOptions options;
   options.tls = {Environment("MXT_TLS_CERT"), Environment("MXT_TLS_KEY")};
-  std::optional<std::string> passwordOf;
+  std::optional<std::string> passwordOf, backupTo, restoreFrom;
   bool initOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -202,6 +227,10 @@ int main(int argc, char** argv) {
       const auto n = v ? Number<long long>(*v, 1, limit->second.max) : std::nullopt;
       if (!n) return Refuse(arg + " pede um número entre 1 e " + std::to_string(limit->second.max) + ".");
       limit->second.set(options.limits, *n);
+    } else if (arg == "--backup" || arg == "--restore") {
+      auto v = value();
+      if (!v || v->empty()) return Refuse(arg + " pede o arquivo da cópia.");
+      (arg == "--backup" ? backupTo : restoreFrom) = *v;
     } else if (arg == "--set-password") {
       auto v = value();
       if (!v || v->empty()) return Refuse("--set-password pede o código do operador.");
@@ -223,6 +252,7 @@ int main(int argc, char** argv) {
   }
   options.databaseLogin = db::DatabaseLogin::FromEnvironment();
   if (passwordOf) return SetPassword(options, *passwordOf);
+  if (backupTo || restoreFrom) return CopyDatabase(options, backupTo, restoreFrom);
   if (!options.grantTo.empty() && !initOnly) return Refuse("--grant vale só com --init.");
   if (initOnly) return Initialise(options);
 
