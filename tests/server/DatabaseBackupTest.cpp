@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "ServerFixture.h"
@@ -52,6 +53,12 @@ TEST(DatabaseBackup, ACopyTakenWhileSavesRunRestoresEverySaveAcknowledgedBeforeI
   RestoreDatabase(db::DatabaseAddress::Parse(restored), {}, copy);
   EXPECT_THROW(RestoreDatabase(db::DatabaseAddress::Parse(restored), {}, copy), db::EDatabaseError)
       << "a restore never overwrites a database";
+  if (servertest::OnFirebird()) {
+    // Firebird's own check of every page and record, before this process attaches to it.
+    const std::string check =
+        "gfix -v -full '" + db::DatabaseAddress::Parse(restored).FirebirdName() + "' > /dev/null 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0) << check;
+  }
   auto db = servertest::OpenTestDatabase(restored);
   EXPECT_GE(db->Query("SELECT COUNT(*) FROM DIAG_NOTE")[0][0].AsInt(), before);
   if (!servertest::OnFirebird()) {
