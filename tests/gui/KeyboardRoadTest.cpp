@@ -4,6 +4,8 @@
 #include <QTableWidget>
 
 #include "GuiFixture.h"
+#include "platform/host/ShippedReports.h"
+#include "platform/lib/TfrmReportPreview.h"
 #include "platform/ui/TCustomEdit.h"
 
 namespace guitest {
@@ -42,8 +44,11 @@ class KeyboardRoadTest : public GuiFixture {
   }
 };
 
-TEST_F(KeyboardRoadTest, FilterListNewRequestWithALookupAndSaveByKeysAlone) {
+TEST_F(KeyboardRoadTest, FilterListNewRequestWithALookupSaveAndReportByKeysAlone) {
   const std::string number = Plant(moduletest::PlantedRequest());
+  const std::string reports = Server().Folder().File("relatorios");
+  host::InstallShippedReports(MXT_REPORT_DIR, reports);
+  Zelmora::SetPastaRelatorios(reports);
 
   // Alt+Q opens the host's menu "Qualidade"; Enter takes its first entry, the module.
   WhenModal("frmFiltroPedIns", [this] {
@@ -101,6 +106,30 @@ TEST_F(KeyboardRoadTest, FilterListNewRequestWithALookupAndSaveByKeysAlone) {
   const std::string saved = Current("NRAUDITORIA");
   EXPECT_EQ(Stored(saved, "DSREFEAUDIT"), "Pedido pelo teclado");
   EXPECT_EQ(Stored(saved, "CDSETEXECAUD"), picked);
+
+  // The report by the menu's letters (Alt+O, I): the period typed, Enter previews, Page Down
+  // turns the page, Escape closes the preview and then the dialog.
+  bool previewed = false;
+  WhenModal("frmRelPedidoInsp", [&] {
+    TabTo("depIni");
+    Retype("01/01/2025");
+    TabTo("depFim");
+    Retype("31/12/2025");
+    WhenModal("frmReportPreview", [&] {
+      previewed = true;
+      auto& preview = dynamic_cast<lib::TfrmReportPreview&>(*ui::Screen().ActiveForm());
+      const int y = preview.imgPagina.Position().Y;
+      Press(Qt::Key_PageDown);
+      EXPECT_GT(preview.imgPagina.Position().Y, y);
+      Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Escape);
+  });
+  Press(Qt::Key_O, Qt::AltModifier);
+  Press(Qt::Key_I);
+  EXPECT_TRUE(previewed);
+  ASSERT_EQ(ui::Screen().ActiveForm(), &w);
 
   // Close the window by its menu: Alt+O, then F, which "&Formulário" shares with "&Fechar", goes
   // from one to the other; Enter takes it.
