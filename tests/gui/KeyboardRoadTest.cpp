@@ -1,9 +1,11 @@
 #include <QMenu>
+#include <QRegularExpression>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTableWidget>
 
 #include "GuiFixture.h"
+#include "tests/module/PedidoInspInspecFixture.h"
 #include "platform/host/ShippedReports.h"
 #include "platform/lib/TfrmReportPreview.h"
 #include "platform/ui/TCustomEdit.h"
@@ -13,7 +15,8 @@ namespace {
 
 // The Overview's road without the mouse: every step a Qt key event on the window that has the
 // keyboard (the host, a module window, a menu or a dialog).
-class KeyboardRoadTest : public GuiFixture {
+template <class Module>
+class KeyboardOn : public GuiFixtureOn<Module> {
  protected:
   // The widget the keyboard goes to now: an open menu, else a dialog, else the model's active form.
   QWidget* KeyboardTarget() {
@@ -21,12 +24,14 @@ class KeyboardRoadTest : public GuiFixture {
     if (QWidget* modal = QApplication::activeModalWidget(); modal && !dynamic_cast<gui::FormWindow*>(modal))
       return modal;
     ui::TForm* form = ui::Screen().ActiveForm();
-    return form ? &Surface(*form) : static_cast<QWidget*>(host_.get());
+    return form ? &this->Surface(*form) : static_cast<QWidget*>(this->host_.get());
   }
   void Press(Qt::Key key, Qt::KeyboardModifiers m = {}) {
     // The offscreen platform has no window manager to give the main window back the keyboard
-    // once a dialog has gone, as a desktop does.
-    if (!QApplication::activeWindow()) QApplication::setActiveWindow(host_.get());
+    // once a dialog or menu has gone, as a desktop does.
+    if (!QApplication::activePopupWidget() && !QApplication::activeModalWidget() &&
+        QApplication::activeWindow() != this->host_.get())
+      QApplication::setActiveWindow(this->host_.get());
     QTest::keyClick(KeyboardTarget(), key, m);
   }
   void Type(const QString& text) {
@@ -34,15 +39,42 @@ class KeyboardRoadTest : public GuiFixture {
   }
   // Tabs (at most once round the form) until the named control has the focus.
   void TabTo(const std::string& name) {
-    for (int i = 0; i < 60 && Robot().FocusedName() != name; ++i) Press(Qt::Key_Tab);
-    ASSERT_EQ(Robot().FocusedName(), name);
+    for (int i = 0; i < 60 && this->Robot().FocusedName() != name; ++i) Press(Qt::Key_Tab);
+    ASSERT_EQ(this->Robot().FocusedName(), name);
   }
   // Replaces the focused edit's text by typing over its whole selection.
   void Retype(const QString& text) {
     Press(Qt::Key_A, Qt::ControlModifier);
     Type(text);
   }
+  // Alt+Q opens the host's menu "Qualidade" and Enter takes its first entry, the module; the
+  // filter that comes up gets the period by Tab and typing, and Enter confirms it.
+  void EnterByKeys() {
+    this->WhenModal("frmFiltroPedIns", [this] {
+      TabTo("depIni");
+      Retype("01/01/2025");
+      TabTo("depFim");
+      Retype("31/12/2025");
+      Press(Qt::Key_Return);
+    });
+    Press(Qt::Key_Q, Qt::AltModifier);
+    ASSERT_TRUE(QApplication::activePopupWidget()) << "Alt+Q opens the menu";
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(Cli_MXT04400::frmPedidoInsp);
+    ASSERT_FALSE(this->Filter().Visible());
+  }
+  // The list by its arrows, to the request.
+  void ArrowTo(const std::string& number) {
+    TfrmPedidoInsp& w = this->Window();
+    TabTo("dbgPadrao");
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < w.cdsAuditoria.DisplayRowCount() && this->Current("NRAUDITORIA") != number; ++i)
+      Press(Qt::Key_Down);
+    ASSERT_EQ(this->Current("NRAUDITORIA"), number);
+  }
 };
+
+using KeyboardRoadTest = KeyboardOn<moduletest::PedidoInspFixture>;
 
 TEST_F(KeyboardRoadTest, FilterListNewRequestWithALookupSaveAndReportByKeysAlone) {
   const std::string number = Plant(moduletest::PlantedRequest());
@@ -50,28 +82,9 @@ TEST_F(KeyboardRoadTest, FilterListNewRequestWithALookupSaveAndReportByKeysAlone
   host::InstallShippedReports(MXT_REPORT_DIR, reports);
   Zelmora::SetPastaRelatorios(reports);
 
-  // Alt+Q opens the host's menu "Qualidade"; Enter takes its first entry, the module.
-  WhenModal("frmFiltroPedIns", [this] {
-    // The filter: Tab reaches the period's edits, Enter confirms (its default button).
-    TabTo("depIni");
-    Retype("01/01/2025");
-    TabTo("depFim");
-    Retype("31/12/2025");
-    Press(Qt::Key_Return);
-  });
-  Press(Qt::Key_Q, Qt::AltModifier);
-  ASSERT_TRUE(QApplication::activePopupWidget()) << "Alt+Q opens the menu";
-  Press(Qt::Key_Return);
-  ASSERT_TRUE(Cli_MXT04400::frmPedidoInsp);
-  ASSERT_FALSE(Filter().Visible());
+  EnterByKeys();
   TfrmPedidoInsp& w = Window();
-  ASSERT_GT(w.cdsAuditoria.DisplayRowCount(), 0);
-
-  // The list by its arrows, to the planted request.
-  TabTo("dbgPadrao");
-  Press(Qt::Key_Home, Qt::ControlModifier);
-  for (int i = 0; i < w.cdsAuditoria.DisplayRowCount() && Current("NRAUDITORIA") != number; ++i) Press(Qt::Key_Down);
-  ASSERT_EQ(Current("NRAUDITORIA"), number);
+  ArrowTo(number);
 
   // A new request from the menu "Manutenção" by its letters.
   Press(Qt::Key_M, Qt::AltModifier);
@@ -141,6 +154,68 @@ TEST_F(KeyboardRoadTest, FilterListNewRequestWithALookupSaveAndReportByKeysAlone
   ASSERT_EQ(menu->activeAction()->text().toStdString(), "&Fechar");
   Press(Qt::Key_Return);
   EXPECT_EQ(Cli_MXT04400::frmPedidoInsp, nullptr);
+}
+
+using KeyboardInspectionTest = KeyboardOn<moduletest::PedidoInspInspecFixture>;
+
+// On the items tab by keys: a new inspection from the menu's letters, its kind from the pick list
+// that Ctrl+Enter opens in its cell, saved; its start from the date-time picker, opened by
+// Ctrl+Enter too and filled by typing, and saved again.
+TEST_F(KeyboardInspectionTest, AnInspectionAndItsStartByKeysAlone) {
+  moduletest::PlantedRequest planted;
+  planted.status = '2';
+  planted.lot = "LTTECL";
+  const std::string number = Plant(planted);
+  EnterByKeys();
+  ArrowTo(number);
+
+  // The items tab by the menu's letters: Alt+O, Í ("&Ítens de Inspeção").
+  Press(Qt::Key_O, Qt::AltModifier);
+  ASSERT_TRUE(QApplication::activePopupWidget());
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Iacute);
+  ASSERT_EQ(Robot().ActivePageName("pgcPadrao"), "tshItemAna");
+  TabTo("dbgInspecAudit");
+
+  Press(Qt::Key_M, Qt::AltModifier);
+  Press(Qt::Key_I);
+  ASSERT_EQ(State(), db::TDataSetState::Insert);
+  ASSERT_EQ(FocusedColumn(), "CDARVINSPEC");
+  WhenDialog([this](QWidget& dialog) {
+    auto* table = dialog.findChild<QTableWidget*>();
+    ASSERT_TRUE(table);
+    // The tree code shows with its mask ("01.01."): its digits are the inspection's.
+    auto holdsTheTree = [&] {
+      QString digits = table->item(table->currentRow(), 0)->text();
+      digits.remove(QRegularExpression("[^0-9]"));
+      return digits.toStdString() == tree_;
+    };
+    for (int i = 0; i < table->rowCount() && !holdsTheTree(); ++i) QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(&dialog, Qt::Key_Return);
+  });
+  Press(Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(Field("CDINSPECAO"), inspection_);
+  Press(Qt::Key_M, Qt::AltModifier);
+  Press(Qt::Key_G);
+  ASSERT_EQ(State(), db::TDataSetState::Browse) << Robot().LastMessage();
+  ASSERT_EQ(Field("NRINSPECAUDI"), "001");
+
+  // The start by the picker.
+  for (int i = 0; i < 20 && FocusedColumn() != "DTINIRINSAUD"; ++i) Press(Qt::Key_Right);
+  ASSERT_EQ(FocusedColumn(), "DTINIRINSAUD");
+  const double start = At(9, 15);
+  WhenModal("frmSeletorDataHora", [this, start] {
+    TabTo("edtData");
+    Retype(QString::fromStdString(db::FormatDateTime("dd/mm/yyyy", start)));
+    TabTo("medHora");
+    Retype("0915");
+    Press(Qt::Key_Return);
+  });
+  Press(Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_NEAR(Inspections().FieldByName("DTINIRINSAUD").AsFloat(), start, 1e-6);
+  Press(Qt::Key_M, Qt::AltModifier);
+  Press(Qt::Key_G);
+  ASSERT_EQ(State(), db::TDataSetState::Browse) << Robot().LastMessage();
+  EXPECT_NEAR(std::stod(Value("SELECT DTINIRINSAUD FROM INSPECAUDIT WHERE NRAUDITORIA = ?", {number})), start, 1e-6);
 }
 
 }  // namespace
