@@ -76,14 +76,15 @@ void PrintReport(const TPdfDocument& document) {
       [file, outcome, title = document.Title(), deadline = g_printDeadline] {
         *outcome = PrintOnDefaultPrinter(file->path.string(), title, deadline);
       },
-      [file, outcome, fileName = document.FileName()](std::exception_ptr) {
+      [file, outcome, fileName = document.FileName()](std::exception_ptr failure) {
         Showavi::DeactiveShowAvi();
-        if (outcome->sent) {
+        if (outcome->sent && !failure) {
           ui::Dialogs().ShowInformation("Relatório enviado para a impressora " + outcome->printer + ".");
           return;
         }
-        if (ui::Dialogs().Confirm(outcome->failure + " Deseja salvar o relatório em PDF?", "Imprimir") != ui::mrYes)
-          return;
+        const std::string why =
+            failure || outcome->failure.empty() ? "Não foi possível imprimir o relatório." : outcome->failure;
+        if (ui::Dialogs().Confirm(why + " Deseja salvar o relatório em PDF?", "Imprimir") != ui::mrYes) return;
         SavePdfAs(fileName, [&file](const std::string& path) {
           std::error_code ec;
           std::filesystem::copy_file(file->path, path, std::filesystem::copy_options::overwrite_existing, ec);
