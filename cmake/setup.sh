@@ -6,7 +6,8 @@ MXT_PACKAGES=(cmake ninja-build g++ pkg-config libsqlite3-dev libmsgpack-cxx-dev
               googletest libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev
               libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-dejavu-extra poppler-utils
               qt6-base-dev qt6-translations-l10n xvfb xauth xdotool clang libclang-rt-14-dev libssl-dev openssl
-              firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2 firebird3.0-server)
+              firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2 firebird3.0-server
+              libcups2-dev cups printer-driver-cups-pdf)
 
 mxt_install_packages() {
   local missing=()

@@ -80,6 +80,7 @@ HostWindow::~HostWindow() {
 void HostWindow::ShowWait(bool showing, int kind) {
   const char* text = kind == 0   ? "Conectando ao servidor..."
                      : kind == 1 ? "Gravando..."
+                     : kind == 3 ? "Imprimindo..."
                      : kind == 6 ? "Carregando pedidos..."
                                  : "Aguarde...";
   waitText_->setText(showing ? QString::fromUtf8(text) : QString());

@@ -11,8 +11,14 @@
 #include "platform/ui/Changes.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/TScreen.h"
+#include "platform/ui/Waiting.h"
 
 namespace gui {
+
+namespace {
+// The screen that runs the outcome of background jobs (one per process, on the main thread).
+QtScreen* g_screen = nullptr;
+}  // namespace
 
 QtScreen::QtScreen(QMdiArea* mdi) : mdi_(mdi) {
   previousDriver_ = ui::SetModalDriver(this);
@@ -26,9 +32,14 @@ QtScreen::QtScreen(QMdiArea* mdi) : mdi_(mdi) {
   changesToken_ = ui::ObserveChanges([this](const ui::TChange& c) {
     if (c.kind != ui::TChangeKind::ControlDestroyed) ScheduleRefresh();
   });
+  g_screen = this;
+  previousJobHook_ =
+      ui::SetJobEndedHook([] { QMetaObject::invokeMethod(qApp, &QtScreen::FinishJobs, Qt::QueuedConnection); });
 }
 
 QtScreen::~QtScreen() {
+  ui::SetJobEndedHook(std::move(previousJobHook_));
+  g_screen = nullptr;
   ui::StopObserving(changesToken_);
   ui::SetModalDriver(previousDriver_);
   for (auto& [form, window] : windows_)
@@ -41,6 +52,15 @@ bool QtScreen::Act(const std::function<void()>& action) {
   bool ok = ui::Dispatch(action);
   Refresh();
   return ok;
+}
+
+void QtScreen::FinishJobs() {
+  if (!g_screen) return;
+  if (ui::InsideWait()) {
+    QTimer::singleShot(20, qApp, &QtScreen::FinishJobs);
+    return;
+  }
+  if (ui::FinishEndedJobs() > 0) g_screen->Refresh();
 }
 
 void QtScreen::ScheduleRefresh() {

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/ui/BackgroundJobs.h"
 #include "platform/ui/TForm.h"
 
 class QEventLoop;
@@ -54,6 +55,9 @@ class QtScreen : public ui::TModalDriver {
   // A change the model announced outside a person's action (a timer, a call's wait) is drawn
   // once the current event is over.
   void ScheduleRefresh();
+  // Runs the outcome of background jobs that have ended, once the event loop is idle (not while a
+  // server call's wait pumps); the hook of a job's end queues it from the worker thread.
+  static void FinishJobs();
 
   QMdiArea* mdi_;
   QObject timers_;
@@ -65,6 +69,7 @@ class QtScreen : public ui::TModalDriver {
   std::vector<QPointer<QWidget>> leaving_;
   std::vector<Modal> modal_;
   ui::TModalDriver* previousDriver_ = nullptr;
+  ui::TJobEndedHook previousJobHook_;
   const ui::TForm* activeShown_ = nullptr;
 };
 

@@ -1,72 +1,75 @@
 #include "platform/lib/ReportPrinter.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <cups/cups.h>
 
-#include <vector>
-
-#include "platform/db/Errors.h"
-
-extern char** environ;
+#include <sys/socket.h>
 
 namespace lib {
 
 namespace {
 
-struct Outcome {
-  bool ran = false;
-  int status = -1;
-  std::string output;
+using Clock = std::chrono::steady_clock;
+
+// The connection's wait gives up once the deadline has passed, and notes that it did.
+struct TDeadline {
+  Clock::time_point until;
+  bool passed = false;
 };
 
-// Runs a program found on the PATH with its arguments (no shell), its output and errors captured.
-Outcome Run(std::vector<std::string> args) {
-  Outcome out;
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return out;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  if (rc == 0) {
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) out.output.append(buffer, static_cast<size_t>(n));
-    waitpid(pid, &out.status, 0);
-    out.ran = WIFEXITED(out.status) && WEXITSTATUS(out.status) != 127;
+int KeepWaiting(http_t*, void* data) {
+  auto* deadline = static_cast<TDeadline*>(data);
+  deadline->passed = Clock::now() >= deadline->until;
+  return deadline->passed ? 0 : 1;
+}
+
+std::string NoAnswer() { return "O serviço de impressão (CUPS) não respondeu a tempo."; }
+
+// Why a job was refused, in the person's language; the print system's own text goes nowhere.
+std::string Refusal(ipp_status_t status, const std::string& printer) {
+  switch (status) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return "A impressora " + printer + " não está aceitando trabalhos.";
+    case IPP_STATUS_ERROR_NOT_FOUND:
+      return "A impressora " + printer + " não foi encontrada no serviço de impressão (CUPS).";
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+      return "O serviço de impressão (CUPS) não permitiu imprimir na impressora " + printer + ".";
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+    case IPP_STATUS_ERROR_INTERNAL: return "O serviço de impressão (CUPS) deixou de responder.";
+    default: return "A impressora " + printer + " recusou o relatório.";
   }
-  close(pipeFds[0]);
-  return out;
 }
 
 }  // namespace
 
-std::optional<std::string> DefaultPrinter() {
-  const Outcome lpstat = Run({"lpstat", "-d"});
-  if (!lpstat.ran || WEXITSTATUS(lpstat.status) != 0) return std::nullopt;
-  // "system default destination: Office" (or "no system default destination").
-  const std::string marker = "destination: ";
-  const size_t at = lpstat.output.find(marker);
-  if (at == std::string::npos) return std::nullopt;
-  std::string name = lpstat.output.substr(at + marker.size());
-  name = name.substr(0, name.find_first_of("\r\n"));
-  if (name.empty()) return std::nullopt;
-  return name;
-}
-
-void SendToPrinter(const std::string& printer, const std::string& pdfPath, const std::string& title) {
-  const Outcome lp = Run({"lp", "-d", printer, "-t", title, "--", pdfPath});
-  if (!lp.ran || WEXITSTATUS(lp.status) != 0)
-    throw db::EDatabaseError("A impressora " + printer + " recusou o relatório: " + lp.output);
+TPrintOutcome PrintOnDefaultPrinter(const std::string& pdfPath, const std::string& title,
+                                    std::chrono::milliseconds deadline) {
+  TPrintOutcome outcome;
+  TDeadline limit{Clock::now() + deadline};
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              static_cast<int>(deadline.count()), nullptr);
+  if (!http) {
+    outcome.failure = "O serviço de impressão (CUPS) não está disponível neste computador.";
+    return outcome;
+  }
+  httpSetTimeout(http, 0.1, KeepWaiting, &limit);
+  cups_dest_t* dest = cupsGetNamedDest(http, nullptr, nullptr);
+  if (!dest) {
+    const ipp_status_t status = cupsLastError();
+    outcome.failure = limit.passed ? NoAnswer()
+                      : status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND
+                          ? "Nenhuma impressora padrão está configurada neste computador (CUPS)."
+                          : "O serviço de impressão (CUPS) não informou a impressora padrão.";
+    httpClose(http);
+    return outcome;
+  }
+  outcome.printer = dest->name;
+  const int job = cupsPrintFile2(http, dest->name, pdfPath.c_str(), title.c_str(), dest->num_options, dest->options);
+  if (job > 0) outcome.sent = true;
+  else outcome.failure = limit.passed ? NoAnswer() : Refusal(cupsLastError(), outcome.printer);
+  cupsFreeDests(1, dest);
+  httpClose(http);
+  return outcome;
 }
 
 }  // namespace lib

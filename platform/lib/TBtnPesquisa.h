@@ -38,6 +38,9 @@ class TBtnPesquisa : public ui::TSpeedButton {
   // data source once BeforePesq has run it throws db::EDatabaseError.
   bool Pesquisar();
 
+  // F2 in the edit presses the button.
+  const ui::TControl* LooksUpFor() const override { return Edit; }
+
   // The caption handed to the pick list: "Title|EmptyText".
   std::string PickCaption() const { return Title + "|" + EmptyText; }
 };

@@ -72,6 +72,9 @@ class TControl : public TComponent {
   // A person double-clicks the control; the first click of the pair came before as a click.
   // Fires OnDblClick; false when the control is not showing or not enabled.
   bool PersonDoubleClick();
+  // The edit whose lookup this control opens (a lookup button beside it), or null; F2 in that
+  // edit presses it, so a lookup needs no mouse.
+  virtual const TControl* LooksUpFor() const { return nullptr; }
 
   // Draws the control in its own coordinates (0,0 at its top left); children are drawn by the painter.
   virtual void Paint(TCanvas& canvas) const;

@@ -88,6 +88,11 @@ void TDBGrid::KeyDownDefault(TKey& key, TShiftState shift) {
       break;
     case VK_TAB: {
       bool back = shift & ssShift;
+      // Tab walks the cells, so Ctrl+Tab is the way out of the grid without a mouse.
+      if (ctrl) {
+        if (TForm* f = ParentForm()) f->SelectNext(this, !back, true);
+        break;
+      }
       if (moveCol(back ? -1 : 1)) break;
       // Past the last column the next row begins; past the last row the focus moves on.
       if (active && !back && row >= 0 && row < count - 1) {

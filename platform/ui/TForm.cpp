@@ -46,6 +46,16 @@ TControl* FindButtonIn(const TWinControl& w, bool cancel) {
   return nullptr;
 }
 
+// The showing, enabled control inside `w` that opens the lookup of `edit`.
+TControl* FindLookupIn(const TWinControl& w, const TControl& edit) {
+  for (TControl* c : w.Controls()) {
+    if (c->LooksUpFor() == &edit && c->Showing() && c->EnabledInChain()) return c;
+    if (auto* cw = dynamic_cast<TWinControl*>(c))
+      if (TControl* found = FindLookupIn(*cw, edit)) return found;
+  }
+  return nullptr;
+}
+
 // The first showing control inside `w`, in placing order, whose caption marks `key` as its accelerator.
 TControl* FindAcceleratorIn(const TWinControl& w, TKey key) {
   for (TControl* c : w.Controls()) {
@@ -385,6 +395,12 @@ bool TForm::PersonKeyDown(TKey key, TShiftState shift) {
   if ((key == VK_RETURN || key == VK_ESCAPE) && !wants && !(shift & (ssCtrl | ssAlt))) {
     if (TControl* b = FindDialogButton(key == VK_ESCAPE)) {
       b->Click();
+      return false;
+    }
+  }
+  if (key == VK_F2 && shift == 0 && target && !wants) {
+    if (TControl* lookup = FindLookupIn(*this, *target)) {
+      lookup->PersonClick();
       return false;
     }
   }

@@ -13,6 +13,8 @@ TWaitPump& Pump() {
   return pump;
 }
 
+thread_local bool waiting = false;
+
 }  // namespace
 
 TWaitPump SetWaitPump(TWaitPump pump) {
@@ -21,10 +23,11 @@ TWaitPump SetWaitPump(TWaitPump pump) {
   return old;
 }
 
+bool InsideWait() { return waiting; }
+
 void WhileWaiting(const std::function<void()>& work) {
   // A pump that runs while another wait pumps would start a second worker from inside the first
   // wait: the inner one runs inline instead.
-  static thread_local bool waiting = false;
   const TWaitPump pump = Pump();
   if (!pump || waiting) {
     work();

@@ -14,5 +14,7 @@ TWaitPump SetWaitPump(TWaitPump pump);
 // thread while this one pumps; what the work throws comes back here. The work must touch nothing
 // the screen reads.
 void WhileWaiting(const std::function<void()>& work);
+// Whether this thread is inside WhileWaiting now (its pump must not run the model's events).
+bool InsideWait();
 
 }  // namespace ui

@@ -1,8 +1,17 @@
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QWheelEvent>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "GuiFixture.h"
 #include "platform/host/ShippedReports.h"
+#include "platform/lib/ReportOutput.h"
 #include "platform/lib/TfrmReportPreview.h"
+#include "tests/platform/lib/PrivateCups.h"
 #include "platform/ui/TComboBox.h"
 
 namespace guitest {
@@ -105,6 +114,68 @@ TEST_F(ReportPreviewTest, APageIsScrolledByBarWheelAndPagesAndFitsTheWindow) {
     EXPECT_LE(page.Picture().Height(), page.Height());
   });
   EXPECT_TRUE(looked);
+}
+
+// A print service that takes the job and never answers: the preview goes on answering keys while
+// the wait animation shows, and once the deadline has passed the failure is told in Portuguese and
+// the same report is offered, and saved, as PDF.
+TEST_F(ReportPreviewTest, APrintServiceThatDoesNotAnswerHoldsNoKeyAndOffersThePdf) {
+  for (int i = 0; i < 80; ++i) Plant(moduletest::PlantedRequest());
+  testcups::SilentService silent;
+  setenv("CUPS_SERVER", silent.Server().c_str(), 1);
+  lib::SetPrintDeadline(std::chrono::seconds(2));
+  const std::string path = Server().Folder().File("impresso.pdf");
+  auto* waitBar = host_->findChild<QProgressBar*>();
+  ASSERT_TRUE(waitBar);
+  std::vector<std::string> told;
+  bool answeredMeanwhile = false;
+  Preview([&](lib::TfrmReportPreview& preview) {
+    ui::TScrollImage& page = preview.imgPagina;
+    QEventLoop untilSaved;
+    WhenReady([&] { return silent.Asked(); },
+              [&] {
+                EXPECT_TRUE(waitBar->isVisible());
+                const int y = page.Position().Y;
+                Key(preview, Qt::Key_Down);
+                Key(preview, Qt::Key_PageDown);
+                EXPECT_GT(page.Position().Y, y) << "the keys were answered while the job waited";
+                answeredMeanwhile = true;
+                WhenDialog([&](QWidget& offer) {
+                  told.push_back(qobject_cast<QMessageBox*>(&offer)->text().toStdString());
+                  // The prompt for the file, once the offer has gone.
+                  WhenReady(
+                      [] {
+                        return QApplication::activeModalWidget() &&
+                               QApplication::activeModalWidget()->findChild<QLineEdit*>();
+                      },
+                      [&] {
+                        auto* edit = QApplication::activeModalWidget()->findChild<QLineEdit*>();
+                        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                        QTest::keyClicks(edit, QString::fromStdString(path));
+                        QTest::keyClick(edit, Qt::Key_Return);
+                        WhenDialog([&](QWidget& saved) {
+                          told.push_back(qobject_cast<QMessageBox*>(&saved)->text().toStdString());
+                          QTest::keyClick(&saved, Qt::Key_Return);
+                          untilSaved.quit();
+                        });
+                      });
+                  QTest::keyClick(&offer, Qt::Key_S);  // "&Sim"
+                });
+              });
+    Click(preview.sbtImprimir);
+    untilSaved.exec();
+    EXPECT_FALSE(waitBar->isVisible());
+  });
+  unsetenv("CUPS_SERVER");
+  lib::SetPrintDeadline(std::chrono::seconds(30));
+  EXPECT_TRUE(answeredMeanwhile);
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0], "O serviço de impressão (CUPS) não respondeu a tempo. Deseja salvar o relatório em PDF?");
+  EXPECT_EQ(told[1], "Relatório salvo em " + path + ".");
+  std::ifstream saved(path);
+  std::stringstream bytes;
+  bytes << saved.rdbuf();
+  EXPECT_EQ(bytes.str().rfind("%PDF", 0), 0u);
 }
 
 }  // namespace

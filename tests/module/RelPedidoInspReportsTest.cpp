@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <tuple>
 
@@ -11,6 +12,8 @@
 #include "platform/db/NumberFormat.h"
 #include "platform/lib/Showavi.h"
 #include "platform/lib/TfrmReportPreview.h"
+#include "platform/ui/BackgroundJobs.h"
+#include "tests/platform/lib/PrivateCups.h"
 
 namespace moduletest {
 namespace {
@@ -206,45 +209,58 @@ TEST_F(Relatorios, PreviewPagesMatchThePdfPagesAndNavigateAndZoom) {
   EXPECT_GT(other, 3 * same) << "and not its second";
 }
 
-TEST_F(Relatorios, PrintWithoutAPrinterOffersThePdf) {
+// Printing through a private CUPS scheduler under the Portuguese locale, whose words the print
+// system's tools translate; the job's outcome comes back once the dialog is idle again.
+class Impressao : public Relatorios {
+ protected:
+  void SetUp() override {
+    Relatorios::SetUp();
+    if (!testcups::CupsdInstalled()) GTEST_SKIP() << "cupsd is not installed (Debian package cups)";
+    oldLang_ = std::getenv("LANG") ? std::getenv("LANG") : "";
+    setenv("LANG", "pt_BR.UTF-8", 1);
+  }
+  void TearDown() override {
+    setenv("LANG", oldLang_.c_str(), 1);
+    unsetenv("CUPS_SERVER");
+    Relatorios::TearDown();
+  }
+  // Clicks Imprimir with the period filled; the job runs in the background meanwhile.
+  void PrintOn(const testcups::PrivateCups& cups, const std::function<void(ui::TRobot&)>& answers = {}) {
+    ASSERT_TRUE(cups.Running());
+    setenv("CUPS_SERVER", cups.Server().c_str(), 1);
+    InDialog([&](ui::TRobot& r, TfrmRelPedidoInsp&) {
+      Period(r);
+      if (answers) answers(r);
+      r.Click("sbtPrint");
+      EXPECT_EQ(ui::UnfinishedJobs(), 1);
+      EXPECT_EQ(Showavi::CurrentKind(), 3) << "the wait animation shows while the job is under way";
+      ui::FinishAllJobs();
+      EXPECT_FALSE(Showavi::Showing());
+    });
+  }
+  std::string oldLang_;
+};
+
+TEST_F(Impressao, TheReportGoesToTheDefaultQueue) {
+  testcups::PrivateCups cups(File("cups"), {{"Qualidade"}});
+  PrintOn(cups);
+  EXPECT_EQ(Robot().LastMessage(), "Relatório enviado para a impressora Qualidade.");
+  EXPECT_NE(PdfText(cups.SpoolFile(1)).find("Período: 01/01/2025 a 31/12/2025"), std::string::npos);
+}
+
+TEST_F(Impressao, WithoutAPrinterThePdfIsOffered) {
+  testcups::PrivateCups cups(File("cups"), {});
   const std::string path = File("impresso.pdf");
-  const std::string oldPath = std::getenv("PATH");
-  setenv("PATH", File("sem-cups").c_str(), 1);
-  InDialog([&](ui::TRobot& r, TfrmRelPedidoInsp&) {
-    Period(r);
+  PrintOn(cups, [&](ui::TRobot& r) {
     r.AnswerYes();
     r.AnswerText(path);
-    r.Click("sbtPrint");
   });
-  setenv("PATH", oldPath.c_str(), 1);
   const auto messages = Robot().Messages();
   ASSERT_GE(messages.size(), 2u);
   EXPECT_EQ(messages[messages.size() - 2],
-            "Nenhuma impressora está configurada neste computador (CUPS). Deseja salvar o relatório em PDF?");
+            "Nenhuma impressora padrão está configurada neste computador (CUPS). Deseja salvar o relatório em PDF?");
+  EXPECT_EQ(messages.back(), "Relatório salvo em " + path + ".");
   EXPECT_NE(PdfText(path).find("Pedidos de Inspeção por Setor"), std::string::npos);
-}
-
-TEST_F(Relatorios, PrintSendsThePdfToTheDefaultCupsPrinter) {
-  // Stand-ins for CUPS's lpstat and lp: a default printer, and a job recorded with its file.
-  const std::string bin = File("cups");
-  fs::create_directories(bin);
-  const std::string job = File("job.txt");
-  std::ofstream(bin + "/lpstat") << "#!/bin/sh\necho 'system default destination: Qualidade'\n";
-  std::ofstream(bin + "/lp") << "#!/bin/sh\necho \"$@\" > '" << job << "'\nfor a; do f=\"$a\"; done\n"
-                             << "pdftotext \"$f\" - >> '" << job << "'\necho 'request id is Qualidade-1'\n";
-  fs::permissions(bin + "/lpstat", fs::perms::owner_all);
-  fs::permissions(bin + "/lp", fs::perms::owner_all);
-  const std::string oldPath = std::getenv("PATH");
-  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-  InDialog([&](ui::TRobot& r, TfrmRelPedidoInsp&) {
-    Period(r);
-    r.Click("sbtPrint");
-  });
-  setenv("PATH", oldPath.c_str(), 1);
-  EXPECT_EQ(Robot().LastMessage(), "Relatório enviado para a impressora Qualidade.");
-  const std::string sent = ReadFile(job);
-  EXPECT_EQ(sent.rfind("-d Qualidade -t Pedidos de Inspeção por Setor -- ", 0), 0u) << sent;
-  EXPECT_NE(sent.find("Período: 01/01/2025 a 31/12/2025"), std::string::npos);
 }
 
 TEST_F(Relatorios, AChangedColumnCaptionAppearsInTheNextPdf) {

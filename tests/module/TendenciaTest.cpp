@@ -7,10 +7,12 @@
 #include "PedidoInspItemFixture.h"
 #include "inspection/TfrmTendencia.h"
 #include "platform/db/NumberFormat.h"
+#include "platform/ui/BackgroundJobs.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Png.h"
 #include "platform/ui/TBitmap.h"
 #include "platform/ui/TScreen.h"
+#include "tests/platform/lib/PrivateCups.h"
 
 namespace moduletest {
 namespace {
@@ -66,7 +68,6 @@ class Tendencia : public PedidoInspItemFixture {
 TEST_F(Tendencia, CtrlTOnAMeasuredItemShowsTheDriftAndPrintsItsFigures) {
   ShowThicknessItem();
   const std::string pdf = Server().Folder().File("tendencia.pdf");
-  const std::string path = std::getenv("PATH");
   std::vector<std::string> lines;
   Robot().WhenModal("frmTendencia", [&](ui::TRobot& r) {
     TfrmTendencia& f = Shown();
@@ -110,12 +111,13 @@ TEST_F(Tendencia, CtrlTOnAMeasuredItemShowsTheDriftAndPrintsItsFigures) {
     r.Click("btnAtualizar");
     EXPECT_EQ(f.Carta().valores, Stored(20));
     lines = f.LinhasCapacidade();
-    // Print without a printer: the report pack offers the PDF.
-    setenv("PATH", Server().Folder().File("sem-cups").c_str(), 1);
+    // Print with no print service there: the report pack offers the PDF.
+    setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(testcups::FreePort())).c_str(), 1);
     r.AnswerYes();
     r.AnswerText(pdf);
     r.Click("btnImprimir");
-    setenv("PATH", path.c_str(), 1);
+    ui::FinishAllJobs();
+    unsetenv("CUPS_SERVER");
     r.Click("btnFechar");
   });
   ASSERT_TRUE(Robot().Press('T', ui::ssCtrl));

@@ -90,6 +90,23 @@ TEST_F(BtnPesquisaTest, PickMakesTheRowCurrentThenRunsAfterPesq) {
   robot.CheckAllUsed();
 }
 
+// F2 in the edit opens its lookup as the button does; in another edit, or with the button disabled,
+// it opens nothing.
+TEST_F(BtnPesquisaTest, F2InTheEditOpensItsLookup) {
+  ASSERT_TRUE(robot.Focus("edtSetor"));
+  robot.AnswerPick(2);
+  robot.Press(ui::VK_F2);
+  EXPECT_EQ(form.log, (Strings{"before", "after 0012"}));
+  EXPECT_EQ(robot.FocusedName(), "edtSetor");
+  ASSERT_TRUE(robot.Focus("edtNmSetor"));
+  robot.Press(ui::VK_F2);
+  form.btpSetor.SetEnabled(false);
+  ASSERT_TRUE(robot.Focus("edtSetor"));
+  robot.Press(ui::VK_F2);
+  EXPECT_EQ(robot.Dialogs().CountOf(ui::TDialogKind::PickList), 1);
+  robot.CheckAllUsed();
+}
+
 TEST_F(BtnPesquisaTest, CancelledPickKeepsTheRowAndRunsNoAfterPesq) {
   form.cdsSetor.Last();
   robot.AnswerCancel();

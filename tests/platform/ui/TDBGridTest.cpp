@@ -49,6 +49,16 @@ TEST_F(GridTest, MovingBetweenColumnsRunsColumnExitThenEnter) {
   EXPECT_EQ(grid().SelectedIndex(), 2);
 }
 
+// Tab walks the cells; Ctrl+Tab leaves the grid for the next control, keeping its column.
+TEST_F(GridTest, CtrlTabLeavesTheGrid) {
+  ASSERT_TRUE(robot.GridColumn("dbgItens", "QTDE"));
+  robot.Press(VK_TAB, ssCtrl);
+  EXPECT_NE(robot.FocusedName(), "dbgItens");
+  EXPECT_EQ(grid().SelectedIndex(), 2);
+  robot.ShiftTab();
+  EXPECT_EQ(robot.FocusedName(), "dbgItens");
+}
+
 TEST_F(GridTest, ColumnExitThatThrowsKeepsTheColumn) {
   grid().OnColExit = [&](TComponent&) {
     if (grid().SelectedField()->FieldName == "NOME" && Field("NOME").AsString().empty())
