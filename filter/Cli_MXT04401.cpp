@@ -1,6 +1,7 @@
 #include "filter/Cli_MXT04401.h"
 
 #include "catalog/Catalogues.h"
+#include "data/SetorListaQuery.h"
 #include "platform/host/TdtmDBGeral.h"
 #include "platform/lib/TUnitFinalization.h"
 #include "platform/ui/Placed.h"
@@ -108,16 +109,9 @@ TfrmFiltroPedIns::~TfrmFiltroPedIns() {
 }
 
 void TfrmFiltroPedIns::DeclareQueries() {
-  using db::TDialect;
   qryProduto.Connection = &host::dtmDBGeral().adcGeral();
   qrySetor.Connection = &host::dtmDBGeral().adcGeral();
-  db::TField& code = qrySetor.AddField("CDSETOR", db::TFieldType::String, 4);
-  code.DisplayLabel = "Código";
-  code.Required = true;
-  qrySetor.AddField("NMSETOR", db::TFieldType::String, 30).DisplayLabel = "Nome";
-  const std::vector<std::string> setor = {"SELECT", "CDSETOR, NMSETOR", "FROM", "SETOR", "ORDER BY", "CDSETOR"};
-  for (TDialect d : {TDialect::Default, TDialect::Oracle, TDialect::MSSQL, TDialect::InterBase})
-    qrySetor.SetText(d, setor);
+  data::DeclaraQrySetor(qrySetor);
 }
 
 void TfrmFiltroPedIns::WireEvents() {
