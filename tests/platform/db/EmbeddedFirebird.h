@@ -1,11 +1,12 @@
 #pragma once
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+
+#include "tests/platform/db/TempFolder.h"
 
 namespace dbtest {
 
@@ -22,30 +23,6 @@ inline bool TestsOnFirebird() {
   return (backend != nullptr && std::string(backend) == "firebird") || TestsOnFirebirdServer();
 }
 
-// The lock and sort folder of this process's embedded engine, removed with its contents at the
-// process's exit; a child forked from the process leaves it to its parent.
-class EmbeddedEngineFolder {
- public:
-  EmbeddedEngineFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mxt-firebird-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~EmbeddedEngineFolder() {
-    if (getpid() != owner_) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  EmbeddedEngineFolder(const EmbeddedEngineFolder&) = delete;
-  EmbeddedEngineFolder& operator=(const EmbeddedEngineFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-  pid_t owner_ = getpid();
-};
-
 // Prepares this process for Firebird's embedded engine: its lock and sort files go to a folder of
 // the process's own under the temporary folder (the engine's default folder belongs to a server
 // that is not installed), unless FIREBIRD_LOCK already names one that other processes share.
@@ -53,7 +30,8 @@ class EmbeddedEngineFolder {
 inline void PrepareEmbeddedFirebird() {
   static const bool prepared = [] {
     if (getenv("FIREBIRD_LOCK") == nullptr) {
-      static const EmbeddedEngineFolder folder;
+      // Removed with the engine's files at the process's exit.
+      static const TempFolder folder("mxt-firebird");
       setenv("FIREBIRD_LOCK", folder.Path().c_str(), 1);
       setenv("FIREBIRD_TMP", folder.Path().c_str(), 1);
     }
