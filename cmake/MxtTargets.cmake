@@ -18,6 +18,9 @@ function(mxt_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   # Shared fixtures are included as "tests/...".
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_BINARY_DIR}/include/tests)
+  # Line tables (enough for a failure's or a sanitizer's file and line) stand in for the full debug
+  # information of test code, which took a third of each test file's compile time.
+  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 

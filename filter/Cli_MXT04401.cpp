@@ -1,8 +1,10 @@
 #include "filter/Cli_MXT04401.h"
 
 #include "catalog/Catalogues.h"
+#include "data/SetorListaQuery.h"
 #include "platform/host/TdtmDBGeral.h"
 #include "platform/lib/TUnitFinalization.h"
+#include "platform/ui/Placed.h"
 #include "platform/ui/TApplication.h"
 #include "request/Cli_MXT04400.h"
 
@@ -40,18 +42,7 @@ const lib::TUnitFinalization finalization(&ResetUnit);
 
 }  // namespace Cli_MXT04401
 
-namespace {
-
-template <class T>
-T& Placed(TfrmFiltroPedIns& form, ui::TWinControl& parent, const char* name, const char* caption, int left, int top,
-          int width) {
-  T& c = form.Make<T>(name, &parent);
-  if (*caption) c.SetCaption(caption);
-  c.SetBounds(left, top, width, 21);
-  return c;
-}
-
-}  // namespace
+using ui::Placed;
 
 TfrmFiltroPedIns::TfrmFiltroPedIns(ui::TComponent* owner, std::string name)
     : lib::TfrmFiltroPadrao(owner, std::move(name)),
@@ -93,17 +84,6 @@ TfrmFiltroPedIns::TfrmFiltroPedIns(ui::TComponent* owner, std::string name)
   lblCodTela.SetCaption("MXT04401");
   for (auto* group : {&grbIntervalo, &grbSituacao, &grbProcesso, &GroupBox2, &grbSetor, &grbPeriodo})
     group->SetHeight(group == &grbIntervalo ? 70 : group == &grbPeriodo ? 50 : 120);
-  for (auto* name : {&edtProdIni, &edtProdFin}) {
-    name->SetEnabled(false);
-    name->SetTabStop(false);
-  }
-  for (auto* button : {&BtnPesquisa1, &BtnPesquisa2}) {
-    button->Title = "Produto";
-    button->EmptyText = "Não há produto cadastrado.";
-    button->DataSource = &dtsProduto;
-  }
-  BtnPesquisa1.Edit = &medIni;
-  BtnPesquisa2.Edit = &medFim;
   chbPendente.SetChecked(true);
   chbAndamento.SetChecked(true);
   rbtTOP.SetChecked(true);
@@ -129,34 +109,9 @@ TfrmFiltroPedIns::~TfrmFiltroPedIns() {
 }
 
 void TfrmFiltroPedIns::DeclareQueries() {
-  using db::TDialect;
   qryProduto.Connection = &host::dtmDBGeral().adcGeral();
-  qryProduto.AddField("CDARVPROD", db::TFieldType::String, 20).DisplayLabel = "Código";
-  qryProduto.AddField("NMPRODUTO", db::TFieldType::String, 50).DisplayLabel = "Nome";
-  const std::vector<std::string> produtoDefault = {"SELECT",
-                                                   "CDARVPROD, NMPRODUTO",
-                                                   "FROM",
-                                                   "PRODUTO,",
-                                                   "PARAM(:P_CDARVPROD)ARVPROD",
-                                                   "WHERE",
-                                                   "(CDARVPROD = NVLSTR(ARVPROD.PARAM, CDARVPROD))",
-                                                   "ORDER BY",
-                                                   "CDARVPROD"};
-  qryProduto.SetText(TDialect::Default, produtoDefault);
-  qryProduto.SetText(TDialect::InterBase, produtoDefault);
-  qryProduto.SetText(TDialect::Oracle, {"SELECT", "CDARVPROD, NMPRODUTO", "FROM", "PRODUTO", "WHERE",
-                                        "(CDARVPROD = NVL(:P_CDARVPROD, CDARVPROD))", "ORDER BY", "CDARVPROD"});
-  qryProduto.SetText(TDialect::MSSQL, {"SELECT", "CDARVPROD, NMPRODUTO", "FROM", "PRODUTO", "WHERE",
-                                       "(CDARVPROD = ISNULL(:P_CDARVPROD, CDARVPROD))", "ORDER BY", "CDARVPROD"});
-
   qrySetor.Connection = &host::dtmDBGeral().adcGeral();
-  db::TField& code = qrySetor.AddField("CDSETOR", db::TFieldType::String, 4);
-  code.DisplayLabel = "Código";
-  code.Required = true;
-  qrySetor.AddField("NMSETOR", db::TFieldType::String, 30).DisplayLabel = "Nome";
-  const std::vector<std::string> setor = {"SELECT", "CDSETOR, NMSETOR", "FROM", "SETOR", "ORDER BY", "CDSETOR"};
-  for (TDialect d : {TDialect::Default, TDialect::Oracle, TDialect::MSSQL, TDialect::InterBase})
-    qrySetor.SetText(d, setor);
+  data::DeclaraQrySetor(qrySetor);
 }
 
 void TfrmFiltroPedIns::WireEvents() {

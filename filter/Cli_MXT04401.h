@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "data/TIntervaloProduto.h"
 #include "platform/db/TClientDataSet.h"
 #include "platform/db/TDataSource.h"
 #include "platform/lib/TADOIBQuery.h"
@@ -83,6 +84,8 @@ class TfrmFiltroPedIns : public lib::TfrmFiltroPadrao {
   db::TDataSource dtsProduto{"dtsProduto", &qryProduto};
   db::TDataSource dtsSetor{"dtsSetor", &qrySetor};
   db::TDataSource dtsOP{"dtsOP", &cdsOP};
+  data::TIntervaloProduto intervaloProduto{
+      {medIni, BtnPesquisa1, edtProdIni}, {medFim, BtnPesquisa2, edtProdFin}, qryProduto, dtsProduto};
 
   TFILTRO Filtro;
   // The request-list arguments, sent by reference and kept as the server leaves them.

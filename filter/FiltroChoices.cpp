@@ -1,24 +1,12 @@
 // The filter's product ends, sector and production-order choices, and its date editors.
 #include "filter/Cli_MXT04401.h"
-#include "platform/db/Text.h"
 #include "platform/lib/Consiste.h"
 #include "platform/lib/Pesqlista.h"
 #include "platform/lib/TNetConnection.h"
 #include "platform/lib/Zelmora.h"
 #include "request/Cli_MXT04400.h"
 
-void TfrmFiltroPedIns::Vd_Produto(ui::TMaskEdit& edit) {
-  ui::TEdit& name = &edit == &medIni ? edtProdIni : edtProdFin;
-  const std::string code = db::TrimRight(edit.Text());
-  if (Consiste::EmptyString(code)) {
-    name.SetText("");
-    return;
-  }
-  qryProduto.Close();
-  qryProduto.ParamByName("P_CDARVPROD").SetAsString(code);
-  qryProduto.Open();
-  name.SetText(qryProduto.IsEmpty() ? "" : qryProduto.FieldByName("NMPRODUTO").AsString());
-}
+void TfrmFiltroPedIns::Vd_Produto(ui::TMaskEdit& edit) { intervaloProduto.Vd_Produto(edit); }
 
 void TfrmFiltroPedIns::medIniExit(ui::TComponent&) { Vd_Produto(medIni); }
 
@@ -30,15 +18,9 @@ void TfrmFiltroPedIns::BtnPesquisa2BeforePesq(ui::TComponent&, bool&) {
   qryProduto.Open();
 }
 
-void TfrmFiltroPedIns::BtnPesquisa1AfterPesq(ui::TComponent&) {
-  medIni.SetText(qryProduto.FieldByName("CDARVPROD").AsString());
-  edtProdIni.SetText(qryProduto.FieldByName("NMPRODUTO").AsString());
-}
+void TfrmFiltroPedIns::BtnPesquisa1AfterPesq(ui::TComponent&) { intervaloProduto.Escolhido(BtnPesquisa1); }
 
-void TfrmFiltroPedIns::BtnPesquisa2AfterPesq(ui::TComponent&) {
-  medFim.SetText(qryProduto.FieldByName("CDARVPROD").AsString());
-  edtProdFin.SetText(qryProduto.FieldByName("NMPRODUTO").AsString());
-}
+void TfrmFiltroPedIns::BtnPesquisa2AfterPesq(ui::TComponent&) { intervaloProduto.Escolhido(BtnPesquisa2); }
 
 void TfrmFiltroPedIns::rbtTOPClick(ui::TComponent&) { btpOP.SetEnabled(rbtLOP.Checked()); }
 

@@ -1,6 +1,5 @@
 // Creation, activation and close of the filter dialog, and the saving and restoring of its state.
 #include "filter/Cli_MXT04401.h"
-#include "platform/lib/Zelmora.h"
 
 namespace {
 
@@ -14,10 +13,7 @@ void Choose(ui::TRadioButton& radio) {
 
 void TfrmFiltroPedIns::FormCreate(ui::TComponent& sender) {
   lib::TfrmFiltroPadrao::FormCreate(sender);
-  const std::string productMask = Zelmora::DBPict(Zelmora::kTipoProduto);
-  qryProduto.FieldByName("CDARVPROD").SetEditMask(productMask);
-  medIni.SetEditMask(productMask);
-  medFim.SetEditMask(productMask);
+  intervaloProduto.PoeMascara();
   Cli_MXT04401::stSetor.clear();
   Cli_MXT04401::stSituacao.clear();
   Cli_MXT04401::boIdCriado = false;

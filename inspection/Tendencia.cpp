@@ -159,8 +159,8 @@ void TfrmTendencia::Mostra(const db::DataPacket& results, const db::DataPacket& 
   series.lower = carta_.lic;
   series.rangeMean = carta_.amplitudeMedia;
   series.rangeUpper = carta_.lscAmplitude;
-  series.bandLower = faixa_.lower;
-  series.bandUpper = faixa_.upper;
+  series.bandLower = faixa_.inferior;
+  series.bandUpper = faixa_.superior;
   chtTendencia.SetSeries(std::move(series));
   chtTendencia.SetCursorIndex(static_cast<int>(carta_.valores.size()) - 1);
 
@@ -185,9 +185,9 @@ std::vector<std::string> TfrmTendencia::LinhasCapacidade() const {
   }
   const std::string n = std::to_string(carta_.valores.size());
   std::string faixa = "Faixa aceita: ";
-  if (faixa_.lower && faixa_.upper) faixa += Numero(*faixa_.lower) + " a " + Numero(*faixa_.upper);
-  else if (faixa_.lower) faixa += "acima de " + Numero(*faixa_.lower);
-  else if (faixa_.upper) faixa += "abaixo de " + Numero(*faixa_.upper);
+  if (faixa_.inferior && faixa_.superior) faixa += Numero(*faixa_.inferior) + " a " + Numero(*faixa_.superior);
+  else if (faixa_.inferior) faixa += "acima de " + Numero(*faixa_.inferior);
+  else if (faixa_.superior) faixa += "abaixo de " + Numero(*faixa_.superior);
   else faixa += "—";
   std::string fora = "Fora da faixa: " + std::to_string(capacidade_.foraFaixa) + " de " + n;
   fora +=

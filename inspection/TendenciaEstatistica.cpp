@@ -7,28 +7,28 @@ namespace tendencia {
 
 Faixa FaixaAceita(const std::vector<Resposta>& respostas) {
   Faixa faixa;
-  bool any = false, openBelow = false, openAbove = false;
-  auto widenLower = [&](double v) { faixa.lower = faixa.lower ? std::min(*faixa.lower, v) : v; };
-  auto widenUpper = [&](double v) { faixa.upper = faixa.upper ? std::max(*faixa.upper, v) : v; };
+  bool algumaAceita = false, abertaAbaixo = false, abertaAcima = false;
+  auto alargaInferior = [&](double v) { faixa.inferior = faixa.inferior ? std::min(*faixa.inferior, v) : v; };
+  auto alargaSuperior = [&](double v) { faixa.superior = faixa.superior ? std::max(*faixa.superior, v) : v; };
   for (const Resposta& r : respostas) {
-    if (std::lround(r.score) != 0 || !r.upper) continue;
-    if (r.kind == "=" && r.lower) {
-      widenLower(*r.lower);
-      widenUpper(*r.upper);
-    } else if (r.kind == ">") {
-      widenLower(*r.upper);
-      openAbove = true;
-    } else if (r.kind == "<") {
-      widenUpper(*r.upper);
-      openBelow = true;
+    if (std::lround(r.pontuacao) != 0 || !r.superior) continue;
+    if (r.tipo == "=" && r.inferior) {
+      alargaInferior(*r.inferior);
+      alargaSuperior(*r.superior);
+    } else if (r.tipo == ">") {
+      alargaInferior(*r.superior);
+      abertaAcima = true;
+    } else if (r.tipo == "<") {
+      alargaSuperior(*r.superior);
+      abertaAbaixo = true;
     } else {
       continue;
     }
-    any = true;
+    algumaAceita = true;
   }
-  if (!any) return {};
-  if (openBelow) faixa.lower.reset();
-  if (openAbove) faixa.upper.reset();
+  if (!algumaAceita) return {};
+  if (abertaAbaixo) faixa.inferior.reset();
+  if (abertaAcima) faixa.superior.reset();
   return faixa;
 }
 
@@ -37,16 +37,16 @@ namespace {
 // Marks every value of a run of kSequencia or more strictly on one side of the mean; a value on the
 // mean ends a run.
 std::vector<bool> Sequencias(const std::vector<double>& x, double media) {
-  std::vector<bool> marked(x.size(), false);
-  std::size_t start = 0;
-  auto side = [&](std::size_t i) { return x[i] > media ? 1 : x[i] < media ? -1 : 0; };
+  std::vector<bool> marcados(x.size(), false);
+  std::size_t inicio = 0;
+  auto lado = [&](std::size_t i) { return x[i] > media ? 1 : x[i] < media ? -1 : 0; };
   for (std::size_t i = 0; i <= x.size(); ++i) {
-    if (i < x.size() && i > start && side(i) == side(start) && side(i) != 0) continue;
-    if (start < x.size() && side(start) != 0 && i - start >= kSequencia)
-      std::fill(marked.begin() + static_cast<long>(start), marked.begin() + static_cast<long>(i), true);
-    start = i;
+    if (i < x.size() && i > inicio && lado(i) == lado(inicio) && lado(i) != 0) continue;
+    if (inicio < x.size() && lado(inicio) != 0 && i - inicio >= kSequencia)
+      std::fill(marcados.begin() + static_cast<long>(inicio), marcados.begin() + static_cast<long>(i), true);
+    inicio = i;
   }
-  return marked;
+  return marcados;
 }
 
 // Share of a normal distribution beyond z standard deviations above the mean.
@@ -61,15 +61,15 @@ Carta CalculaCarta(const std::vector<double>& valores) {
   c.foraLimite.assign(n, false);
   c.sequencia.assign(n, false);
   if (n == 0) return c;
-  double sum = 0;
-  for (double v : valores) sum += v;
-  c.media = sum / static_cast<double>(n);
-  double sumMr = 0;
+  double soma = 0;
+  for (double v : valores) soma += v;
+  c.media = soma / static_cast<double>(n);
+  double somaAmplitudes = 0;
   for (std::size_t i = 1; i < n; ++i) {
     c.amplitudes.push_back(std::fabs(valores[i] - valores[i - 1]));
-    sumMr += c.amplitudes.back();
+    somaAmplitudes += c.amplitudes.back();
   }
-  c.amplitudeMedia = n > 1 ? sumMr / static_cast<double>(n - 1) : 0;
+  c.amplitudeMedia = n > 1 ? somaAmplitudes / static_cast<double>(n - 1) : 0;
   c.lsc = c.media + kE2 * c.amplitudeMedia;
   c.lic = c.media - kE2 * c.amplitudeMedia;
   c.lscAmplitude = kD4 * c.amplitudeMedia;
@@ -98,19 +98,19 @@ Capacidade CalculaCapacidade(const Carta& carta, const Faixa& faixa) {
   }
   const double sigma = carta.amplitudeMedia / kD2;
   cap.sigma = sigma;
-  double share = 0;
-  std::optional<double> above, below;
-  if (faixa.upper) {
-    above = (*faixa.upper - carta.media) / (3 * sigma);
-    share += Cauda((*faixa.upper - carta.media) / sigma);
+  double parteFora = 0;
+  std::optional<double> acima, abaixo;
+  if (faixa.superior) {
+    acima = (*faixa.superior - carta.media) / (3 * sigma);
+    parteFora += Cauda((*faixa.superior - carta.media) / sigma);
   }
-  if (faixa.lower) {
-    below = (carta.media - *faixa.lower) / (3 * sigma);
-    share += Cauda((carta.media - *faixa.lower) / sigma);
+  if (faixa.inferior) {
+    abaixo = (carta.media - *faixa.inferior) / (3 * sigma);
+    parteFora += Cauda((carta.media - *faixa.inferior) / sigma);
   }
-  if (faixa.lower && faixa.upper) cap.cp = (*faixa.upper - *faixa.lower) / (6 * sigma);
-  cap.cpk = above && below ? std::min(*above, *below) : above ? *above : *below;
-  cap.partesFora = std::min(share, 1.0);
+  if (faixa.inferior && faixa.superior) cap.cp = (*faixa.superior - *faixa.inferior) / (6 * sigma);
+  cap.cpk = acima && abaixo ? std::min(*acima, *abaixo) : acima ? *acima : *abaixo;
+  cap.partesFora = std::min(parteFora, 1.0);
   cap.veredito = *cap.cpk >= kCpkCapaz ? "Processo capaz" : "Processo não capaz";
   return cap;
 }

@@ -21,16 +21,16 @@ inline constexpr double kCpkCapaz = 1.33;
 
 // One answer of the inspection as the evaluation knows it: range kind "=", ">" or "<", bounds, score.
 struct Resposta {
-  std::string kind;
-  std::optional<double> lower, upper;
-  double score = 0;
+  std::string tipo;
+  std::optional<double> inferior, superior;
+  double pontuacao = 0;
 };
 
 // The accepted range: what the score-0 answers cover, an open side when none of them bounds it.
 struct Faixa {
-  std::optional<double> lower, upper;
-  bool Vazia() const { return !lower && !upper; }
-  bool Contem(double v) const { return (!lower || v >= *lower) && (!upper || v <= *upper); }
+  std::optional<double> inferior, superior;
+  bool Vazia() const { return !inferior && !superior; }
+  bool Contem(double v) const { return (!inferior || v >= *inferior) && (!superior || v <= *superior); }
 };
 // The hull of the ranges of the answers whose score is 0 as a whole number ("=" from lower to upper,
 // ">" above the upper bound, "<" below it). No such answer gives an empty range.

@@ -1,9 +1,10 @@
 #include "report/Cli_MXT04402.h"
 
 #include "catalog/Catalogues.h"
+#include "data/SetorListaQuery.h"
 #include "platform/host/TdtmDBGeral.h"
 #include "platform/lib/TUnitFinalization.h"
-#include "platform/lib/Zelmora.h"
+#include "platform/ui/Placed.h"
 #include "platform/ui/TApplication.h"
 #include "platform/ui/TScreen.h"
 
@@ -53,18 +54,7 @@ struct UnitShutdown {
 
 }  // namespace Cli_MXT04402
 
-namespace {
-
-template <class T>
-T& Placed(TfrmRelPedidoInsp& form, ui::TWinControl& parent, const char* name, const char* caption, int left, int top,
-          int width) {
-  T& c = form.Make<T>(name, &parent);
-  if (*caption) c.SetCaption(caption);
-  c.SetBounds(left, top, width, 21);
-  return c;
-}
-
-}  // namespace
+using ui::Placed;
 
 TfrmRelPedidoInsp::TfrmRelPedidoInsp(ui::TComponent* owner, std::string name)
     : lib::TfrmDadosGerRel(owner, std::move(name)),
@@ -100,19 +90,10 @@ TfrmRelPedidoInsp::TfrmRelPedidoInsp(ui::TComponent* owner, std::string name)
   grbPeriodo.SetHeight(50);
   grbSetor.SetHeight(70);
   grbSituacao.SetHeight(86);
-  for (auto* nameEdit : {&edtProdIni, &edtProdFin}) {
-    nameEdit->SetEnabled(false);
-    nameEdit->SetTabStop(false);
-  }
   for (auto* button : {&BtnPesquisa1, &BtnPesquisa2}) {
-    button->Title = "Produto";
-    button->EmptyText = "Não há produto cadastrado.";
-    button->DataSource = &dtsProduto;
     button->SetHint("Pesquisar");
     button->ShowHint = true;
   }
-  BtnPesquisa1.Edit = &medProdIni;
-  BtnPesquisa2.Edit = &medProdFin;
   for (auto* date : {&depIni, &depFim}) {
     date->SetValidDateColor(ui::clBlue);
     date->SetColor(ui::clInfoBk);
@@ -134,30 +115,9 @@ TfrmRelPedidoInsp::~TfrmRelPedidoInsp() {
 }
 
 void TfrmRelPedidoInsp::DeclareQueries() {
-  using db::TDialect;
   qryProduto.Connection = &host::dtmDBGeral().adcGeral();
-  qryProduto.AddField("CDARVPROD", db::TFieldType::String, 20).DisplayLabel = "Código";
-  qryProduto.AddField("NMPRODUTO", db::TFieldType::String, 50).DisplayLabel = "Nome";
-  const std::vector<std::string> produtoDefault = {"SELECT",    "CDARVPROD,",
-                                                   "NMPRODUTO", "FROM",
-                                                   "PRODUTO,",  "PARAM(:P_CDARVPROD)ARVPROD",
-                                                   "WHERE",     "CDARVPROD = NVLSTR(ARVPROD.PARAM, CDARVPROD)",
-                                                   "ORDER BY",  "CDARVPROD"};
-  qryProduto.SetText(TDialect::Default, produtoDefault);
-  qryProduto.SetText(TDialect::InterBase, produtoDefault);
-  qryProduto.SetText(TDialect::Oracle, {"SELECT", "CDARVPROD,", "NMPRODUTO", "FROM", "PRODUTO", "WHERE",
-                                        "CDARVPROD = NVL(:P_CDARVPROD, CDARVPROD)", "ORDER BY", "CDARVPROD"});
-  qryProduto.SetText(TDialect::MSSQL, {"SELECT", "CDARVPROD,", "NMPRODUTO", "FROM", "PRODUTO", "WHERE",
-                                       "CDARVPROD = ISNULL(:P_CDARVPROD, CDARVPROD)", "ORDER BY", "CDARVPROD"});
-
   qrySetor.Connection = &host::dtmDBGeral().adcGeral();
-  db::TField& code = qrySetor.AddField("CDSETOR", db::TFieldType::String, 4);
-  code.DisplayLabel = "Código";
-  code.Required = true;
-  qrySetor.AddField("NMSETOR", db::TFieldType::String, 30).DisplayLabel = "Nome";
-  const std::vector<std::string> setor = {"SELECT", "CDSETOR, NMSETOR", "FROM", "SETOR", "ORDER BY", "CDSETOR"};
-  for (TDialect d : {TDialect::Default, TDialect::Oracle, TDialect::MSSQL, TDialect::InterBase})
-    qrySetor.SetText(d, setor);
+  data::DeclaraQrySetor(qrySetor);
 }
 
 void TfrmRelPedidoInsp::WireEvents() {
@@ -182,10 +142,7 @@ void TfrmRelPedidoInsp::WireEvents() {
 
 void TfrmRelPedidoInsp::FormCreate(ui::TComponent& sender) {
   lib::TfrmDadosGerRel::FormCreate(sender);
-  const std::string productMask = Zelmora::DBPict(Zelmora::kTipoProduto);
-  medProdIni.SetEditMask(productMask);
-  medProdFin.SetEditMask(productMask);
-  qryProduto.FieldByName("CDARVPROD").SetEditMask(productMask);
+  intervaloProduto.PoeMascara();
   Cli_MXT04402::stSetor.clear();
   Cli_MXT04402::stSituacao.clear();
 }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "data/TIntervaloProduto.h"
 #include "platform/db/TDataSource.h"
 #include "platform/lib/TADOIBQuery.h"
 #include "platform/lib/TBtnPesquisa.h"
@@ -48,6 +49,8 @@ class TfrmRelPedidoInsp : public lib::TfrmDadosGerRel {
   lib::TADOIBQuery qrySetor{"qrySetor"};
   db::TDataSource dtsProduto{"dtsProduto", &qryProduto};
   db::TDataSource dtsSetor{"dtsSetor", &qrySetor};
+  data::TIntervaloProduto intervaloProduto{
+      {medProdIni, BtnPesquisa1, edtProdIni}, {medProdFin, BtnPesquisa2, edtProdFin}, qryProduto, dtsProduto};
 
   // Checks the criteria; the first failure focuses its control, shows its message and stops.
   void Valida();

@@ -41,18 +41,7 @@ void TfrmRelPedidoInsp::Valida() {
     fail(nullptr, msgPadrao.Msg("Sit_Deve"));
 }
 
-void TfrmRelPedidoInsp::Vd_Produto(ui::TMaskEdit& edit) {
-  ui::TEdit& name = &edit == &medProdIni ? edtProdIni : edtProdFin;
-  const std::string code = ProductCode(edit);
-  if (Consiste::EmptyString(code)) {
-    name.SetText("");
-    return;
-  }
-  qryProduto.Close();
-  qryProduto.ParamByName("P_CDARVPROD").SetAsString(code);
-  qryProduto.Open();
-  name.SetText(qryProduto.IsEmpty() ? "" : qryProduto.FieldByName("NMPRODUTO").AsString());
-}
+void TfrmRelPedidoInsp::Vd_Produto(ui::TMaskEdit& edit) { intervaloProduto.Vd_Produto(edit); }
 
 void TfrmRelPedidoInsp::medProdIniExit(ui::TComponent&) { Vd_Produto(medProdIni); }
 
@@ -68,15 +57,9 @@ void TfrmRelPedidoInsp::BtnPesquisa2BeforePesq(ui::TComponent& sender, bool& can
   BtnPesquisa1BeforePesq(sender, cancel);
 }
 
-void TfrmRelPedidoInsp::BtnPesquisa1AfterPesq(ui::TComponent&) {
-  medProdIni.SetText(qryProduto.FieldByName("CDARVPROD").AsString());
-  edtProdIni.SetText(qryProduto.FieldByName("NMPRODUTO").AsString());
-}
+void TfrmRelPedidoInsp::BtnPesquisa1AfterPesq(ui::TComponent&) { intervaloProduto.Escolhido(BtnPesquisa1); }
 
-void TfrmRelPedidoInsp::BtnPesquisa2AfterPesq(ui::TComponent&) {
-  medProdFin.SetText(qryProduto.FieldByName("CDARVPROD").AsString());
-  edtProdFin.SetText(qryProduto.FieldByName("NMPRODUTO").AsString());
-}
+void TfrmRelPedidoInsp::BtnPesquisa2AfterPesq(ui::TComponent&) { intervaloProduto.Escolhido(BtnPesquisa2); }
 
 void TfrmRelPedidoInsp::depIniExit(ui::TComponent&) { depIni.CheckValidDate(); }
 

@@ -1,56 +1,16 @@
 #include "Screenshots.h"
 
-#include <QApplication>
-#include <QImage>
-#include <QPainter>
 #include <filesystem>
 #include <stdexcept>
 
-#include "gui/FormWindow.h"
 #include "gui/HostWindow.h"
 #include "gui/QtScreen.h"
+#include "gui/WindowCamera.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/ui/TRobot.h"
 #include "platform/ui/TScreen.h"
 
 namespace {
-
-class Camera {
- public:
-  Camera(gui::HostWindow& host, const std::string& folder) : host_(host), folder_(folder) {}
-
-  // The active form's window, or the whole host window.
-  void Shoot(const std::string& name, bool wholeHost = false) {
-    QApplication::processEvents();
-    host_.Screen().ShowCaret();
-    host_.Screen().Refresh();
-    QApplication::processEvents();
-    QWidget* widget = &host_;
-    if (!wholeHost) {
-      ui::TForm* form = ui::Screen().ActiveForm();
-      gui::FormWindow* window = form ? host_.Screen().WindowOf(*form) : nullptr;
-      if (!window) throw std::runtime_error("a janela de " + name + " não apareceu");
-      widget = window;
-    }
-    for (int scale : {1, 2}) {
-      QImage image(widget->size() * scale, QImage::Format_RGB32);
-      image.setDevicePixelRatio(scale);
-      image.fill(Qt::white);
-      QPainter painter(&image);
-      widget->render(&painter);
-      painter.end();
-      std::string file = (std::filesystem::path(folder_) / (name + (scale == 1 ? ".png" : "@2x.png"))).string();
-      if (!image.save(QString::fromStdString(file))) throw std::runtime_error("não foi possível gravar " + file);
-      ++count_;
-    }
-  }
-  int Count() const { return count_; }
-
- private:
-  gui::HostWindow& host_;
-  std::string folder_;
-  int count_ = 0;
-};
 
 void Require(bool ok, const char* step) {
   if (!ok) throw std::runtime_error(std::string("o passo '") + step + "' não deu certo");
@@ -73,7 +33,7 @@ int LastRowWith(const std::string& gridName, const char* field, const std::strin
 
 int TakeScreenshots(gui::HostWindow& host, const std::string& folder) {
   std::filesystem::create_directories(folder);
-  Camera camera(host, folder);
+  gui::WindowCamera camera(host, folder);
   host.show();
   ui::TRobot robot;
   robot.WhenModal("frmFiltroPedIns", [&](ui::TRobot& r) {
@@ -106,10 +66,8 @@ int TakeScreenshots(gui::HostWindow& host, const std::string& folder) {
     Require(r.Click("sbtFechar"), "fechar o relatório");
   });
   Require(robot.Click("sbtImprimir"), "abrir o relatório");
-  // The closed windows go now: this runs inside one event, where their deferred deletes would wait,
-  // and a server call's wait paints what is still there.
-  host.Screen().Refresh();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // The closed windows go now: a server call's wait would paint what is still there.
+  camera.Settle();
   // The demo biscuit whose thickness drifts, from its measured item.
   Require(robot.GridRow("dbgPadrao", LastRowWith("dbgPadrao", "CDARVPROD", "3010020002")), "pedido da tendência");
   Require(robot.ChooseTab("tshItemAna"), "aba Itens de Inspeção da tendência");

@@ -127,6 +127,17 @@ void PackFields(std::string& out, const std::vector<FieldDef>& fields) {
 }
 
 // A row travels as an array with one value per field; nil when there are no values at all.
+// A packet's head: a map of two entries, its fields first, then the key of its list (rows or
+// changes), whose value the caller writes next.
+void PackHead(std::string& out, const std::vector<FieldDef>& fields, std::string_view listKey) {
+  StringSink sink{out};
+  Packer pk(sink);
+  pk.pack_map(2);
+  PackStr(pk, "fields");
+  PackFields(out, fields);
+  PackStr(pk, listKey);
+}
+
 void PackRow(Packer& pk, const Row* row) {
   if (!row) {
     pk.pack_nil();
@@ -365,12 +376,9 @@ std::string EncodeDataPacket(const DataPacket& p) {
   for (const auto& r : p.rows) bound += PackedBound(r);
   std::string out;
   out.reserve(bound);
+  PackHead(out, p.fields, "rows");
   StringSink sink{out};
   Packer pk(sink);
-  pk.pack_map(2);
-  PackStr(pk, "fields");
-  PackFields(out, p.fields);
-  PackStr(pk, "rows");
   pk.pack_array(static_cast<uint32_t>(p.rows.size()));
   for (const auto& r : p.rows) PackRow(pk, &r);
   return out;
@@ -378,12 +386,7 @@ std::string EncodeDataPacket(const DataPacket& p) {
 
 DataPacketWriter::DataPacketWriter(const std::vector<FieldDef>& fields)
     : fieldCount_(static_cast<std::uint32_t>(fields.size())) {
-  StringSink sink{out_};
-  Packer pk(sink);
-  pk.pack_map(2);
-  PackStr(pk, "fields");
-  PackFields(out_, fields);
-  PackStr(pk, "rows");
+  PackHead(out_, fields, "rows");
   rowsAt_ = out_.size();
   out_.append(5, '\0');  // room for the longest header of the row list, cut to size by Finish
 }
@@ -568,12 +571,9 @@ std::string EncodeDeltaPacket(const DeltaPacket& p) {
   for (const auto& c : p.changes) bound += 40 + PackedBound(c.original) + PackedBound(c.current);
   std::string out;
   out.reserve(bound);
+  PackHead(out, p.fields, "changes");
   StringSink sink{out};
   Packer pk(sink);
-  pk.pack_map(2);
-  PackStr(pk, "fields");
-  PackFields(out, p.fields);
-  PackStr(pk, "changes");
   pk.pack_array(static_cast<uint32_t>(p.changes.size()));
   for (const auto& c : p.changes) {
     pk.pack_map(3);

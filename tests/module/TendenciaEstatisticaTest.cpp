@@ -93,8 +93,8 @@ TEST(TendenciaFaixa, ScoreZeroAnswersMakeTheRange) {
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
     const Faixa f = FaixaAceita(r.answers);
-    EXPECT_EQ(f.lower, r.lower);
-    EXPECT_EQ(f.upper, r.upper);
+    EXPECT_EQ(f.inferior, r.lower);
+    EXPECT_EQ(f.superior, r.upper);
   }
 }
 

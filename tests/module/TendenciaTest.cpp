@@ -80,8 +80,8 @@ TEST_F(Tendencia, CtrlTOnAMeasuredItemShowsTheDriftAndPrintsItsFigures) {
     ASSERT_EQ(f.Carta().valores, stored);
     const tendencia::Carta expected = tendencia::CalculaCarta(stored);
     EXPECT_EQ(f.Carta().foraLimite, expected.foraLimite);
-    EXPECT_EQ(f.Faixa().lower, 5.5);
-    EXPECT_EQ(f.Faixa().upper, 6.5);
+    EXPECT_EQ(f.Faixa().inferior, 5.5);
+    EXPECT_EQ(f.Faixa().superior, 6.5);
     // The drift: the newest values lie beyond the upper limit and form a run above the mean.
     const auto& marks = f.chtTendencia.Series().marked;
     ASSERT_EQ(marks.size(), 50u);

@@ -9,8 +9,6 @@
 namespace server {
 namespace {
 
-using servertest::RunScript;
-
 using Strings = std::vector<std::string>;
 using db::Variant;
 
@@ -20,9 +18,7 @@ const double kDay = db::EncodeDate(2026, 12, 1);
 class AuditoriaOperations : public servertest::ServerFixture {
  protected:
   void SetUp() override {
-    ServerFixture::SetUp();
-    auto db = Test().OpenDatabase();
-    RunScript(*db, R"(
+    auto db = SetUpWithRows(R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz'), ('0002', 'Filial Sul');
       INSERT INTO UNIDADE (SGUNIDADE, NMUNIDADE) VALUES ('KG', 'Quilograma');
       INSERT INTO PRODUTO (CDPRODUTO, CDARVPROD, CDNVPROD, NMPRODUTO, SGUNIDADE) VALUES

@@ -34,9 +34,7 @@ const char* const kNoStock =
 class SaveOperations : public servertest::ServerFixture {
  protected:
   void SetUp() override {
-    ServerFixture::SetUp();
-    auto db = Test().OpenDatabase();
-    RunScript(*db, R"(
+    auto db = SetUpWithRows(R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');
       INSERT INTO UNIDADE (SGUNIDADE, NMUNIDADE) VALUES ('KG', 'Quilograma');
       INSERT INTO SETOR (CDSETOR, NMSETOR) VALUES ('0007', 'Qualidade');

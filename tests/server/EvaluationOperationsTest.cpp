@@ -8,8 +8,6 @@
 namespace server {
 namespace {
 
-using servertest::RunScript;
-
 using db::Variant;
 using servertest::Column;
 using servertest::FieldNames;
@@ -22,8 +20,7 @@ using Strings = std::vector<std::string>;
 class EvaluationOperations : public servertest::ServerFixture {
  protected:
   void SetUp() override {
-    ServerFixture::SetUp();
-    RunScript(*Test().OpenDatabase(), R"(
+    SetUpWithRows(R"(
       INSERT INTO TIPOAMOSTRA (CDTIPOAMOS, NMTIPOAMOS) VALUES ('AMO', 'Plano da fábrica'), ('VIS', 'Visual');
       INSERT INTO PLANAMOS (CDTIPOAMOS, QTLOTEINIAMO, QTLOTEFINAMO, QTAMOSTRAS, QTNCONFACEIT) VALUES
         ('AMO', 26, 999999999, 13, 2), ('AMO', 2, 15, 5, 0), ('AMO', 16, 25, 8, 1);

@@ -24,8 +24,7 @@ const double kDay = db::EncodeDate(2026, 9, 14);
 class InspecAuditLoad : public servertest::ServerFixture {
  protected:
   void SetUp() override {
-    ServerFixture::SetUp();
-    RunScript(*Test().OpenDatabase(), R"(
+    SetUpWithRows(R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');
       INSERT INTO OPERADOR (CDOPERADOR, CDFILIAL, NMOPERADOR) VALUES ('000000000001', '0001', 'Ana'), ('000000000002', '0001', 'Bia');
       INSERT INTO TIPOAMOSTRA (CDTIPOAMOS, NMTIPOAMOS) VALUES ('025', 'NQA 2,5');

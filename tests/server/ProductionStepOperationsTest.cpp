@@ -11,8 +11,6 @@
 namespace server {
 namespace {
 
-using servertest::RunScript;
-
 using db::Variant;
 using servertest::ErrorOf;
 
@@ -24,8 +22,7 @@ double At(int hour, int minute = 0) { return kDay + db::EncodeTime(hour, minute)
 class ProductionSteps : public servertest::ServerFixture {
  protected:
   void SetUp() override {
-    ServerFixture::SetUp();
-    RunScript(*Test().OpenDatabase(), R"(
+    SetUpWithRows(R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');
       INSERT INTO PRODUTO (CDPRODUTO, CDARVPROD, CDNVPROD, NMPRODUTO) VALUES ('P1', '3010010001', '4', 'Biscoito');
       INSERT INTO ETAPAPROD (CDETAPAPROD, NMETAPAPROD) VALUES ('MIST', 'Mistura'), ('LAMI', 'Laminação');

@@ -7,8 +7,6 @@
 namespace server {
 namespace {
 
-using servertest::RunScript;
-
 using Strings = std::vector<std::string>;
 using db::Variant;
 
@@ -18,8 +16,7 @@ using db::Variant;
 class ProdutoOperations : public servertest::ServerFixture {
  protected:
   void SetUp() override {
-    ServerFixture::SetUp();
-    RunScript(*Test().OpenDatabase(), R"(
+    SetUpWithRows(R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz'), ('0002', 'Filial Sul');
       INSERT INTO UNIDADE (SGUNIDADE, NMUNIDADE) VALUES ('KG', 'Quilograma');
       INSERT INTO PRODUTO (CDPRODUTO, CDARVPROD, CDNVPROD, NMPRODUTO, SGUNIDADE, CDEANPROD, CDDUNPROD, IDSITPROD) VALUES

@@ -267,6 +267,15 @@ class ServerFixture : public ::testing::Test {
     client_ = server_->NewClient();
   }
 
+  // Starts the server and the client as SetUp does, then writes the rows of `script` (SqlScript.h)
+  // into the database; answers a connection to it, for rows a script cannot write.
+  std::unique_ptr<db::TSqlConnection> SetUpWithRows(const std::string& script) {
+    ServerFixture::SetUp();
+    auto db = server_->OpenDatabase();
+    RunScript(*db, script);
+    return db;
+  }
+
   TestServer& Test() { return *server_; }
   server::AppServer& Server() { return server_->Server(); }
   net::RpcClient& Client() { return *client_; }

@@ -28,9 +28,7 @@ double At(int day, int hour, int minute = 0) { return kDay + day + db::EncodeTim
 class StatusOperations : public servertest::ServerFixture {
  protected:
   void SetUp() override {
-    ServerFixture::SetUp();
-    auto db = Test().OpenDatabase();
-    RunScript(*db, R"(
+    auto db = SetUpWithRows(R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz');
       INSERT INTO INSPECAO (CDINSPECAO, IDORIGINSPEC, CDARVINSPEC, CDNVINSPECAO, NMINSPECAO) VALUES
         ('G1', 'QUA', '0101', '2', 'Físico-química'), ('A', 'QUA', '0101001', '3', 'Umidade'),

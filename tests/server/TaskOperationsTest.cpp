@@ -33,9 +33,7 @@ const double kNow = kToday + db::EncodeTime(14, 5);
 class TaskGeneration : public servertest::ServerFixture {
  protected:
   void SetUp() override {
-    ServerFixture::SetUp();
-    auto db = Test().OpenDatabase();
-    RunScript(*db, R"(
+    auto db = SetUpWithRows(R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz'), ('0002', 'Sul');
       INSERT INTO PRODUTO (CDPRODUTO, CDARVPROD, CDNVPROD, NMPRODUTO, IDTPPRODUTO) VALUES
         ('P1', '1010010001', '4', 'Farinha', 'M'), ('P2', '3010010001', '4', 'Biscoito', 'A');

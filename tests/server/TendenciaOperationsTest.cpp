@@ -9,8 +9,6 @@
 namespace server {
 namespace {
 
-using servertest::RunScript;
-
 using db::Variant;
 using servertest::Column;
 using servertest::FieldNames;
@@ -23,8 +21,7 @@ using Strings = std::vector<std::string>;
 class TendenciaOperations : public servertest::ServerFixture {
  protected:
   void SetUp() override {
-    ServerFixture::SetUp();
-    RunScript(*Test().OpenDatabase(), R"(
+    SetUpWithRows(R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz'), ('0002', 'Filial');
       INSERT INTO PRODUTO (CDPRODUTO, CDARVPROD, CDNVPROD, NMPRODUTO, SGUNIDADE) VALUES
         ('P1', '3010020002', '4', 'Biscoito', NULL), ('P2', '3010020001', '4', 'Outro', NULL);

@@ -31,9 +31,7 @@ const char* const kLoginRefused = "Operador, senha ou filial não conferem.";
 class Trust : public servertest::ServerFixture {
  protected:
   void SetUp() override {
-    ServerFixture::SetUp();
-    auto db = Test().OpenDatabase();
-    RunScript(*db, R"(
+    auto db = SetUpWithRows(R"(
       INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz'), ('0002', 'Filial Sul');
       INSERT INTO OPERADOR (CDOPERADOR, CDFILIAL, NMOPERADOR, IDSITOPER) VALUES
         ('000000000001', '0001', 'Ana Qualidade', 'A'), ('000000000004', '0001', 'Davi Estoque', 'A'),

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/platform/db/TempFolder.h"
+
 namespace dbtest {
 
 // True when the suites that run on either engine are to run over the private Firebird server that
@@ -28,10 +30,10 @@ inline bool TestsOnFirebird() {
 inline void PrepareEmbeddedFirebird() {
   static const bool prepared = [] {
     if (getenv("FIREBIRD_LOCK") == nullptr) {
-      std::string pattern = (std::filesystem::temp_directory_path() / "mxt-firebird-XXXXXX").string();
-      if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-      setenv("FIREBIRD_LOCK", pattern.c_str(), 1);
-      setenv("FIREBIRD_TMP", pattern.c_str(), 1);
+      // Removed with the engine's files at the process's exit.
+      static const TempFolder folder("mxt-firebird");
+      setenv("FIREBIRD_LOCK", folder.Path().c_str(), 1);
+      setenv("FIREBIRD_TMP", folder.Path().c_str(), 1);
     }
     return true;
   }();

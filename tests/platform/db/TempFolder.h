@@ -1,5 +1,6 @@
 #pragma once
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -7,15 +8,17 @@
 
 namespace dbtest {
 
-// A new folder under the system's temporary folder, removed with its contents at the end.
+// A new folder under the system's temporary folder, its name `prefix` and six random characters,
+// removed with its contents at the end; a child forked from the process leaves it to its parent.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mxt04400-XXXXXX").string();
+  explicit TempFolder(const std::string& prefix = "mxt04400") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
   ~TempFolder() {
+    if (getpid() != owner_) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
@@ -27,6 +30,7 @@ class TempFolder {
 
  private:
   std::string path_;
+  pid_t owner_ = getpid();
 };
 
 }  // namespace dbtest
