@@ -200,7 +200,7 @@ TEST(AuditoriaAnswerLimit, AListAskedWholePastTheLimitIsRefusedAndInPartsArrives
   servertest::TestServer server([](AppServerOptions& o) { o.maxAnswer = kLimit; });
   {
     auto db = server.OpenDatabase();
-    RunScript(*db, "INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz')");
+    servertest::RunScript(*db, "INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Matriz')");
     db->Begin();
     for (int n = 1; n <= kRequests; ++n)
       db->Execute("INSERT INTO AUDITORIA (CDFILIAL, NRAUDITORIA, DTINCLAUDIT, DSREFEAUDIT) VALUES ('0001', ?, ?, ?)",
