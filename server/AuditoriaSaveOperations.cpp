@@ -1,9 +1,9 @@
 #include "server/AuditoriaSaveOperations.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
+#include "platform/db/DateTime.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Text.h"
 #include "server/FirstRows.h"
@@ -77,9 +77,6 @@ constexpr SavedTable kRequestTable{"AUDITORIA", kRequestKey, kRequestColumns};
 using Key = RequestKey;
 
 [[noreturn]] void Refuse(rules::StatusRefusal refusal) { throw ENotAllowed(std::string(rules::MessageText(refusal))); }
-
-// A day count cut to its whole minute, as the window dates a conclusion.
-double ToTheMinute(double moment) { return std::floor(moment * 24 * 60 + 1e-6) / (24 * 60); }
 
 // Applies the changes of one change packet of the request list, refusing any change whose row was
 // changed or removed by someone else since the client read it.
@@ -229,19 +226,12 @@ class RequestSave {
   // A concluded request takes its conclusion and time spent from its inspections, as the window does.
   void DeriveConclusion(const Key& key, Row& next) const {
     if (!rules::IsConcluded(Text(next, "IDSTATUSAUDI"))) return;
-    const auto dates = db_.Query(
-        "SELECT CASE WHEN COUNT(*) > 0 AND COUNT(DTFINRINSAUD) = COUNT(*)"
-        " AND SUM(CASE WHEN IDINSPCONC = 'P' THEN 1 ELSE 0 END) = 0"
-        " THEN MAX(DTFINRINSAUD) END, MIN(DTINIRINSAUD)"
-        " FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ?",
-        {key.branch, key.number})[0];
+    const auto dates = db_.Query(kInspectionDatesSql, {key.branch, key.number})[0];
     if (dates[0].IsNull() && ctx_.Now() == 0) return;
-    const double conclusion = dates[0].IsNull() ? ToTheMinute(ctx_.Now()) : dates[0].AsFloat();
+    const double conclusion = dates[0].IsNull() ? db::ToTheMinute(ctx_.Now()) : dates[0].AsFloat();
     At(next, "DTFINREALAUD") = Variant(conclusion);
     At(next, "QTHRAUDIT") =
-        dates[1].IsNull()
-            ? Variant()
-            : Variant(static_cast<double>(std::llround((conclusion - dates[1].AsFloat()) * 24 * 60)) / 60);
+        dates[1].IsNull() ? Variant() : Variant(db::HoursToTheMinute(dates[1].AsFloat(), conclusion));
   }
 
   std::string Fixed(const Key& key, const SavedColumn& c) const {

@@ -1,9 +1,8 @@
 #include "server/InspecAuditSaveOperations.h"
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 
+#include "platform/db/DateTime.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Text.h"
 #include "server/InspecAuditLoadOperations.h"
@@ -183,11 +182,8 @@ class InspectionSave {
     const Variant &start = At(next, "DTINIRINSAUD"), &end = At(next, "DTFINRINSAUD");
     std::string situation = "P";
     if (!end.IsNull()) {
-      const auto verdicts = InspectionVerdicts(db_, key.branch, key.request);
-      const auto own = std::find_if(verdicts.begin(), verdicts.end(), [&](const InspectionVerdict& v) {
-        return db::Trim(v.number) == db::Trim(key.number);
-      });
-      if (own == verdicts.end() || !own->fromItems) {
+      const auto own = InspectionVerdictOf(db_, key.branch, key.request, key.number);
+      if (!own || !own->fromItems) {
         const auto pending = ItemNamed(db_, key.branch, key.request, key.number, "P");
         throw ENotAllowed(Name(key) + " não pode ser concluída: " +
                           (pending ? "o item " + *pending + " não foi realizado." : "ela não tem itens.") +
@@ -208,9 +204,7 @@ class InspectionSave {
     }
     At(next, "IDINSPCONC") = Variant(situation);
     At(next, "QTHRINSAUD") =
-        Variant(start.IsNull() || end.IsNull()
-                    ? 0.0
-                    : static_cast<double>(std::llround((end.AsFloat() - start.AsFloat()) * 24 * 60)) / 60);
+        Variant(start.IsNull() || end.IsNull() ? 0.0 : db::HoursToTheMinute(start.AsFloat(), end.AsFloat()));
     const bool concludes = !end.IsNull() && (!stored || !SameStored(At(*stored, "DTFINRINSAUD"), end, true));
     if (end.IsNull()) At(next, "CDOPECONCINS") = Variant();
     else if (concludes) At(next, "CDOPECONCINS") = Variant(ctx_.Operator());

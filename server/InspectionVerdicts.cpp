@@ -4,14 +4,17 @@
 
 namespace server {
 
-std::vector<InspectionVerdict> InspectionVerdicts(db::TSqlConnection& db, const std::string& branch,
-                                                  const std::string& request) {
+namespace {
+
+// The inspections the query's rows hold, one row per item (or one without items), in number order.
+std::vector<InspectionVerdict> Verdicts(db::TSqlConnection& db, const std::string& where, const db::VariantList& key) {
   const auto rows = db.Query(
       "SELECT IA.NRINSPECAUDI, IA.IDINSPCONC, IA.DTFINRINSAUD, T.IDOPCACEITIN, T.CDINSPECAO FROM INSPECAUDIT IA"
       " LEFT JOIN ITEMINSAUDIT T ON T.CDFILIAL = IA.CDFILIAL AND T.NRAUDITORIA = IA.NRAUDITORIA"
       " AND T.NRINSPECAUDI = IA.NRINSPECAUDI"
-      " WHERE IA.CDFILIAL = ? AND IA.NRAUDITORIA = ? ORDER BY IA.NRINSPECAUDI",
-      {branch, request});
+      " WHERE " +
+          where + " ORDER BY IA.NRINSPECAUDI",
+      key);
   std::vector<InspectionVerdict> out;
   for (const auto& r : rows) {
     if (out.empty() || out.back().number != r[0].AsString()) {
@@ -22,6 +25,20 @@ std::vector<InspectionVerdict> InspectionVerdicts(db::TSqlConnection& db, const 
   // Every item of the inspection is counted, so the total is the tally's own.
   for (auto& v : out) v.fromItems = rules::SitConc(v.items, v.items.items);
   return out;
+}
+
+}  // namespace
+
+std::vector<InspectionVerdict> InspectionVerdicts(db::TSqlConnection& db, const std::string& branch,
+                                                  const std::string& request) {
+  return Verdicts(db, "IA.CDFILIAL = ? AND IA.NRAUDITORIA = ?", {branch, request});
+}
+
+std::optional<InspectionVerdict> InspectionVerdictOf(db::TSqlConnection& db, const std::string& branch,
+                                                     const std::string& request, const std::string& number) {
+  auto one = Verdicts(db, "IA.CDFILIAL = ? AND IA.NRAUDITORIA = ? AND IA.NRINSPECAUDI = ?", {branch, request, number});
+  if (one.empty()) return std::nullopt;
+  return std::move(one.front());
 }
 
 RequestVerdict RequestVerdictOf(const std::vector<InspectionVerdict>& inspections) {

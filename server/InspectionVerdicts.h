@@ -25,6 +25,18 @@ struct InspectionVerdict {
 std::vector<InspectionVerdict> InspectionVerdicts(db::TSqlConnection& db, const std::string& branch,
                                                   const std::string& request);
 
+// A request's inspection dates, one row: the latest conclusion once every inspection is concluded
+// (null while one is open or when there are none), then the earliest start. Binds branch, request.
+inline constexpr const char* kInspectionDatesSql =
+    "SELECT CASE WHEN COUNT(*) > 0 AND COUNT(DTFINRINSAUD) = COUNT(*)"
+    " AND SUM(CASE WHEN IDINSPCONC = 'P' THEN 1 ELSE 0 END) = 0"
+    " THEN MAX(DTFINRINSAUD) END, MIN(DTINIRINSAUD)"
+    " FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ?";
+
+// One inspection of the request; nothing when it is not stored.
+std::optional<InspectionVerdict> InspectionVerdictOf(db::TSqlConnection& db, const std::string& branch,
+                                                     const std::string& request, const std::string& number);
+
 // What a request's inspections say of its conclusion.
 struct RequestVerdict {
   bool any = false;          // it has inspections

@@ -46,25 +46,25 @@ std::optional<std::string> Standard(db::TSqlConnection& db, const ItemAnswer& it
 }
 
 std::optional<std::string> Informed(db::TSqlConnection& db, const ItemRequest& request, const ItemAnswer& item,
-                                    const std::string& sampleType, const std::string& named) {
+                                    const std::string& sampleType, const std::function<std::string()>& named) {
   std::optional<SamplingPlanRow> plan;
   if (!db::Trim(sampleType).empty() && !request.lot.empty()) plan = StoredPlanRow(db, sampleType, request.lotQuantity);
   if (!plan) return IsBlank(item.informed) ? "P" : "S";
   if (item.value.IsNull()) return "S";
   const double count = item.value.AsFloat();
   if (count < 0)
-    throw ENotAllowed("A quantidade de amostras não conformes do item " + named +
+    throw ENotAllowed("A quantidade de amostras não conformes do item " + named() +
                       " não pode ser negativa; o item não foi gravado.");
   if (count > plan->sampleSize)
     throw ENotAllowed("Resultado deve ser menor ou igual a qtde. de amostra (" + db::FloatToStr(plan->sampleSize) +
-                      ") no item " + named + "; o item não foi gravado.");
+                      ") no item " + named() + "; o item não foi gravado.");
   return std::string(rules::PlanAcceptance(count, plan->accepted));
 }
 
 }  // namespace
 
 std::optional<std::string> ExpectedAcceptance(db::TSqlConnection& db, const ItemRequest& request,
-                                              const ItemAnswer& item, const std::string& named) {
+                                              const ItemAnswer& item, const std::function<std::string()>& named) {
   const auto rows = db.Query("SELECT IDTPRESPINSP, CDTIPOAMOS FROM INSPECAO WHERE CDINSPECAO = ?", {item.inspection});
   if (rows.empty()) return std::nullopt;
   const std::string type = db::Trim(rows[0][0].AsString());

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,8 +28,8 @@ ItemRequest ItemRequestOf(db::TSqlConnection& db, const std::string& branch, con
 // accepted once it has its text or a plan, a counted one by the plan's accepted number; an inspection
 // without answer type by its standard answer, else as informed. Nothing for an unregistered
 // inspection. A count below 0 or above the plan's samples throws ENotAllowed
-// with `named` in the message.
+// naming the item by `named`, asked only then.
 std::optional<std::string> ExpectedAcceptance(db::TSqlConnection& db, const ItemRequest& request,
-                                              const ItemAnswer& item, const std::string& named);
+                                              const ItemAnswer& item, const std::function<std::string()>& named);
 
 }  // namespace server

@@ -136,7 +136,8 @@ class ItemSave {
 
     const std::size_t acceptance = rows_.At("IDOPCACEITIN");
     const ItemAnswer item{key.inspection, next[rows_.At("VRRESPINSAUD")], answer, next[rows_.At("DSOBSINSAUDI")]};
-    const auto expected = ExpectedAcceptance(db_, ItemRequestOf(db_, key.branch, key.request), item, Named(key));
+    const auto expected =
+        ExpectedAcceptance(db_, ItemRequestOf(db_, key.branch, key.request), item, [&] { return Named(key); });
     const std::string sent = db::Trim(rows_.Sent(current, acceptance).AsString());
     if (rows_.Carries(acceptance) && sent != "P" && sent != "S" && sent != "N")
       throw db::EDatabaseError("Situação \"" + sent + "\" inválida para o item " + Named(key) +

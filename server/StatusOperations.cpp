@@ -53,12 +53,7 @@ db::Variant GetSitConcOK(CallContext& ctx, Args& args) {
 // conclusion once every inspection is concluded (null while one is open or when there are none).
 db::Variant GetDtAudit(CallContext& ctx, Args& args) {
   static const std::vector<FieldDef> fields = {{"DATACONC", D}, {"DATAINI", D}};
-  return PacketResult(QueryPacket(ctx.Db(),
-                                  "SELECT CASE WHEN COUNT(*) > 0 AND COUNT(DTFINRINSAUD) = COUNT(*)"
-                                  " AND SUM(CASE WHEN IDINSPCONC = 'P' THEN 1 ELSE 0 END) = 0"
-                                  " THEN MAX(DTFINRINSAUD) END, MIN(DTINIRINSAUD)"
-                                  " FROM INSPECAUDIT WHERE CDFILIAL = ? AND NRAUDITORIA = ?",
-                                  RequestKey(args), fields));
+  return PacketResult(QueryPacket(ctx.Db(), kInspectionDatesSql, RequestKey(args), fields));
 }
 
 // GetVerifItemAudit(branch, request): one row per item of the request not accepted ("P" or "N"), with its code.

@@ -1,6 +1,5 @@
 #include "server/StockTransfer.h"
 
-#include <cmath>
 
 #include "platform/db/DateTime.h"
 #include "platform/db/Errors.h"
@@ -27,13 +26,6 @@ const std::string& Or(const std::string& text, const std::string& fallback) {
 std::string ReplaceFirst(std::string text, const std::string& value) {
   if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
   return text;
-}
-
-// A day count cut to its whole minute, as a person dates a movement.
-double ToTheMinute(double moment) {
-  const double day = std::floor(moment);
-  const int minutes = static_cast<int>(std::floor((moment - day) * 24 * 60 + 1e-6));
-  return day + db::EncodeTime(minutes / 60, minutes % 60);
 }
 
 // The warehouse when it is given and registered in the branch; empty otherwise.
@@ -75,7 +67,7 @@ void TransferConcludedLot(db::TSqlConnection& db, const ConclusionTransfer& t) {
       {stockBranch, origin, product, lot, Variant(wholeLot ? 1 : 0), subLot});
   if (stock.empty()) throw db::EDatabaseError(ReplaceFirst(Or(t.noStock, kDefaultNoStock), origin));
 
-  const Variant moment = request[0][4].IsNull() ? Variant(ToTheMinute(t.moment)) : Variant(request[0][4].AsFloat());
+  const Variant moment = request[0][4].IsNull() ? Variant(db::ToTheMinute(t.moment)) : Variant(request[0][4].AsFloat());
   const std::string reference = Or(t.reference, kDefaultReference) + t.number;
   for (const auto& row : stock) {
     const Variant& rowSubLot = row[0];

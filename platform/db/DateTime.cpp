@@ -98,6 +98,16 @@ bool IsValidTime(int hour, int minute, int second) {
 double DateOf(double dayCount) { return std::floor(dayCount + 0.5 / 86400000.0); }
 double TimeOf(double dayCount) { return dayCount - DateOf(dayCount) < 0 ? 0 : dayCount - DateOf(dayCount); }
 
+double ToTheMinute(double dayCount) {
+  const double day = std::floor(dayCount);
+  const int minutes = static_cast<int>(std::floor((dayCount - day) * 24 * 60 + 1e-6));
+  return day + EncodeTime(minutes / 60, minutes % 60);
+}
+
+double HoursToTheMinute(double start, double end) {
+  return static_cast<double>(std::llround((end - start) * 24 * 60)) / 60;
+}
+
 std::string FormatDateTime(const std::string& format, double dayCount) {
   const DateParts p = DecodeDateTime(dayCount);
   std::string out;

@@ -17,6 +17,9 @@ bool IsValidDate(int year, int month, int day);
 bool IsValidTime(int hour, int minute, int second = 0);
 double DateOf(double dayCount);  // the date part (whole days)
 double TimeOf(double dayCount);  // the time part (fraction)
+double ToTheMinute(double dayCount);  // cut to its whole minute, as a person dates a moment
+// The hours from `start` to `end`, counted in whole minutes (a time spent: 1 h 15 min is 1.25).
+double HoursToTheMinute(double start, double end);
 
 // Formats with the tokens d, dd, m, mm, yy, yyyy, h, hh, n, nn, s, ss, zzz; other characters and
 // quoted texts are copied ("dd/mm/yyyy hh:nn" gives "05/03/2026 14:07").

@@ -77,6 +77,20 @@ class Trust : public servertest::ServerFixture {
     return std::string(10 - digits.size(), '0') + digits;
   }
 
+  // Gives request n of branch 0001 inspection 001 (G1) with its one item (G2), both in `situation`,
+  // concluded at `end` when one is given.
+  void OneInspection(int n, const char* situation, const Variant& end = {}) {
+    auto db = Test().OpenDatabase();
+    db->Execute(
+        "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC, DTFINRINSAUD)"
+        " VALUES ('0001', ?, '001', 'G1', ?, ?)",
+        {Nr(n), situation, end});
+    db->Execute(
+        "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN)"
+        " VALUES ('0001', ?, '001', 'G2', ?)",
+        {Nr(n), situation});
+  }
+
   // Everything a refused call could have touched, the trail included.
   Table Everything() {
     Table all;
@@ -356,11 +370,7 @@ TEST_F(Trust, StockMovesOnlyWithTheSaveThatConcludesOkAndOnlyTheRequestsOwnLot) 
   EXPECT_EQ(Everything(), before);
 
   // A production order's request concludes without moving its lot: the order's own flow does.
-  RunScript(*Test().OpenDatabase(),
-            "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC, DTFINRINSAUD)"
-            " VALUES ('0001', '0000000004', '001', 'G1', 'S', 46335);"
-            "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN)"
-            " VALUES ('0001', '0000000004', '001', 'G2', 'S')");
+  OneInspection(4, "S", 46335.0);
   const Table withOrder = Everything();
   EXPECT_EQ(ErrorOf(Save(Client(), Edit(4, [&](db::Row& r) { Set(r, "IDSTATUSAUDI", "4"); }), Nr(4), true)),
             "O pedido 0000000004 não tem lote ou tem ordem de produção: não há transferência de estoque; nada foi "
@@ -392,11 +402,7 @@ TEST_F(Trust, ARequestsHistoryTellsWhoWhenAndEachValueBeforeAndAfter) {
   const auto created = Save(Client(), Packet(db::ChangeKind::Insert, {}, row), "0000000010");
   ASSERT_FALSE(created.IsError()) << ErrorOf(created);
   ASSERT_FALSE(Save(Client(), Edit(10, [&](db::Row& r) { Set(r, "IDSTATUSAUDI", "2"); }), "0000000010").IsError());
-  RunScript(*Test().OpenDatabase(),
-            "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC, DTFINRINSAUD)"
-            " VALUES ('0001', '0000000010', '001', 'G1', 'S', 46340);"
-            "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN)"
-            " VALUES ('0001', '0000000010', '001', 'G2', 'S')");
+  OneInspection(10, "S", 46340.0);
   ASSERT_FALSE(Save(Client(), Edit(10, [&](db::Row& r) { Set(r, "IDSTATUSAUDI", "4"); }), "0000000010").IsError());
 
   const db::DataPacket h = PacketOf(Client().Call("GetHistorico", {"0001", "0000000010"}));
@@ -469,11 +475,7 @@ TEST_F(Trust, FlagsTheResultsDoNotGiveNeverConcludeARequestOrMoveItsLot) {
 
 // A cancelled request's inspections and items stay as they are, on every path.
 TEST_F(Trust, ACancelledRequestsInspectionsAndItemsAreNeitherAddedChangedNorDeleted) {
-  RunScript(*Test().OpenDatabase(),
-            "INSERT INTO INSPECAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDINSPCONC)"
-            " VALUES ('0001', '0000000005', '001', 'G1', 'P');"
-            "INSERT INTO ITEMINSAUDIT (CDFILIAL, NRAUDITORIA, NRINSPECAUDI, CDINSPECAO, IDOPCACEITIN)"
-            " VALUES ('0001', '0000000005', '001', 'G2', 'P')");
+  OneInspection(5, "P");
   const Table before = Everything();
   const db::DataPacket inspections = PacketOf(Client().Call("GetInspecAudit", {"0001", Nr(5)}));
   const db::DataPacket items = PacketOf(Client().Call("GetItemInsAudit", {"0001", Nr(5), "001"}));
